@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, tests and runs with.
+# Idempotent: only missing packages are installed; apt-get update runs once, and only then.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # base services
+  nlohmann-json3-dev libfmt-dev uuid-dev libsqlite3-dev
+  # geometry
+  libpolyclipping-dev libglu1-mesa-dev libcgal-dev libgmp-dev libmpfr-dev libboost-dev
+  # robot maps
+  liblz4-dev
+  # assets
+  libzip-dev libstb-dev librsvg2-bin
+  # text
+  libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
+  # rendering
+  libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgles-dev libglfw3-dev xvfb xauth
+  # Java bridge
+  openjdk-17-jdk-headless
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all ${#PACKAGES[@]} packages present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+echo "install-deps: installed ${missing[*]}"
