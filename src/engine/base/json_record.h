@@ -1,0 +1,371 @@
+// Plain records to and from JSON.
+//
+// A record declares its fields once, inside the struct, and that one list drives both directions:
+//
+//   struct PrintLogRequest {
+//     int type = 3;
+//     std::string tag, message, trace;
+//     QUILL_RECORD(type, tag, message, trace)
+//   };
+//
+// Keys whose text is not a usable C++ name (stored private fields such as "_ID") take the keyed
+// form, each entry a ("key", field) pair:
+//
+//   QUILL_RECORD_KEYS(("_name", name), ("_ID", id))
+//
+// Writing: compact JSON, keys in declared order; enums as integers; floats in the shortest text
+// that reads back to the same float; NaN and infinities are never written (0 and an error log);
+// an empty std::optional text is written as "".
+// Reading: starts from a freshly constructed record, so a key the text lacks keeps its default;
+// keys in any order; unknown keys ignored. A key present with the wrong type, or null, fails the
+// whole read with a message naming the key path; the output is left untouched on failure.
+// A null std::optional reads as empty. Nothing here throws.
+//
+// Other types join by specialising engine::json::Adapter<T> with
+//   static void Write(Writer&, const T&);
+//   static bool Read(const nlohmann::json&, T&, ReadContext&);
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/pp_for_each.h"
+
+#define QUILL_RECORD_VISIT_(field) visit(#field, self.field);
+#define QUILL_RECORD_KEY_VISIT2_(key, field) visit(key, self.field);
+#define QUILL_RECORD_KEY_VISIT_(pair) QUILL_RECORD_KEY_VISIT2_ pair
+
+#define QUILL_RECORD(...)                                               \
+  template <class QuillSelf_, class QuillVisit_>                        \
+  static void ForEachField(QuillSelf_& self, QuillVisit_&& visit) {     \
+    QUILL_PP_FOR_EACH(QUILL_RECORD_VISIT_, __VA_ARGS__)                 \
+  }
+
+#define QUILL_RECORD_KEYS(...)                                          \
+  template <class QuillSelf_, class QuillVisit_>                        \
+  static void ForEachField(QuillSelf_& self, QuillVisit_&& visit) {     \
+    QUILL_PP_FOR_EACH(QUILL_RECORD_KEY_VISIT_, __VA_ARGS__)             \
+  }
+
+namespace engine::json {
+
+// Compact JSON text, built in one string.
+class Writer {
+ public:
+  void BeginObject();
+  void EndObject();
+  void BeginArray();
+  void EndArray();
+  void Key(std::string_view key);
+  void String(std::string_view text);
+  void Int(int64_t value);
+  void UInt(uint64_t value);
+  void Float(float value);
+  void Double(double value);
+  void Bool(bool value);
+  void Null();
+  // Already-formed JSON, written as it stands (the caller vouches for it).
+  void Raw(std::string_view json);
+
+  const std::string& str() const { return out_; }
+  std::string Take() { return std::move(out_); }
+  void Reserve(size_t bytes) { out_.reserve(bytes); }
+
+ private:
+  void BeforeValue();
+  std::string out_;
+  std::vector<bool> hasItem_;  // one per open object or array
+  bool afterKey_ = false;
+};
+
+// Appends `text` as a quoted JSON string; invalid UTF-8 bytes become U+FFFD.
+void AppendQuoted(std::string& out, std::string_view text);
+
+// Where a read is and why it failed.
+class ReadContext {
+ public:
+  bool Fail(std::string_view what);
+  void Push(std::string_view key) { path_.emplace_back(key); }
+  void Pop() { path_.pop_back(); }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::vector<std::string> path_;
+  std::string error_;
+};
+
+template <class T, class = void>
+struct Adapter;  // specialise for types that are not records
+
+template <class T, class = void>
+struct IsRecord : std::false_type {};
+template <class T>
+struct IsRecord<T, std::void_t<decltype(T::ForEachField(std::declval<T&>(), [](const char*, auto&) {}))>>
+    : std::true_type {};
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
+void Write(Writer& w, const T& value);
+template <class T>
+bool Read(const nlohmann::json& j, T& out, ReadContext& ctx);
+
+namespace detail {
+
+template <class>
+inline constexpr bool kAlwaysFalse = false;
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+
+template <class T>
+struct IsStringMap : std::false_type {};
+template <class V, class C, class A>
+struct IsStringMap<std::map<std::string, V, C, A>> : std::true_type {};
+template <class V, class H, class E, class A>
+struct IsStringMap<std::unordered_map<std::string, V, H, E, A>> : std::true_type {};
+
+template <class T>
+struct IsStdArray : std::false_type {};
+template <class T, size_t N>
+struct IsStdArray<std::array<T, N>> : std::true_type {};
+
+template <class T, class = void>
+struct HasAdapter : std::false_type {};
+template <class T>
+struct HasAdapter<T, std::void_t<decltype(Adapter<T>::Write(std::declval<Writer&>(), std::declval<const T&>()))>>
+    : std::true_type {};
+
+void ReportNonFinite();
+bool ReadInt64(const nlohmann::json& j, int64_t& out);
+bool ReadUInt64(const nlohmann::json& j, uint64_t& out);
+
+template <class I>
+bool ReadIntegral(const nlohmann::json& j, I& out, ReadContext& ctx) {
+  if constexpr (std::is_signed_v<I>) {
+    int64_t v;
+    if (!ReadInt64(j, v)) return ctx.Fail("expected an integer");
+    if (v < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
+        v > static_cast<int64_t>(std::numeric_limits<I>::max()))
+      return ctx.Fail("integer out of range");
+    out = static_cast<I>(v);
+  } else {
+    uint64_t v;
+    if (!ReadUInt64(j, v)) return ctx.Fail("expected a non-negative integer");
+    if (v > static_cast<uint64_t>(std::numeric_limits<I>::max())) return ctx.Fail("integer out of range");
+    out = static_cast<I>(v);
+  }
+  return true;
+}
+
+}  // namespace detail
+
+template <class T>
+void Write(Writer& w, const T& value) {
+  using U = std::remove_cv_t<T>;
+  if constexpr (detail::HasAdapter<U>::value) {
+    Adapter<U>::Write(w, value);
+  } else if constexpr (std::is_same_v<U, bool>) {
+    w.Bool(value);
+  } else if constexpr (std::is_enum_v<U>) {
+    w.Int(static_cast<int64_t>(static_cast<std::underlying_type_t<U>>(value)));
+  } else if constexpr (std::is_integral_v<U> && std::is_signed_v<U>) {
+    w.Int(value);
+  } else if constexpr (std::is_integral_v<U>) {
+    w.UInt(value);
+  } else if constexpr (std::is_same_v<U, float>) {
+    w.Float(value);
+  } else if constexpr (std::is_same_v<U, double>) {
+    w.Double(value);
+  } else if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, std::string_view>) {
+    w.String(value);
+  } else if constexpr (std::is_same_v<U, nlohmann::json> || std::is_same_v<U, nlohmann::ordered_json>) {
+    w.Raw(value.dump());
+  } else if constexpr (IsOptional<U>::value) {
+    if (value) {
+      Write(w, *value);
+    } else if constexpr (std::is_same_v<typename U::value_type, std::string>) {
+      w.String("");  // a missing text is written as an empty one
+    } else {
+      w.Null();
+    }
+  } else if constexpr (detail::IsSharedPtr<U>::value) {
+    if (value) Write(w, *value);
+    else w.Null();
+  } else if constexpr (detail::IsVector<U>::value || detail::IsStdArray<U>::value) {
+    w.BeginArray();
+    for (const auto& item : value) Write(w, item);
+    w.EndArray();
+  } else if constexpr (detail::IsStringMap<U>::value) {
+    w.BeginObject();
+    for (const auto& [k, v] : value) {
+      w.Key(k);
+      Write(w, v);
+    }
+    w.EndObject();
+  } else if constexpr (IsRecord<U>::value) {
+    w.BeginObject();
+    U::ForEachField(value, [&w](const char* key, const auto& field) {
+      w.Key(key);
+      Write(w, field);
+    });
+    w.EndObject();
+  } else {
+    static_assert(detail::kAlwaysFalse<U>, "type has no JSON form: add a field list or an Adapter");
+  }
+}
+
+template <class T>
+bool Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
+  using U = T;
+  if constexpr (detail::HasAdapter<U>::value) {
+    return Adapter<U>::Read(j, out, ctx);
+  } else if constexpr (std::is_same_v<U, bool>) {
+    if (!j.is_boolean()) return ctx.Fail("expected true or false");
+    out = j.get<bool>();
+    return true;
+  } else if constexpr (std::is_enum_v<U>) {
+    std::underlying_type_t<U> raw{};
+    if (!detail::ReadIntegral(j, raw, ctx)) return false;
+    out = static_cast<U>(raw);
+    return true;
+  } else if constexpr (std::is_integral_v<U>) {
+    return detail::ReadIntegral(j, out, ctx);
+  } else if constexpr (std::is_floating_point_v<U>) {
+    if (!j.is_number()) return ctx.Fail("expected a number");
+    double v = j.get<double>();
+    if (!std::isfinite(static_cast<U>(v))) return ctx.Fail("number out of range");
+    out = static_cast<U>(v);
+    return true;
+  } else if constexpr (std::is_same_v<U, std::string>) {
+    if (!j.is_string()) return ctx.Fail("expected a text");
+    out = j.get_ref<const std::string&>();
+    return true;
+  } else if constexpr (std::is_same_v<U, nlohmann::json>) {
+    out = j;
+    return true;
+  } else if constexpr (std::is_same_v<U, nlohmann::ordered_json>) {
+    out = nlohmann::ordered_json::parse(j.dump());
+    return true;
+  } else if constexpr (IsOptional<U>::value) {
+    if (j.is_null()) {
+      out.reset();
+      return true;
+    }
+    typename U::value_type v{};
+    if (!Read(j, v, ctx)) return false;
+    out = std::move(v);
+    return true;
+  } else if constexpr (detail::IsSharedPtr<U>::value) {
+    using E = typename U::element_type;
+    auto v = std::make_shared<E>();
+    if (!Read(j, *v, ctx)) return false;
+    out = std::move(v);
+    return true;
+  } else if constexpr (detail::IsVector<U>::value) {
+    if (!j.is_array()) return ctx.Fail("expected an array");
+    U items;
+    items.reserve(j.size());
+    size_t index = 0;
+    for (const auto& element : j) {
+      typename U::value_type item{};
+      ctx.Push("[" + std::to_string(index++) + "]");
+      bool ok = Read(element, item, ctx);
+      ctx.Pop();
+      if (!ok) return false;
+      items.push_back(std::move(item));
+    }
+    out = std::move(items);
+    return true;
+  } else if constexpr (detail::IsStdArray<U>::value) {
+    if (!j.is_array() || j.size() != out.size()) return ctx.Fail("expected an array of fixed length");
+    for (size_t i = 0; i < out.size(); ++i)
+      if (!Read(j[i], out[i], ctx)) return false;
+    return true;
+  } else if constexpr (detail::IsStringMap<U>::value) {
+    if (!j.is_object()) return ctx.Fail("expected an object");
+    U items;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      typename U::mapped_type v{};
+      ctx.Push(it.key());
+      bool ok = Read(it.value(), v, ctx);
+      ctx.Pop();
+      if (!ok) return false;
+      items.emplace(it.key(), std::move(v));
+    }
+    out = std::move(items);
+    return true;
+  } else if constexpr (IsRecord<U>::value) {
+    if (!j.is_object()) return ctx.Fail("expected an object");
+    bool ok = true;
+    U::ForEachField(out, [&](const char* key, auto& field) {
+      if (!ok) return;
+      auto it = j.find(key);
+      if (it == j.end()) return;  // missing keys keep their defaults
+      ctx.Push(key);
+      ok = Read(*it, field, ctx);
+      ctx.Pop();
+    });
+    return ok;
+  } else {
+    static_assert(detail::kAlwaysFalse<U>, "type has no JSON form: add a field list or an Adapter");
+  }
+}
+
+// Parses JSON text without throwing; none when the text is not JSON.
+std::optional<nlohmann::json> Parse(std::string_view text);
+
+template <class T>
+std::string ToJson(const T& value) {
+  Writer w;
+  Write(w, value);
+  return w.Take();
+}
+
+// Reads `value` into a freshly constructed T and moves it into `out` on success. On failure
+// `out` is untouched and `error` (when given) says why.
+template <class T>
+bool FromJsonValue(const nlohmann::json& value, T& out, std::string* error = nullptr) {
+  ReadContext ctx;
+  T fresh{};
+  if (!Read(value, fresh, ctx)) {
+    if (error) *error = ctx.error();
+    return false;
+  }
+  out = std::move(fresh);
+  return true;
+}
+
+template <class T>
+bool FromJson(std::string_view text, T& out, std::string* error = nullptr) {
+  std::optional<nlohmann::json> parsed = Parse(text);
+  if (!parsed) {
+    if (error) *error = "not valid JSON";
+    return false;
+  }
+  return FromJsonValue(*parsed, out, error);
+}
+
+}  // namespace engine::json
