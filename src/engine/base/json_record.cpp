@@ -176,7 +176,7 @@ bool ReadContext::Fail(std::string_view what) {
   if (error_.empty()) {
     std::string path;
     for (const std::string& p : path_) {
-      if (!path.empty() && p.front() != '[') path.push_back('.');
+      if (!path.empty() && (p.empty() || p.front() != '[')) path.push_back('.');  // "" is a legal key
       path += p;
     }
     error_ = path.empty() ? std::string(what) : path + ": " + std::string(what);

@@ -1,0 +1,56 @@
+// How wide and tall text is, independent of how it is drawn. Widgets measure through this
+// interface: the app uses FreeTypeFont, tests the FixedAdvanceFont below.
+//
+// Sizes are in UI units (the font size is the em height). Text is UTF-8; malformed bytes count as
+// U+FFFD. Lines break at '\n'; wrapping breaks after spaces, between CJK characters, and inside a
+// word only when the word alone is wider than the box.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class FontMetrics {
+ public:
+  virtual ~FontMetrics() = default;
+
+  // Horizontal advance of one character at `size`. A character no font has gets the advance of
+  // the missing-glyph box.
+  virtual float Advance(char32_t c, float size) const = 0;
+  // Distance between two baselines at `size`.
+  virtual float LineHeight(float size) const = 0;
+  // Whether some font has a glyph for `c`.
+  virtual bool HasGlyph(char32_t c) const = 0;
+
+  // Width of one line (no wrapping; '\n' is not expected here).
+  float LineWidth(std::string_view utf8, float size) const;
+  // The lines `utf8` takes in a box `width` wide. A width of zero or less means no wrapping.
+  // Empty text is one empty line.
+  std::vector<std::string> WrapLines(std::string_view utf8, float size, float width) const;
+  // Width of the widest '\n'-separated line: the width the text asks for unwrapped.
+  float PreferredWidth(std::string_view utf8, float size) const;
+  // Height of the text wrapped at `width`: lines x line height.
+  float PreferredHeight(std::string_view utf8, float size, float width) const;
+};
+
+// Every character advances `advanceEm` x size (spaces included) and lines are `lineHeightEm` x
+// size apart, so tests can compute layout by hand. Knows every glyph.
+class FixedAdvanceFont final : public FontMetrics {
+ public:
+  explicit FixedAdvanceFont(float advanceEm = 0.5f, float lineHeightEm = 1.3f)
+      : advanceEm_(advanceEm), lineHeightEm_(lineHeightEm) {}
+  float Advance(char32_t, float size) const override { return advanceEm_ * size; }
+  float LineHeight(float size) const override { return lineHeightEm_ * size; }
+  bool HasGlyph(char32_t) const override { return true; }
+
+ private:
+  float advanceEm_;
+  float lineHeightEm_;
+};
+
+// Decodes UTF-8 into code points; malformed sequences become U+FFFD, one per bad byte.
+std::u32string DecodeUtf8(std::string_view utf8);
+
+}  // namespace engine

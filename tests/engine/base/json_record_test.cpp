@@ -1,0 +1,192 @@
+#include "engine/base/json_record.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/log.h"
+
+namespace {
+
+enum class Mode { Off = 0, On = 1, Auto = 7 };
+
+struct Point {
+  float x = 0, y = 0;
+  QUILL_RECORD(x, y)
+};
+
+struct Room {
+  std::string name = "Room";
+  int count = 5;
+  double area = 1.5;
+  bool outdoor = false;
+  Mode mode = Mode::Auto;
+  std::optional<std::string> note;        // missing and empty differ
+  std::optional<int> level;               // written as null when missing
+  std::vector<Point> points;
+  std::map<std::string, int> tags;
+  std::string id;
+  QUILL_RECORD_KEYS(("name", name), ("count", count), ("area", area), ("outdoor", outdoor), ("mode", mode),
+                    ("note", note), ("level", level), ("points", points), ("tags", tags), ("_ID", id))
+};
+
+struct FloatBox {
+  float f = 0;
+  double d = 0;
+  QUILL_RECORD(f, d)
+};
+
+// Keeps error records so tests can tell a report happened.
+struct ErrorLog {
+  ErrorLog() {
+    engine::SetConsoleEnabled(false);
+    id = engine::AddLogHook([this](std::string_view m, std::string_view, engine::LogType t) {
+      if (t == engine::LogType::Error) errors.emplace_back(m);
+    });
+  }
+  ~ErrorLog() {
+    engine::RemoveLogHook(id);
+    engine::SetConsoleEnabled(true);
+  }
+  std::vector<std::string> errors;
+  int64_t id;
+};
+
+TEST(JsonRecord, WritesKeysInDeclaredOrder) {
+  Room room;
+  room.points = {{1, 2}};
+  room.tags = {{"b", 2}, {"a", 1}};
+  EXPECT_EQ(engine::json::ToJson(room),
+            R"({"name":"Room","count":5,"area":1.5,"outdoor":false,"mode":7,"note":"","level":null,)"
+            R"("points":[{"x":1,"y":2}],"tags":{"a":1,"b":2},"_ID":""})");
+}
+
+TEST(JsonRecord, MissingKeysKeepDefaultsAndUnknownKeysAreIgnored) {
+  Room room;
+  ASSERT_TRUE(engine::json::FromJson(R"({"_ID":"r1","extra":{"deep":[1,2]},"count":9,"zzz":null})", room));
+  EXPECT_EQ(room.id, "r1");
+  EXPECT_EQ(room.count, 9);
+  EXPECT_EQ(room.name, "Room");
+  EXPECT_DOUBLE_EQ(room.area, 1.5);
+  EXPECT_EQ(room.mode, Mode::Auto);
+  EXPECT_FALSE(room.note.has_value());
+
+  // Reading starts from a fresh record: what `out` held before does not leak in.
+  Room reused;
+  reused.name = "stale";
+  ASSERT_TRUE(engine::json::FromJson("{}", reused));
+  EXPECT_EQ(reused.name, "Room");
+}
+
+TEST(JsonRecord, OptionalTextsTellMissingFromEmpty) {
+  Room room;
+  ASSERT_TRUE(engine::json::FromJson(R"({"note":""})", room));
+  ASSERT_TRUE(room.note.has_value());
+  EXPECT_EQ(*room.note, "");
+  ASSERT_TRUE(engine::json::FromJson(R"({"note":null,"level":null})", room));
+  EXPECT_FALSE(room.note.has_value());
+  EXPECT_FALSE(room.level.has_value());
+  ASSERT_TRUE(engine::json::FromJson(R"({"note":"x","level":3})", room));
+  EXPECT_EQ(room.note, "x");
+  EXPECT_EQ(room.level, 3);
+}
+
+TEST(JsonRecord, WrongTypesFailWholeReadAndLeaveOutputUntouched) {
+  Room room;
+  room.name = "kept";
+  std::string error;
+  const struct {
+    const char* json;
+    const char* error;
+  } cases[] = {
+      {R"({"count":"5"})", "count: expected an integer"},
+      {R"({"count":1.5})", "count: expected an integer"},
+      {R"({"count":3000000000})", "count: integer out of range"},
+      {R"({"outdoor":1})", "outdoor: expected true or false"},
+      {R"({"name":null})", "name: expected a text"},
+      {R"({"points":[{"x":1},{"y":"a"}]})", "points[1].y: expected a number"},
+      {R"({"tags":{"k":"v"}})", "tags.k: expected an integer"},
+      {R"({"tags":{"":"v"}})", "tags.: expected an integer"},  // an empty key in the path
+      {R"([1])", "expected an object"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(engine::json::FromJson(c.json, room, &error)) << c.json;
+    EXPECT_EQ(error, c.error) << c.json;
+  }
+  EXPECT_FALSE(engine::json::FromJson("{\"name\":", room, &error));
+  EXPECT_FALSE(engine::json::FromJson("", room, &error));
+  EXPECT_EQ(room.name, "kept");
+}
+
+// Digits of a number's text without sign, exponent, point, and leading or trailing zeros.
+size_t SignificantDigits(std::string text) {
+  const size_t e = text.find_first_of("eE");
+  if (e != std::string::npos) text.resize(e);
+  std::string digits;
+  for (char c : text)
+    if (c >= '0' && c <= '9') digits += c;
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 1;
+  const size_t last = digits.find_last_not_of('0');
+  return last - first + 1;
+}
+
+TEST(JsonRecord, FloatsUseTheShortestTextThatReadsBack) {
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<uint32_t> bits;
+  for (int i = 0; i < 20000; ++i) {
+    FloatBox box;
+    const uint32_t b = bits(random);
+    std::memcpy(&box.f, &b, sizeof b);
+    if (!std::isfinite(box.f)) continue;
+    box.d = static_cast<double>(box.f) * 1.1;
+    const std::string json = engine::json::ToJson(box);
+    FloatBox back;
+    ASSERT_TRUE(engine::json::FromJson(json, back)) << json;
+    ASSERT_EQ(std::memcmp(&back.f, &box.f, sizeof box.f), 0) << json;
+    ASSERT_EQ(back.d, box.d) << json;
+    // No more significant digits than the shortest round-trip form of the float itself.
+    char shortest[64];
+    const auto end = std::to_chars(shortest, shortest + sizeof shortest, box.f, std::chars_format::scientific).ptr;
+    const auto fStart = json.find(':') + 1, fEnd = json.find(',');
+    ASSERT_LE(SignificantDigits(json.substr(fStart, fEnd - fStart)),
+              SignificantDigits(std::string(shortest, end)))
+        << json;
+  }
+  FloatBox simple{0.1f, 0.1};
+  EXPECT_EQ(engine::json::ToJson(simple), R"({"f":0.1,"d":0.1})");
+  FloatBox whole{3.0f, -2.0};
+  EXPECT_EQ(engine::json::ToJson(whole), R"({"f":3,"d":-2})");
+}
+
+TEST(JsonRecord, NonFiniteNumbersAreNeverWrittenAsNull) {
+  ErrorLog log;
+  FloatBox box{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+  const std::string json = engine::json::ToJson(box);
+  EXPECT_EQ(json.find("null"), std::string::npos);
+  EXPECT_EQ(json, R"({"f":0,"d":0})");
+  EXPECT_EQ(log.errors.size(), 2u);
+  // And a number too large for a float does not read as infinity.
+  FloatBox back;
+  EXPECT_FALSE(engine::json::FromJson(R"({"f":1e39})", back));
+  EXPECT_TRUE(engine::json::FromJson(R"({"f":1e38,"d":1e300})", back));
+}
+
+TEST(JsonRecord, TextsAreEscapedAndInvalidUtf8IsReplaced) {
+  Room room;
+  room.name = "a\"b\\c\n\x01 房";
+  room.id = "bad\xFF";
+  const std::string json = engine::json::ToJson(room);
+  Room back;
+  ASSERT_TRUE(engine::json::FromJson(json, back)) << json;
+  EXPECT_EQ(back.name, room.name);
+  EXPECT_EQ(back.id, "bad\xEF\xBF\xBD");
+}
+
+}  // namespace
