@@ -175,9 +175,13 @@ void AppendQuoted(std::string& out, std::string_view text) {
 bool ReadContext::Fail(std::string_view what) {
   if (error_.empty()) {
     std::string path;
-    for (const std::string& p : path_) {
-      if (!path.empty() && (p.empty() || p.front() != '[')) path.push_back('.');  // "" is a legal key
-      path += p;
+    for (const Step& step : path_) {
+      if (step.isIndex) {
+        path += "[" + std::to_string(step.index) + "]";
+        continue;
+      }
+      if (!path.empty()) path.push_back('.');
+      path.append(step.key);
     }
     error_ = path.empty() ? std::string(what) : path + ": " + std::string(what);
   }

@@ -93,16 +93,24 @@ class Writer {
 // Appends `text` as a quoted JSON string; invalid UTF-8 bytes become U+FFFD.
 void AppendQuoted(std::string& out, std::string_view text);
 
-// Where a read is and why it failed.
+// Where a read is and why it failed. The path is kept as views and indices and only turned into
+// text when a read fails, so reading costs no allocation per element.
 class ReadContext {
  public:
   bool Fail(std::string_view what);
-  void Push(std::string_view key) { path_.emplace_back(key); }
+  // `key` must outlive the Push (record keys are literals; map keys live in the parsed value).
+  void Push(std::string_view key) { path_.push_back({key, 0, false}); }
+  void PushIndex(size_t index) { path_.push_back({{}, index, true}); }
   void Pop() { path_.pop_back(); }
   const std::string& error() const { return error_; }
 
  private:
-  std::vector<std::string> path_;
+  struct Step {
+    std::string_view key;
+    size_t index;
+    bool isIndex;
+  };
+  std::vector<Step> path_;
   std::string error_;
 };
 
@@ -291,7 +299,7 @@ bool Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
     size_t index = 0;
     for (const auto& element : j) {
       typename U::value_type item{};
-      ctx.Push("[" + std::to_string(index++) + "]");
+      ctx.PushIndex(index++);
       bool ok = Read(element, item, ctx);
       ctx.Pop();
       if (!ok) return false;
