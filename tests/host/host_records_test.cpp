@@ -171,7 +171,9 @@ TEST(HostRecords, StatusIconPath) {
     d.iconOff = c.off;
     const auto path = d.GetStatusIconPath(c.state, folder);
     ASSERT_EQ(path.has_value(), c.want.has_value()) << c.on.value_or("-");
-    if (path) EXPECT_EQ(path->string(), *c.want);
+    if (path) {
+      EXPECT_EQ(path->string(), *c.want);
+    }
   }
 
   // The current state and the installed folder source.

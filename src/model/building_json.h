@@ -1,0 +1,58 @@
+// The stored text form of the home and the load road of a stored building.
+//
+// Writing is byte-stable: the same model always gives the same text (compact JSON, keys in
+// declared order, floats in their shortest round-trip form, never NaN). Reading accepts keys in
+// any order, ignores unknown ones, and leaves a missing key at the fresh record's default; a key
+// of the wrong type, or null, fails the whole read. Nothing here throws.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/building_model.h"
+
+namespace quill {
+
+std::string BuildingToJson(const BuildingModel& building);
+std::string FloorToJson(const FloorModel& floor);
+
+// None (and `error` says why) when the text is not JSON, not an object, or has a key of the
+// wrong type. Later floors that repeat an earlier floor's ID get a new ID (logged); walls with
+// other than two points are kept as read and logged.
+std::shared_ptr<BuildingModel> ReadBuildingJson(std::string_view text, std::string* error = nullptr);
+// One floor, as an undo step stores it; walls are checked as above.
+std::shared_ptr<FloorModel> ReadFloorJson(std::string_view text, std::string* error = nullptr);
+
+// The version hook through which a stored text becomes a building.
+class BuildingModelManager {
+ public:
+  int latestVersion = 0;
+
+  // The text's "version", or latestVersion when that is negative; none when the text does not
+  // read as a building.
+  std::optional<int> getCurrentVersionByJson(std::string_view text) const;
+  // Reads the text and passes it through one conversion step per version from previousVersion
+  // up to targetVersion; none when the text does not read.
+  std::shared_ptr<BuildingModel> getModelFromPreviousModel(int previousVersion, int targetVersion,
+                                                           std::string_view text) const;
+  // One conversion step: no format version has one yet, so the input comes back unchanged.
+  std::shared_ptr<BuildingModel> getDataFromPreviousModel(std::shared_ptr<BuildingModel> previous, int version) const;
+  std::shared_ptr<BuildingModel> getModelFromJson(std::string_view text, int version) const;
+};
+
+// The outcome of loading a stored text.
+struct StoredBuildingLoad {
+  enum class Failure { None, Unreadable, SaveVersion };
+  std::shared_ptr<BuildingModel> building;  // none on failure
+  Failure failure = Failure::None;
+  std::string error;        // why an unreadable text failed
+  std::string saveVersion;  // the refused building's save version
+};
+
+// The load order of a stored text: the format version, the conversion steps, the floor-data
+// migration, then the save-version test ("11" or refused; the migrated building is dropped).
+StoredBuildingLoad LoadStoredBuilding(std::string_view text);
+
+}  // namespace quill
