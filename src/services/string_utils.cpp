@@ -9,7 +9,7 @@ namespace quill {
 bool StringUtils::FuzzyMatch(std::optional<std::string_view> source, std::optional<std::string_view> target) {
   if (!source || !target) return false;
   if (target->empty()) return true;
-  const std::vector<char32_t> s = engine::DecodeUtf8(*source);
+  const std::u32string s = engine::DecodeUtf8(*source);
   size_t pos = 0;
   for (char32_t t : engine::DecodeUtf8(*target)) {
     const char32_t want = engine::FoldCase(t);

@@ -122,7 +122,9 @@ TEST_F(LiveTable, ReadersSeeWholeTablesWhileAHostThreadSwaps) {
     const auto table = live.Get();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->OK == "OK", table->cancel == "Cancel");  // never half of each
-    if (table->OK != "OK") EXPECT_EQ(table->OK, table->cancel);
+    if (table->OK != "OK") {
+      EXPECT_EQ(table->OK, table->cancel);
+    }
   }
   host.join();
   EXPECT_EQ(live.Get()->OK, "v299");

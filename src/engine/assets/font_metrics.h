@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/utf.h"  // DecodeUtf8, EncodeUtf8 for callers measuring text
+
 namespace engine {
 
 class FontMetrics {
@@ -49,8 +51,5 @@ class FixedAdvanceFont final : public FontMetrics {
   float advanceEm_;
   float lineHeightEm_;
 };
-
-// Decodes UTF-8 into code points; malformed sequences become U+FFFD, one per bad byte.
-std::u32string DecodeUtf8(std::string_view utf8);
 
 }  // namespace engine

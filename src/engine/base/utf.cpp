@@ -61,8 +61,8 @@ char32_t DecodeNext(std::string_view text, size_t& pos) {
   return c;
 }
 
-std::vector<char32_t> DecodeUtf8(std::string_view text) {
-  std::vector<char32_t> out;
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string out;
   out.reserve(text.size());
   for (size_t pos = 0; pos < text.size();) out.push_back(DecodeNext(text, pos));
   return out;

@@ -17,7 +17,7 @@ inline constexpr char32_t kReplacementChar = U'\uFFFD';
 
 // Decodes one code point at `pos` and moves `pos` past it. `pos` must be < text.size().
 char32_t DecodeNext(std::string_view text, size_t& pos);
-std::vector<char32_t> DecodeUtf8(std::string_view text);
+std::u32string DecodeUtf8(std::string_view text);
 // Appends the UTF-8 form of `c` (invalid code points as U+FFFD).
 void AppendUtf8(std::string& out, char32_t c);
 std::string EncodeUtf8(std::u32string_view codePoints);

@@ -13,7 +13,7 @@ TEST(Utf, RoundTripsAndCountsUtf16Units) {
   EXPECT_EQ(wide.size(), 5u);
   EXPECT_EQ(engine::Utf16Length(text), 5u);
   EXPECT_EQ(engine::Utf16ToUtf8(wide), text);
-  EXPECT_EQ(engine::DecodeUtf8(text), (std::vector<char32_t>{U'a', U'\u00e9', U'\u623f', U'\U0001F600'}));
+  EXPECT_EQ(engine::DecodeUtf8(text), std::u32string(U"a\u00e9\u623f\U0001F600"));
   EXPECT_EQ(engine::EncodeUtf8(U"\u623f\U0001F600"), "\xE6\x88\xBF\xF0\x9F\x98\x80");
 }
 
