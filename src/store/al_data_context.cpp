@@ -1,0 +1,429 @@
+#include "store/al_data_context.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/base/clock.h"
+#include "engine/base/files.h"
+#include "engine/base/main_thread_queue.h"
+#include "host/multi_platform_api.h"
+#include "model/building_json.h"
+#include "services/live_string_table.h"
+#include "services/zent_logger.h"
+
+namespace quill {
+
+ALDataContext::ALDataContext() = default;
+ALDataContext::~ALDataContext() = default;
+
+// ---- building and loading -----------------------------------------------------------------------
+
+void ALDataContext::setBuildingModel(std::shared_ptr<BuildingModel> building) {
+  _buildingModel = std::move(building);
+  if (controller_) controller_->BackupDeviceLocationsOfFloorViews();
+}
+
+std::shared_ptr<FloorModel> ALDataContext::currentFloorModel() const {
+  return _buildingModel ? _buildingModel->currentFloor() : nullptr;
+}
+
+UserCache& ALDataContext::userCache() {
+  if (!_userCache) _userCache = std::make_unique<UserCache>(dashboardContext.userId);
+  return *_userCache;
+}
+
+std::shared_ptr<BuildingModel> ALDataContext::LoadBuildingAt(const std::optional<std::string>& path) const {
+  const std::string filePath = path.value_or("");
+  if (filePath.empty() || !engine::FileExists(filePath)) {
+    ZentLogger::LogFormat("BuildingModel is null {0}", filePath);
+    return nullptr;
+  }
+  const std::optional<std::string> text = fileHandler_.ReadItem(filePath);
+  if (!text || text->empty()) {
+    ZentLogger::LogFormat("floorPlanPath data {0} {1}", filePath, text.value_or(""));
+    return nullptr;
+  }
+  StoredBuildingLoad load = LoadStoredBuilding(*text);
+  switch (load.failure) {
+    case StoredBuildingLoad::Failure::Unreadable:
+      ZentLogger::LogErrorFormat("load floor exception {0}", load.error);
+      return nullptr;
+    case StoredBuildingLoad::Failure::SaveVersion:
+      ZentLogger::LogErrorFormat("save version is {0} , but expect {1}", load.saveVersion,
+                                 BuildingModel::CurrentSaveVersion);
+      break;
+    case StoredBuildingLoad::Failure::None:
+      break;
+  }
+  ZentLogger::LogFormat("floorPlanPath data {0} {1}", filePath, *text);
+  return load.building;
+}
+
+std::shared_ptr<BuildingModel> ALDataContext::LoadSavedBuilding() const {
+  return LoadBuildingAt(dashboardContext.floorPlanPath);
+}
+
+std::shared_ptr<BuildingModel> ALDataContext::DefaultBuilding() const {
+  return BuildingModel::CreateDefaultBuilding(controller_ ? controller_->ModelResourceVersion() : 0);
+}
+
+std::shared_ptr<BuildingModel> ALDataContext::LoadOldBuilding() const {
+  std::shared_ptr<BuildingModel> building = LoadBuildingAt(oldDashboardContext.floorPlanPath);
+  return building ? building : DefaultBuilding();
+}
+
+// ---- unsaved-edits cache ------------------------------------------------------------------------
+
+std::string ALDataContext::CachePathOf(const std::string& floorPlanPath) {
+  static constexpr std::string_view kFrom = ".json";
+  static constexpr std::string_view kTo = "_cache.json";
+  std::string path;
+  size_t start = 0;
+  for (size_t at = floorPlanPath.find(kFrom); at != std::string::npos; at = floorPlanPath.find(kFrom, start)) {
+    path.append(floorPlanPath, start, at - start);
+    path += kTo;
+    start = at + kFrom.size();
+  }
+  path.append(floorPlanPath, start);
+  if (path == floorPlanPath) path += kTo;
+  return path;
+}
+
+void ALDataContext::RefreshCacheData() {
+  if (!_buildingModel || !controller_) return;
+  const std::string saved = dashboardContext.floorPlanPath.value_or("");
+  if (saved.empty()) return;
+  if (!controller_->CurrentBuildingHasModified()) return clearCacheData();
+  _buildingModel->cacheTimeStamp = static_cast<double>(engine::GetClock().UnixMillis()) / 1000.0;
+  const std::string cachePath = CachePathOf(saved);
+  // Written through a temporary file and a rename: a crash never leaves a torn cache.
+  if (!fileHandler_.WriteItem(cachePath, BuildingToJson(*_buildingModel))) {
+    ZentLogger::LogErrorFormat("RefreshCacheData write failed {0}", cachePath);
+  }
+}
+
+void ALDataContext::clearCacheData() {
+  const std::string saved = dashboardContext.floorPlanPath.value_or("");
+  if (saved.empty()) return;
+  fileHandler_.DeleteFile(CachePathOf(saved));
+}
+
+void ALDataContext::checkCacheDataDate() {
+  const std::string saved = dashboardContext.floorPlanPath.value_or("");
+  if (saved.empty()) return;
+  const std::string cachePath = CachePathOf(saved);
+  if (!engine::FileExists(cachePath)) return;
+  const std::optional<std::string> text = fileHandler_.ReadItem(cachePath);
+  if (!text || text->empty()) return;
+  StoredBuildingLoad load = LoadStoredBuilding(*text);
+  if (!load.building) {
+    ZentLogger::LogErrorFormat("cache data is not a building {0} {1}", cachePath,
+                               load.failure == StoredBuildingLoad::Failure::SaveVersion ? load.saveVersion : load.error);
+    clearCacheData();
+    return;
+  }
+  const double now = static_cast<double>(engine::GetClock().UnixMillis()) / 1000.0;
+  if (now - load.building->cacheTimeStamp > kCacheExpirySeconds) {
+    clearCacheData();
+    return;
+  }
+  const auto alert = MultiPlatformApiFactory::GetAlertApi();
+  if (!alert) {
+    ZentLogger::LogError("checkCacheDataDate: no alert service, the cache is kept");
+    return;
+  }
+  const auto strings = LiveStringTable::Instance().Get();
+  std::shared_ptr<BuildingModel> cacheBuilding = load.building;
+  std::vector<NativeAlert::AlertButton> buttons;
+  buttons.emplace_back(strings->cancel, Guarded([this] { clearCacheData(); }), IOSButtonStyle::Cancel);
+  buttons.emplace_back(strings->existCacheConfirmBtn,
+                       Guarded([this, cacheBuilding] { RecoverCache(cacheBuilding); }), IOSButtonStyle::Default);
+  alert->ShowAlertMessage(strings->existCacheTitle, "", buttons);
+}
+
+void ALDataContext::RecoverCache(std::shared_ptr<BuildingModel> cacheBuilding) {
+  StashEditCommandBlock(
+      [this, cacheBuilding] {
+        if (!cacheBuilding || cacheBuilding->floors.empty()) return;
+        setBuildingModel(cacheBuilding);
+        if (controller_) controller_->ReloadBuilding(_buildingModel, true);
+        const int index = _buildingModel->currentFloor() ? _buildingModel->selectedFloorIndex : 0;
+        if (editor_) editor_->SwitchSelectedFloorToIndex(index, false);
+        clearCacheData();
+        if (editor_) editor_->RefreshPickRoomMenu(true);
+      },
+      TraceEditType::Other);
+}
+
+// ---- undo steps ---------------------------------------------------------------------------------
+
+std::shared_ptr<StashCommandManager> ALDataContext::currentStashCommandManager() {
+  const std::shared_ptr<FloorModel> floor = currentFloorModel();
+  if (!floor) return std::make_shared<StashCommandManager>();
+  std::shared_ptr<StashCommandManager>& manager = stashCommandManagerMap[StashCommandManagerUniqueKey(floor->ID())];
+  if (!manager) manager = std::make_shared<StashCommandManager>();
+  return manager;
+}
+
+FloorStateText ALDataContext::CurrentFloorText() const {
+  const std::shared_ptr<FloorModel> floor = currentFloorModel();
+  auto text = std::make_shared<const std::string>(FloorToJson(*floor));
+  // The usual case: nothing changed since the last recorded step, so its after-state is shared.
+  const auto manager = stashCommandManagerMap.find(StashCommandManagerUniqueKey(floor->ID()));
+  if (manager == stashCommandManagerMap.end() || !manager->second) return text;
+  if (const auto* last = dynamic_cast<const FloorEditCommand*>(manager->second->undoLastCommand().get())) {
+    const FloorStateText& previous = last->floorJsonAfterCommandExecute;
+    if (previous && *previous == *text) return previous;
+  }
+  return text;
+}
+
+void ALDataContext::TraceEditCommandBegin(TraceEditType traceEditType) {
+  if (!_buildingModel || !currentFloorModel()) return;
+  _currentEditCommand = std::make_shared<FloorEditCommand>(
+      Guarded([this, traceEditType](const std::string& json) { ApplyFloorState(json, traceEditType); }));
+  _currentEditCommand->floorJsonBeforeCommandExecute = CurrentFloorText();
+}
+
+void ALDataContext::TraceEditCommandEnd() {
+  if (_currentEditCommand && _buildingModel && currentFloorModel()) {
+    // Closed before it is recorded: a second End never records the same step again.
+    const std::shared_ptr<FloorEditCommand> command = std::move(_currentEditCommand);
+    const std::shared_ptr<StashCommandManager> manager = currentStashCommandManager();
+    auto after = std::make_shared<const std::string>(FloorToJson(*currentFloorModel()));
+    const FloorStateText& before = command->floorJsonBeforeCommandExecute;
+    command->floorJsonAfterCommandExecute = before && *before == *after ? before : FloorStateText(std::move(after));
+    manager->StashCommand(command);
+    if (editor_) editor_->RefreshUndoRedoButtons();
+  }
+  _currentEditCommand.reset();
+  ListenFloorCheckResultChanged();
+}
+
+void ALDataContext::StashEditCommandBlock(const std::function<void()>& editAction, TraceEditType traceEditType) {
+  if (!editAction) return;
+  TraceEditCommandBegin(traceEditType);
+  editAction();
+  TraceEditCommandEnd();
+}
+
+void ALDataContext::ApplyFloorState(const std::string& floorJson, TraceEditType type) {
+  if (!_buildingModel) return;
+  std::string error;
+  std::shared_ptr<FloorModel> floor = ReadFloorJson(floorJson, &error);
+  if (!floor) {
+    ZentLogger::LogErrorFormat("undo step is not a floor {0}", error);
+    return;
+  }
+  // A step recorded across a cache recovery holds another floor's ID; the state goes to the
+  // current floor and keeps its ID, so no two floors ever share one.
+  const std::shared_ptr<FloorModel> current = currentFloorModel();
+  if (current && floor->ID() != current->ID()) {
+    ZentLogger::LogWarningFormat("undo step of floor {0} applied to floor {1}", floor->ID(), current->ID());
+    std::optional<nlohmann::json> parsed = engine::json::Parse(floorJson);
+    if (!parsed || !parsed->is_object()) return;
+    (*parsed)["_ID"] = current->ID();
+    floor = ReadFloorJson(parsed->dump(), &error);
+    if (!floor) return;
+  }
+  _buildingModel->ReplaceCurrentFloor(floor);
+  bool anyWallSelected = false;
+  for (const auto& room : floor->rooms) {
+    for (const auto& wall : room->linearWalls()) {
+      if (wall && wall->isSelected()) anyWallSelected = true;
+    }
+  }
+  if (!anyWallSelected && editor_) editor_->HidenMenu(ToolMenuCategory::WallOperation);
+  if (controller_) {
+    controller_->ReloadCurrentFloor(floor, type == TraceEditType::Decoration, type == TraceEditType::Opening);
+  }
+}
+
+void ALDataContext::ListenFloorCheckResultChanged() {
+  if (!_savingContextOfID) return;
+  // One frame later: the queue runs it at the next drain.
+  engine::MainThreadQueue::Instance().Enqueue(Guarded([this] { ReevaluateCheckResults(); }));
+}
+
+void ALDataContext::ReevaluateCheckResults() {
+  if (!_savingContextOfID) return;
+  int changed = 0;
+  for (const auto& [floorID, context] : *_savingContextOfID) {
+    for (const auto& result : context->errorOnlyResults()) {
+      const bool was = result->isResolved();
+      result->UpdateIsResolved(_buildingModel.get());
+      if (result->isResolved() != was) ++changed;
+    }
+  }
+  if (changed == 0) return DeleteResolvedCheckResults();
+  if (editor_) editor_->RefreshFloorCheckUIs(false);
+  engine::MainThreadQueue::Instance().Enqueue(Guarded([this] { DeleteResolvedCheckResults(); }),
+                                              DelayDeleteFloorCheckResolvedResultsSeconds);
+}
+
+void ALDataContext::DeleteResolvedCheckResults() {
+  if (!_savingContextOfID) return;
+  for (const auto& [floorID, context] : *_savingContextOfID) context->DeleteAllResolvedResults();
+  if (editor_) editor_->RefreshFloorCheckUIs(false);
+}
+
+// ---- pre-save checks ----------------------------------------------------------------------------
+
+void ALDataContext::setSavingContextOfID(std::optional<SavingContextMap> map) {
+  _savingContextOfID = std::move(map);
+  if (!_savingContextOfID && editor_) editor_->DestroyFloorCheckResultUIs();
+}
+
+std::shared_ptr<FloorSavingContext> ALDataContext::currentFloorSavingContext() const {
+  const std::shared_ptr<FloorModel> floor = currentFloorModel();
+  if (!floor || !_savingContextOfID) return nullptr;
+  for (const auto& [floorID, context] : *_savingContextOfID) {
+    if (floorID == floor->ID()) return context;
+  }
+  return nullptr;
+}
+
+FloorCheckResults ALDataContext::checkResults() const {
+  FloorCheckResults all;
+  if (!_savingContextOfID) return all;
+  for (const auto& [floorID, context] : *_savingContextOfID) {
+    all.insert(all.end(), context->checkResults.begin(), context->checkResults.end());
+  }
+  return all;
+}
+
+FloorCheckResults ALDataContext::errorOnlyResults() const {
+  FloorCheckResults out;
+  for (const auto& r : checkResults()) {
+    if (r->type == FloorCheckResult::AbnormalType::Error) out.push_back(r);
+  }
+  return out;
+}
+
+FloorCheckResults ALDataContext::warningOnlyResults() const {
+  FloorCheckResults out;
+  for (const auto& r : checkResults()) {
+    if (r->type == FloorCheckResult::AbnormalType::Warning) out.push_back(r);
+  }
+  return out;
+}
+
+void ALDataContext::HandleCheckerScheduler(const FloorCheckContext& checkContext,
+                                           std::function<void(bool, std::shared_ptr<FloorSavingContext>)> completion) {
+  auto savingContext = std::make_shared<FloorSavingContext>();
+  FloorCheckerScheduler scheduler;
+  scheduler.Check(checkContext, [savingContext, checkContext, completion](bool ok, const FloorCheckResults& results) {
+    savingContext->checkResults = results;
+    savingContext->changingLocationDevices = checkContext.changingLocationDevices();
+    for (const auto& r : results) ZentLogger::LogWarningFormat("FloorCheckResult : {0}", r->ToString());
+    if (completion) completion(ok, savingContext);
+  });
+}
+
+// ---- floor operations ---------------------------------------------------------------------------
+
+std::shared_ptr<FloorModel> ALDataContext::AddNewFloor() {
+  if (!_buildingModel) {
+    ZentLogger::LogError("AddNewFloor without a building");
+    return nullptr;
+  }
+  auto floor = std::make_shared<FloorModel>();
+  _buildingModel->AddFloor(floor);
+  return floor;
+}
+
+std::vector<std::shared_ptr<RoomModel>> ALDataContext::wholeBuildingRooms() const {
+  std::vector<std::shared_ptr<RoomModel>> rooms;
+  if (!_buildingModel) return rooms;
+  for (const auto& floor : _buildingModel->floors) rooms.insert(rooms.end(), floor->rooms.begin(), floor->rooms.end());
+  return rooms;
+}
+
+namespace {
+
+// Items grouped by their room's location ID, in first-seen order; "noLocation" for none.
+template <class Item>
+using ItemGroups = std::vector<std::pair<std::string, std::vector<std::shared_ptr<Item>>>>;
+
+template <class Item>
+ItemGroups<Item> GroupCopiesByParentRoom(const std::vector<std::shared_ptr<Item>>& items) {
+  ItemGroups<Item> groups;
+  for (const auto& item : items) {
+    const std::string key = item->parentRoom.empty() ? "noLocation" : item->parentRoom;
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
+    if (group == groups.end()) group = groups.insert(groups.end(), {key, {}});
+    group->second.push_back(item->CopyForNewFloor());
+  }
+  return groups;
+}
+
+template <class Item>
+std::optional<std::vector<std::shared_ptr<Item>>> TakeGroup(ItemGroups<Item>& groups, const std::string& key) {
+  const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
+  if (group == groups.end()) return std::nullopt;
+  std::vector<std::shared_ptr<Item>> items = std::move(group->second);
+  groups.erase(group);
+  return items;
+}
+
+}  // namespace
+
+std::shared_ptr<FloorModel> ALDataContext::CopyExistFloor(const std::shared_ptr<FloorModel>& source) {
+  if (!source || !_buildingModel) return nullptr;
+  auto floor = std::make_shared<FloorModel>();
+  ItemGroups<OpeningModel> openings = GroupCopiesByParentRoom(source->openings);
+  ItemGroups<DecorationModel> decorations = GroupCopiesByParentRoom(source->decorations);
+  std::set<std::string> names;
+  for (const auto& room : wholeBuildingRooms()) names.insert(room->name());
+  for (const auto& room : source->rooms) {
+    std::string newName = room->name();
+    for (int n = 1; names.contains(newName); ++n) newName = room->name() + std::to_string(n);
+    const std::shared_ptr<RoomModel> copy = room->CopyForNewFloor(newName);
+    const std::string sourceID = room->associatedLocation() ? room->associatedLocation()->ID() : std::string();
+    const std::string copyID = copy->associatedLocation()->ID();
+    if (auto items = TakeGroup(openings, sourceID)) {
+      for (const auto& item : *items) item->parentRoom = copyID;
+      copy->openingModels = *items;
+      floor->openings.insert(floor->openings.end(), items->begin(), items->end());
+    }
+    if (auto items = TakeGroup(decorations, sourceID)) {
+      for (const auto& item : *items) item->parentRoom = copyID;
+      copy->decorationsModels = *items;
+      floor->decorations.insert(floor->decorations.end(), items->begin(), items->end());
+    }
+    floor->rooms.push_back(copy);
+    names.insert(newName);
+  }
+  _buildingModel->AddFloor(floor);
+  for (const auto& [key, items] : openings) floor->openings.insert(floor->openings.end(), items.begin(), items.end());
+  for (const auto& [key, items] : decorations) {
+    floor->decorations.insert(floor->decorations.end(), items.begin(), items.end());
+  }
+  return floor;
+}
+
+void ALDataContext::ClearCurrentFloorData(bool onlyResetDecoration, bool onlyResetOpening) {
+  const std::shared_ptr<FloorModel> floor = currentFloorModel();
+  if (!floor) return;
+  if (onlyResetDecoration) {
+    floor->decorations.clear();
+    for (const auto& room : floor->rooms) room->decorationsModels.clear();
+  }
+  if (onlyResetOpening) {
+    floor->openings.clear();
+    for (const auto& room : floor->rooms) room->openingModels.clear();
+  }
+  if (controller_) controller_->ReloadCurrentFloor(floor, onlyResetDecoration, onlyResetOpening);
+}
+
+engine::Bounds ALDataContext::GetFloorBounds() const {
+  const std::shared_ptr<FloorModel> floor = currentFloorModel();
+  if (!floor || floor->rooms.empty()) return engine::Bounds{};
+  engine::Bounds bounds = floor->rooms.front()->GetBounds();
+  for (const auto& room : floor->rooms) bounds.Encapsulate(room->GetBounds());
+  return bounds;
+}
+
+}  // namespace quill

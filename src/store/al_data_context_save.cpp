@@ -1,0 +1,301 @@
+// The save road: host rooms and devices, the floor checks, renames and device moves, the
+// temporary file, the snapshot, the host's "saveBuilding", and only then the saved file replaced.
+#include <algorithm>
+
+#include "engine/base/files.h"
+#include "host/multi_platform_api.h"
+#include "host/native_method_center.h"
+#include "model/building_json.h"
+#include "services/live_string_table.h"
+#include "services/zent_logger.h"
+#include "store/al_data_context.h"
+
+namespace quill {
+
+namespace {
+
+Error NoBridgeError() { return Error(-1, "no host bridge"); }
+
+}  // namespace
+
+std::string ALDataContext::TemporarySavePath() const {
+  const std::string saved = dashboardContext.floorPlanPath.value_or("");
+  return saved.empty() ? std::string() : saved + ".temp";
+}
+
+void ALDataContext::HandleSaveButtonClicked() {
+  if (controller_) controller_->DeselectAll();
+  HandleSaveBuilding();
+}
+
+void ALDataContext::HandleSaveBuilding() {
+  if (_buildingModel) _buildingModel->version = BuildingModel{}.version;
+  SaveBuilding([this](bool succeed) {
+    auto afterToast = Guarded([this, succeed] {
+      if (!succeed) return;
+      if (controller_) controller_->ReloadBuilding(nullptr, false);
+      if (editor_) editor_->LeaveEditor(false, false);
+    });
+    const auto strings = LiveStringTable::Instance().Get();
+    if (!toasts_) return afterToast();
+    toasts_->MakeResult(succeed ? strings->succeed : strings->failedAndRetry, succeed, afterToast);
+  });
+}
+
+void ALDataContext::SaveBuilding(SaveCompletion completion) {
+  if (saving_) {
+    ZentLogger::LogWarning("SaveBuilding ignored: a save is already running");
+    return;
+  }
+  saving_ = true;
+  saveCompletion_ = std::move(completion);
+  if (toasts_) toasts_->ShowLoading(LiveStringTable::Instance().Get()->checking, false);
+  CheckToSaveBuilding(Guarded([this](bool ok, std::optional<Error> error, std::optional<SavingContextMap> map) {
+    setSavingContextOfID(std::move(map));
+    if (editor_) editor_->RefreshFloorCheckUIs(true);
+    if (!ok) return FinishSave(false, error);
+    DelaySyncEditingToNative(Guarded([this](bool synced, std::optional<Error> syncError) {
+      if (!synced) return FinishSave(false, syncError);
+      WriteAndSendBuilding();
+    }));
+  }));
+}
+
+void ALDataContext::WriteAndSendBuilding() {
+  const std::string saved = dashboardContext.floorPlanPath.value_or("");
+  if (!_buildingModel || saved.empty()) {
+    ZentLogger::LogError("SaveBuilding: no building or no saved path");
+    return FinishSave(false, Error(-1, "no building or no saved path"));
+  }
+  const std::string temporary = TemporarySavePath();
+  // A stale temporary file from an earlier failed save must never reach the host or the rename.
+  if (!engine::RemoveFile(temporary)) {
+    ZentLogger::LogErrorFormat("SaveBuilding: cannot remove the old {0}", temporary);
+    return FinishSave(false, Error(-1, "cannot remove " + temporary));
+  }
+  const std::string json = BuildingToJson(*_buildingModel);
+  if (!fileHandler_.WriteItem(temporary, json)) {
+    ZentLogger::LogErrorFormat("SaveBuilding: writing {0} failed", temporary);
+    return FinishSave(false, Error(-1, "writing " + temporary + " failed"));
+  }
+  ZentLogger::LogFormat(ZentLogTag::Floor2D, "save json: {0}", json);
+
+  NativeMethodCenter* bridge = NativeMethodCenter::Instance();
+  if (!bridge) return FinishSave(false, NoBridgeError());
+  bridge->SaveBuildingSnapshot(CreateBuildingSnapshot());
+  setSavingContextOfID(std::nullopt);
+
+  SaveBuildingRequest request;
+  request.userId = dashboardContext.userId.value_or("");
+  request.familyId = dashboardContext.familyId.value_or("");
+  request.filePath = temporary;
+  request.version = _buildingModel->version;
+  bridge->SaveBuilding(request, Guarded([this, temporary, saved](Result<SaveBuildingResponse> result) {
+    if (result.IsFailure()) return FinishSave(false, result.error());
+    // Replaced in one step and flushed; only a durable rename counts as saved.
+    if (!fileHandler_.RenameFile(temporary, saved)) {
+      ZentLogger::LogErrorFormat("SaveBuilding: replacing {0} failed", saved);
+      return FinishSave(false, Error(-1, "replacing " + saved + " failed"));
+    }
+    if (result.response()) dashboardContext.floorPlanVersion = result.response()->savedVersion;
+    FinishSave(true, std::nullopt);
+  }));
+}
+
+void ALDataContext::FinishSave(bool succeed, const std::optional<Error>& error) {
+  if (!saving_) return;
+  saving_ = false;
+  if (toasts_) toasts_->DismissLoading();
+  if (error) ZentLogger::LogErrorFormat("SaveBuilding error {0}", error->ToString());
+  SaveCompletion completion = std::move(saveCompletion_);
+  saveCompletion_ = nullptr;
+  if (completion) completion(succeed);
+}
+
+void ALDataContext::CheckToSaveBuilding(CheckCompletion completion) {
+  NativeMethodCenter* bridge = NativeMethodCenter::Instance();
+  if (!bridge) return completion(false, NoBridgeError(), std::nullopt);
+  bridge->FetchRoomList(Guarded([this, completion](Result<FetchRoomResponse> rooms) {
+    if (rooms.IsFailure()) return completion(false, rooms.error(), std::nullopt);
+    if (!controller_) return completion(false, Error(-1, "no controller"), std::nullopt);
+    const FetchRoomResponse roomAnswer = rooms.response().value_or(FetchRoomResponse{});
+    controller_->FetchAndUpdateDevices(
+        Guarded([this, completion, roomAnswer](Result<FetchDeviceResponse> devices) {
+          if (devices.IsFailure()) return completion(false, devices.error(), std::nullopt);
+          if (!_buildingModel) return completion(false, Error(-1, "no building"), std::nullopt);
+          std::shared_ptr<BuildingModel> saved = LoadSavedBuilding();
+          if (!saved) saved = DefaultBuilding();
+          const auto floors = _buildingModel->floors;
+          if (floors.empty()) return completion(true, std::nullopt, SavingContextMap{});
+          struct Join {
+            bool allOk = true;
+            size_t reported = 0;
+            SavingContextMap map;
+          };
+          auto join = std::make_shared<Join>();
+          join->map.resize(floors.size());
+          for (size_t i = 0; i < floors.size(); ++i) {
+            FloorCheckContext context;
+            context.edittingFloor = floors[i];
+            context.savedFloor = saved->FloorByID(floors[i]->ID());
+            if (!context.savedFloor) context.savedFloor = std::make_shared<FloorModel>();
+            context.fetchRoomResponse = roomAnswer;
+            context.fetchDeviceResponse = devices.response().value_or(FetchDeviceResponse{});
+            HandleCheckerScheduler(context, [join, i, id = floors[i]->ID(), count = floors.size(), completion](
+                                                bool ok, std::shared_ptr<FloorSavingContext> outcome) {
+              if (!ok) join->allOk = false;
+              join->map[i] = {id, std::move(outcome)};
+              if (++join->reported == count) completion(join->allOk, std::nullopt, join->map);
+            });
+          }
+        }),
+        false);
+  }));
+}
+
+void ALDataContext::DelaySyncEditingToNative(SyncCompletion completion) {
+  // The rest follows from the host's answers, so the frame the sequence waits changes nothing.
+  SyncEditingToNative(std::move(completion));
+}
+
+void ALDataContext::SyncEditingToNative(SyncCompletion completion) {
+  NativeMethodCenter* bridge = NativeMethodCenter::Instance();
+  if (!bridge) return completion(false, NoBridgeError());
+  if (!_savingContextOfID) return completion(true, std::nullopt);
+
+  // Moves grouped by target location across every floor, in first-seen order.
+  std::vector<std::pair<std::string, std::vector<std::string>>> moves;
+  for (const auto& [floorID, context] : *_savingContextOfID) {
+    for (const auto& device : context->changingLocationDevices) {
+      const std::string target = device->changingLocationID().value_or("");
+      if (target.empty()) continue;
+      auto group = std::find_if(moves.begin(), moves.end(), [&](const auto& g) { return g.first == target; });
+      if (group == moves.end()) group = moves.insert(moves.end(), {target, {}});
+      group->second.push_back(device->deviceID());
+      ZentLogger::LogFormat("change device location {0} {1} {2}", target, device->deviceID(),
+                            device->deviceInfo().nickName.value_or(""));
+    }
+    for (const auto& location : context->renamingLocations()) {
+      ZentLogger::LogFormat("同步修改Native Location {0}", location->ToString());
+      RenameRoomRequest rename;
+      rename.roomID = location->ID();
+      rename.name = location->name();
+      bridge->RenameNativeRoom(rename, [](Result<RenameRoomResponse> answer) {
+        ZentLogger::LogFormat("rename Location response {0} error:{1} ", answer.IsSuccess(), answer.error().ToString());
+      });
+    }
+  }
+  if (moves.empty()) return completion(true, std::nullopt);
+
+  struct Awaited {
+    size_t remaining = 0;
+    std::optional<Error> lastFailure;
+  };
+  auto awaited = std::make_shared<Awaited>();
+  awaited->remaining = moves.size();
+  for (const auto& [target, deviceIDs] : moves) {
+    SetDeviceStateRequest request;
+    request.changeLocationCommand = ChangeDeviceLocationCommand(target, deviceIDs);
+    bridge->SetDeviceState(request, Guarded([awaited, completion](Result<SetDeviceStateResponse> answer) {
+      if (answer.IsFailure()) awaited->lastFailure = answer.error();
+      if (--awaited->remaining > 0) return;
+      completion(!awaited->lastFailure, awaited->lastFailure);
+    }));
+  }
+}
+
+BuildingSnapshot ALDataContext::CreateBuildingSnapshot() const {
+  BuildingSnapshot snapshot;
+  snapshot.userId = dashboardContext.userId.value_or("");
+  snapshot.familyId = dashboardContext.familyId.value_or("");
+  if (!_buildingModel) return snapshot;
+  for (size_t i = 0; i < _buildingModel->floors.size(); ++i) {
+    const auto& floor = _buildingModel->floors[i];
+    BuildingSnapshot::Floor entry;
+    entry.index = static_cast<int32_t>(i);
+    entry.name = floor->name;
+    for (const auto& room : floor->rooms) {
+      const auto& location = room->associatedLocation();
+      if (!location || location->ID().empty() || room->deviceModels.empty()) continue;
+      BuildingSnapshot::Room r;
+      r.name = room->name();
+      r.location = location->ID();
+      for (const auto& device : room->deviceModels) r.deviceIds.push_back(device->deviceID());
+      entry.rooms.push_back(std::move(r));
+    }
+    snapshot.floors.push_back(std::move(entry));
+  }
+  return snapshot;
+}
+
+// ---- analytics ----------------------------------------------------------------------------------
+
+namespace {
+
+// "[item,item]" of the counts by name in first-seen order; "" without items.
+std::string CountsText(const std::vector<std::string>& names) {
+  std::vector<ZentFADecorationDeviceInfomation> counts;
+  for (const auto& name : names) {
+    auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.type == name; });
+    if (it == counts.end()) counts.push_back({name, 1});
+    else ++it->num;
+  }
+  if (counts.empty()) return "";
+  std::string text = "[";
+  for (size_t i = 0; i < counts.size(); ++i) {
+    if (i > 0) text += ",";
+    text += engine::json::ToJson(counts[i]);
+  }
+  return text + "]";
+}
+
+void ClearDeviceRecords(FloorModel& floor) {
+  for (const auto& device : floor.GetAllDeviceModels()) device->CleanDeviceInfo();
+}
+
+}  // namespace
+
+void ALDataContext::firAnalyticsSave() {
+  if (!_buildingModel) return;
+  std::shared_ptr<BuildingModel> saved = LoadSavedBuilding();
+  if (!saved) saved = std::make_shared<BuildingModel>();
+  const int createWay = !saved->floors.empty() ? -1 : importScene == ImportFromRobotScene::fromAddFloor ? 1 : 0;
+
+  std::string floorsText;
+  for (size_t i = 0; i < _buildingModel->floors.size(); ++i) {
+    const auto& floor = _buildingModel->floors[i];
+    std::shared_ptr<FloorModel> counterpart = saved->FloorByID(floor->ID());
+    if (!counterpart) counterpart = saved->FloorAtIndex(static_cast<int>(i));
+    const std::shared_ptr<FloorModel> copy = ReadFloorJson(FloorToJson(*floor));
+    if (!copy) continue;
+    std::vector<std::string> decorationNames;
+    for (const auto& decoration : copy->decorations) decorationNames.push_back(decoration->name());
+    std::vector<std::string> deviceModels;
+    for (const auto& device : floor->GetAllDeviceModels()) deviceModels.push_back(device->deviceInfo().SafeDeviceMIC());
+    std::string state = "new";
+    if (counterpart) {
+      ClearDeviceRecords(*copy);
+      ClearDeviceRecords(*counterpart);
+      state = FloorToJson(*copy) != FloorToJson(*counterpart) ? "edit" : "";
+    }
+    const AnalyticsDict entry = {{"state", state},
+                                 {"room_num", static_cast<int>(copy->rooms.size())},
+                                 {"devices", CountsText(deviceModels)},
+                                 {"decorations", CountsText(decorationNames)}};
+    if (!floorsText.empty()) floorsText += ",";
+    floorsText += ZentFARequest::DictConvertToJson(entry);
+  }
+  ZentLogger::Log(floorsText);
+
+  AnalyticsDict parameters;
+  if (isNewBuilding) {
+    parameters = {{"is_new_building", true}, {"create_way", createWay}, {"floors", floorsText}};
+  } else {
+    parameters = {{"is_new_building", false}, {"floors", floorsText}};
+  }
+  if (const auto events = MultiPlatformApiFactory::GetEngineBaseEventApi()) {
+    events->ZentFIRAnalyticsQuill("3D_Dashboard", "save_floor_plan", parameters);
+  }
+}
+
+}  // namespace quill

@@ -1,0 +1,201 @@
+// Undo steps per floor: recording, the 30-step limit, redo, per-floor stacks, what an applied
+// step rebuilds, implicit steps, and the shared texts of neighbouring steps.
+#include <gtest/gtest.h>
+
+#include "model/support/building_fixtures.h"
+#include "store_test_support.h"
+
+namespace quill::store_testing {
+namespace {
+
+class UndoTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    context.setBuildingModel(fixtures::GenerateBuilding({.floors = 2, .roomsPerFloor = 2, .openingsPerFloor = 2,
+                                                         .decorationsPerFloor = 2, .devicesPerFloor = 2}));
+  }
+  std::shared_ptr<BuildingModel> building() { return context.buildingModel(); }
+  // One recorded edit: the current floor's first room moves by `dx`.
+  void MoveRoom(float dx, TraceEditType type = TraceEditType::Other) {
+    context.StashEditCommandBlock([&] { context.currentFloorModel()->rooms[0]->Translate({dx, 0, 0}); }, type);
+  }
+  float RoomX() { return context.currentFloorModel()->rooms[0]->linearWalls()[0]->start().x; }
+};
+
+TEST_F(UndoTest, ThirtyOneStepsKeepThirtyAndUndoStopsAfterTheFirst) {
+  const float x0 = RoomX();
+  MoveRoom(1);
+  const std::string afterFirst = FloorToJson(*context.currentFloorModel());
+  for (int i = 1; i < 31; ++i) MoveRoom(1);
+  auto manager = context.currentStashCommandManager();
+  EXPECT_EQ(manager->undoStep(), 30);
+  for (int i = 0; i < 30; ++i) manager->Undo();
+  EXPECT_EQ(manager->undoStep(), 0);
+  EXPECT_EQ(manager->redoStep(), 30);
+  EXPECT_FLOAT_EQ(RoomX(), x0 + 1);  // the state after the first step, exactly
+  EXPECT_EQ(FloorToJson(*context.currentFloorModel()), afterFirst);
+  manager->Undo();                   // empty: nothing
+  EXPECT_FLOAT_EQ(RoomX(), x0 + 1);
+  for (int i = 0; i < 30; ++i) manager->Redo();
+  EXPECT_FLOAT_EQ(RoomX(), x0 + 31);
+  EXPECT_EQ(manager->redoStep(), 0);
+}
+
+TEST_F(UndoTest, RecordingAfterUndoEmptiesRedo) {
+  for (int i = 0; i < 3; ++i) MoveRoom(1);
+  auto manager = context.currentStashCommandManager();
+  manager->Undo();
+  manager->Undo();
+  EXPECT_EQ(manager->redoStep(), 2);
+  MoveRoom(5);
+  EXPECT_EQ(manager->redoStep(), 0);
+  EXPECT_EQ(manager->undoStep(), 2);
+}
+
+TEST_F(UndoTest, NoLimitWhenMaxCountIsZero) {
+  auto manager = context.currentStashCommandManager();
+  manager->stashMaxCount = 0;
+  for (int i = 0; i < 40; ++i) MoveRoom(1);
+  EXPECT_EQ(manager->undoStep(), 40);
+}
+
+TEST_F(UndoTest, EachFloorHasItsOwnStacks) {
+  MoveRoom(1);
+  MoveRoom(1);
+  context.currentStashCommandManager()->Undo();
+  building()->selectedFloorIndex = 1;
+  EXPECT_EQ(context.currentStashCommandManager()->undoStep(), 0);
+  EXPECT_EQ(context.currentStashCommandManager()->redoStep(), 0);
+  MoveRoom(3);
+  EXPECT_EQ(context.currentStashCommandManager()->undoStep(), 1);
+  building()->selectedFloorIndex = 0;
+  EXPECT_EQ(context.currentStashCommandManager()->undoStep(), 1);
+  EXPECT_EQ(context.currentStashCommandManager()->redoStep(), 1);
+  EXPECT_EQ(context.stashCommandManagerMap.size(), 2u);
+}
+
+TEST_F(UndoTest, AppliedStepRebuildsWhatItsKindNames) {
+  struct Case {
+    TraceEditType type;
+    const char* reload;
+  };
+  for (const Case c : {Case{TraceEditType::Decoration, "ReloadCurrentFloor 10"},
+                       Case{TraceEditType::Opening, "ReloadCurrentFloor 01"},
+                       Case{TraceEditType::Other, "ReloadCurrentFloor 00"}}) {
+    controller.calls.clear();
+    MoveRoom(1, c.type);
+    context.currentStashCommandManager()->Undo();
+    EXPECT_EQ(controller.calls, std::vector<std::string>{c.reload});
+  }
+}
+
+TEST_F(UndoTest, AppliedStepKeepsTheFloorInPlaceAndHidesTheWallMenuWithoutSelection) {
+  const std::string id = context.currentFloorModel()->ID();
+  const auto before = context.currentFloorModel();
+  MoveRoom(1);
+  context.currentStashCommandManager()->Undo();
+  EXPECT_NE(context.currentFloorModel(), before);  // a new floor object from the text
+  EXPECT_EQ(context.currentFloorModel()->ID(), id);
+  EXPECT_EQ(editor.Count("HidenMenu 1"), 1);
+
+  // With a selected wall the menu stays.
+  context.StashEditCommandBlock(
+      [&] { context.currentFloorModel()->rooms[0]->linearWalls()[0]->flags.SetFlag(true, BaseFlags::IsSelected); },
+      TraceEditType::Other);
+  context.StashEditCommandBlock([&] { context.currentFloorModel()->rooms[0]->Translate({1, 0, 0}); },
+                                TraceEditType::Other);
+  context.currentStashCommandManager()->Undo();  // back to the state with the wall selected
+  EXPECT_EQ(editor.Count("HidenMenu 1"), 1);
+}
+
+TEST_F(UndoTest, StepTextThatIsNoFloorLeavesTheBuilding) {
+  MoveRoom(1);
+  MoveRoom(1);
+  auto recorded = std::dynamic_pointer_cast<FloorEditCommand>(context.currentStashCommandManager()->undoLastCommand());
+  ASSERT_NE(recorded, nullptr);
+  recorded->floorJsonBeforeCommandExecute = std::make_shared<const std::string>("{not json");
+  const auto floor = context.currentFloorModel();
+  controller.calls.clear();
+  context.currentStashCommandManager()->Undo();
+  EXPECT_EQ(context.currentFloorModel(), floor);
+  EXPECT_TRUE(controller.calls.empty());
+}
+
+TEST_F(UndoTest, ImplicitStepsAndDoubleEnds) {
+  auto manager = context.currentStashCommandManager();
+  context.StashEditCommandImplicitly(TraceEditType::Other);
+  context.ClearImplicitlyStash();
+  context.PragmaticImplicitlyStash();
+  EXPECT_EQ(manager->undoStep(), 0);
+
+  // An open step is recorded once, however often it is ended.
+  context.StashEditCommandImplicitly(TraceEditType::Other);
+  context.currentFloorModel()->rooms[0]->Translate({1, 0, 0});
+  context.PragmaticImplicitlyStash();
+  context.TraceEditCommandEnd();
+  EXPECT_EQ(manager->undoStep(), 1);
+  EXPECT_FALSE(context.hasOpenEditCommand());
+  EXPECT_EQ(editor.Count("RefreshUndoRedoButtons"), 1);
+}
+
+TEST_F(UndoTest, NothingIsRecordedWithoutABuilding) {
+  context.setBuildingModel(nullptr);
+  context.StashEditCommandBlock([] {}, TraceEditType::Other);
+  EXPECT_TRUE(context.stashCommandManagerMap.empty());
+  EXPECT_EQ(context.currentStashCommandManager()->undoStep(), 0);
+}
+
+TEST_F(UndoTest, NeighbouringStepsShareTheirText) {
+  MoveRoom(1);
+  MoveRoom(1);
+  context.StashEditCommandBlock([] {}, TraceEditType::Other);  // a drag that moved nothing
+  const auto& steps = context.currentStashCommandManager()->undoCommands();
+  ASSERT_EQ(steps.size(), 3u);
+  auto first = std::dynamic_pointer_cast<FloorEditCommand>(steps[0]);
+  auto second = std::dynamic_pointer_cast<FloorEditCommand>(steps[1]);
+  auto third = std::dynamic_pointer_cast<FloorEditCommand>(steps[2]);
+  EXPECT_EQ(first->floorJsonAfterCommandExecute, second->floorJsonBeforeCommandExecute);
+  EXPECT_NE(second->floorJsonBeforeCommandExecute, second->floorJsonAfterCommandExecute);
+  EXPECT_EQ(third->floorJsonBeforeCommandExecute, third->floorJsonAfterCommandExecute);
+  EXPECT_EQ(second->floorJsonAfterCommandExecute, third->floorJsonBeforeCommandExecute);
+}
+
+TEST_F(UndoTest, OldestStepKeepsItsBeforeStateAsADifference) {
+  const std::string start = FloorToJson(*context.currentFloorModel());
+  MoveRoom(1);
+  MoveRoom(2);
+  auto manager = context.currentStashCommandManager();
+  auto oldest = std::dynamic_pointer_cast<FloorEditCommand>(manager->undoCommands().front());
+  EXPECT_TRUE(oldest->isCompacted());
+  EXPECT_LT(oldest->compactedBytes(), start.size() / 4);
+  EXPECT_EQ(*oldest->BeforeText(), start);
+  manager->Undo();
+  manager->Undo();
+  EXPECT_EQ(FloorToJson(*context.currentFloorModel()), start);
+  manager->Redo();
+  manager->Redo();
+  manager->Undo();
+  manager->Undo();
+  EXPECT_EQ(FloorToJson(*context.currentFloorModel()), start);
+}
+
+TEST_F(UndoTest, StepOfAnotherFloorKeepsTheCurrentFloorID) {
+  // A step whose before-state is floor 0 recorded while floor 1 is current (as across a cache
+  // recovery): undoing it must not give two floors one ID.
+  context.TraceEditCommandBegin(TraceEditType::Other);
+  building()->selectedFloorIndex = 1;
+  context.TraceEditCommandEnd();
+  const std::string floor0 = building()->floors[0]->ID();
+  const std::string floor1 = building()->floors[1]->ID();
+  context.currentStashCommandManager()->Undo();
+  EXPECT_EQ(building()->floors[0]->ID(), floor0);
+  EXPECT_EQ(building()->floors[1]->ID(), floor1);
+  EXPECT_EQ(context.currentStashCommandManager()->redoStep(), 1);
+  context.currentStashCommandManager()->Redo();
+  EXPECT_EQ(building()->floors[1]->ID(), floor1);
+  EXPECT_EQ(context.currentStashCommandManager()->undoStep(), 1);
+}
+
+}  // namespace
+}  // namespace quill::store_testing
