@@ -1,11 +1,243 @@
-// quill-desktop: the module on the built-in fake host.
-#include <cstdio>
-#include <cstring>
+// quill-desktop: the module on the built-in fake host, in a window when a display exists and
+// headless (EGL, no display) otherwise. See --help.
+#include <GLFW/glfw3.h>
 
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "--help") == 0) break;
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "desktop/options.h"
+#include "desktop/script.h"
+#include "desktop/test_scene.h"
+#include "engine/assets/archive.h"
+#include "engine/assets/built_bundle.h"
+#include "engine/base/clock.h"
+#include "engine/base/log.h"
+#include "engine/render/context.h"
+#include "engine/render/image.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/touch/finger_sources.h"
+#include "engine/touch/touch.h"
+#ifdef QUILL_HAS_WIDGETS
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/draw_list.h"
+#endif
+#ifdef QUILL_HAS_FAKEHOST
+#include "host/desktop/desktop_host.h"
+#include "host/desktop/startup_traffic.h"
+#endif
+
+namespace quill::desktop {
+namespace {
+
+using namespace engine;
+
+constexpr float kHeadlessDt = 1.0f / 30.0f;
+
+std::filesystem::path DataFolderFor(const Options& o) {
+#ifdef QUILL_HAS_FAKEHOST
+  return ResolveDataFolder(o.data);
+#else
+  return o.data.value_or(std::filesystem::current_path() / "quill-data");
+#endif
+}
+
+std::optional<std::vector<ScriptStep>> LoadScript(const Options& o) {
+  if (!o.script) return std::vector<ScriptStep>{};
+  std::ifstream in(*o.script);
+  if (!in) {
+    LogError("quill-desktop: cannot read the script " + o.script->string());
+    return std::nullopt;
   }
-  std::printf("quill-desktop 0.1.0\n");
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseScript(text.str(), o.script->string());
+}
+
+// Everything a run shares, window or headless.
+struct App {
+  Options options;
+  std::filesystem::path shots;
+  Scene scene;
+  std::unique_ptr<Archive> archive;
+  std::unique_ptr<SceneRenderer> renderer;
+  TestScene testScene;
+  int shotsWritten = 0;
+
+  bool Start(RenderContext& context) {
+    scene.screen.width = options.width;
+    scene.screen.height = options.height;
+    archive = Archive::Open(kBuiltMainBundlePath);
+    if (!archive) WriteLog(LogType::Warning, "quill-desktop: no resource archive; plain materials stand in");
+    testScene = BuildTestScene(scene, archive.get());
+    renderer = SceneRenderer::Create(context);
+    if (!renderer) return false;
+    renderer->SetUiSource([this](Scene& s, std::vector<UiCanvasDraw>& out) {
+#ifdef QUILL_HAS_WIDGETS
+      BuildUiDrawList(s, out);  // the widget layer's canvases
+#else
+      out.clear();
+#endif
+      out.insert(out.end(), testScene.ui.begin(), testScene.ui.end());
+    });
+#ifdef QUILL_HAS_WIDGETS
+    renderer->groupAlpha = GroupAlpha;
+#endif
+    renderer->Attach(scene);
+    return true;
+  }
+
+  void Shot(const RenderContext& context, const std::string& name) {
+    const auto path = shots / (name + ".png");
+    if (WritePng(path, ReadPixels(context))) {
+      std::printf("screenshot %s\n", path.c_str());
+      ++shotsWritten;
+    }
+  }
+
+  // GL objects go before their context does.
+  void Stop() {
+    if (!renderer) return;
+    renderer->Detach();
+    renderer.reset();
+  }
+
+  static void Back() { WriteLog(LogType::Log, "quill-desktop: Back"); }
+};
+
+int RunHeadless(App& app, const std::vector<ScriptStep>& script) {
+  auto context = HeadlessContext::Create(app.options.width, app.options.height);
+  if (!context) return 1;
+  ScopedManualClock clock;  // repeatable runs: every frame is exactly kHeadlessDt
+  if (!app.Start(*context)) {
+    app.Stop();
+    return 1;
+  }
+  auto fingers = std::make_shared<ScriptedFingers>();
+  Touch::Of(app.scene).SetSource(fingers);
+  int frames = PlayScript(script, *fingers,
+                          {[&] { app.scene.Step(kHeadlessDt); },
+                           [&](const std::string& name) { app.Shot(*context, name); }, &App::Back},
+                          kHeadlessDt);
+  const int wanted = app.options.frames >= 0 ? app.options.frames : (script.empty() ? 3 : 0);
+  for (; frames < wanted; ++frames) app.scene.Step(kHeadlessDt);
+  if (frames == 0) app.scene.Step(kHeadlessDt);  // something to show
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%04d", std::max(frames, 1));
+  app.Shot(*context, name);
+  const RenderStats& s = app.renderer->lastStats();
+  std::printf("headless: %d frames at %dx%d, %d draw calls, %.1f ms last frame; screenshots in %s\n",
+              std::max(frames, 1), app.options.width, app.options.height, s.drawCalls, s.milliseconds,
+              app.shots.c_str());
+  app.Stop();
   return 0;
 }
+
+struct WindowInput {
+  std::shared_ptr<MouseFingers> mouse = std::make_shared<MouseFingers>();
+  bool back = false;
+};
+
+int RunWindow(App& app, std::unique_ptr<WindowContext> window, const std::vector<ScriptStep>& script) {
+  if (!app.Start(*window)) {
+    app.Stop();
+    return 1;
+  }
+  WindowInput input;
+  GLFWwindow* w = window->window();
+  glfwSetWindowUserPointer(w, &input);
+  glfwSetScrollCallback(w, [](GLFWwindow* win, double, double dy) {
+    static_cast<WindowInput*>(glfwGetWindowUserPointer(win))->mouse->AddWheel(static_cast<float>(dy));
+  });
+  glfwSetKeyCallback(w, [](GLFWwindow* win, int key, int, int action, int) {
+    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) static_cast<WindowInput*>(glfwGetWindowUserPointer(win))->back = true;
+  });
+  Touch& touch = Touch::Of(app.scene);
+  auto present = [&] {
+    window->Present();
+    glfwPollEvents();
+  };
+  if (!script.empty()) {
+    auto fingers = std::make_shared<ScriptedFingers>();
+    touch.SetSource(fingers);
+    PlayScript(script, *fingers,
+               {[&] {
+                  app.scene.Step(kHeadlessDt);
+                  present();
+                },
+                [&](const std::string& name) { app.Shot(*window, name); }, &App::Back},
+               kHeadlessDt);
+  }
+  touch.SetSource(input.mouse);
+  double last = glfwGetTime();
+  // --frames in a window: run that many frames, keep the last one as a screenshot, and quit.
+  int framesLeft = app.options.frames;
+  while (!window->shouldClose() && framesLeft != 0) {
+    glfwPollEvents();
+    int ww = 1, wh = 1;
+    glfwGetWindowSize(w, &ww, &wh);
+    double mx = 0, my = 0;
+    glfwGetCursorPos(w, &mx, &my);
+    // Window points run from the top left; screen points from the bottom left, in screen pixels.
+    const float sx = static_cast<float>(app.options.width) / static_cast<float>(std::max(ww, 1));
+    const float sy = static_cast<float>(app.options.height) / static_cast<float>(std::max(wh, 1));
+    input.mouse->SetPointer({static_cast<float>(mx) * sx, static_cast<float>(wh - my) * sy});
+    input.mouse->SetButtons(glfwGetMouseButton(w, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS,
+                            glfwGetMouseButton(w, GLFW_MOUSE_BUTTON_RIGHT) == GLFW_PRESS);
+    if (input.back) {
+      input.back = false;
+      App::Back();
+    }
+    const double now = glfwGetTime();
+    app.scene.Step(static_cast<float>(std::min(now - last, 0.1)));
+    last = now;
+    if (framesLeft > 0 && --framesLeft == 0) app.Shot(*window, "frame-" + std::to_string(app.options.frames));
+    window->Present();
+  }
+  app.Stop();
+  return 0;
+}
+
+int Run(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // keep our lines in order with the log's
+  std::string error;
+  const auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!parsed) {
+    std::fprintf(stderr, "quill-desktop: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  std::printf("quill-desktop %s\n", QUILL_VERSION);
+  if (parsed->version) return 0;
+  if (parsed->help) {
+    std::printf("%s", kUsage);
+    return 0;
+  }
+  App app;
+  app.options = *parsed;
+  const std::filesystem::path data = DataFolderFor(app.options);
+  app.shots = app.options.shots.value_or(data / "screenshots");
+  const auto script = LoadScript(app.options);
+  if (!script) return 2;
+
+#ifdef QUILL_HAS_FAKEHOST
+  if (app.options.startHost && PlayStartupTraffic(data) != 0)
+    WriteLog(LogType::Warning, "quill-desktop: the fake host left start-up calls unanswered");
+#endif
+
+  if (!app.options.headless && WindowContext::DisplayAvailable()) {
+    // A phone-shaped window that fits an ordinary monitor.
+    const float scale = std::min(1.0f, 900.0f / static_cast<float>(app.options.height));
+    auto window = WindowContext::Create(static_cast<int>(static_cast<float>(app.options.width) * scale),
+                                        static_cast<int>(static_cast<float>(app.options.height) * scale), "Quill");
+    if (window) return RunWindow(app, std::move(window), *script);
+    WriteLog(LogType::Warning, "quill-desktop: no window; rendering headless");
+  } else if (!app.options.headless) {
+    std::printf("no display: rendering headless\n");
+  }
+  return RunHeadless(app, *script);
+}
+
+}  // namespace
+}  // namespace quill::desktop
+
+int main(int argc, char** argv) { return quill::desktop::Run(argc, argv); }

@@ -2,6 +2,7 @@
 // the host's log, analytics and alert services, and a scripted host that answers on command.
 #pragma once
 
+#include "support/temp_folder.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,24 +29,7 @@
 
 namespace quill::store_testing {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quill-store-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using TempFolder = quill::testing::TempFolder;
 
 // Every ZentLogger record and analytics event.
 class RecordingEvents final : public MultiPlatformApi::EngineBaseEventApi {

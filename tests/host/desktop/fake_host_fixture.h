@@ -1,6 +1,7 @@
 // A module bridge on the desktop fake host, driven frame by frame on a manual clock.
 #pragma once
 
+#include "support/temp_folder.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,24 +20,7 @@
 
 namespace quill::desktop::testing {
 
-// A fresh folder under the system temporary folder, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quill-fakehost-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempFolder = quill::testing::TempFolder;
 
 // Stands in for the app controller: records what the host's commands ask of it.
 class RecordingController final : public IAppController {

@@ -1,0 +1,85 @@
+#include "desktop/options.h"
+
+#include <charconv>
+
+namespace quill::desktop {
+
+const char* const kUsage =
+    "usage: quill-desktop [options]\n"
+    "  --headless          render without a window (the default when there is no display)\n"
+    "  --frames N          run N frames and quit (headless default 3, or as long as the script runs)\n"
+    "  --shots DIR         write screenshots into DIR (default: <data folder>/screenshots)\n"
+    "  --script FILE       play a script of taps, drags, waits and screenshots\n"
+    "  --size WxH          screen size in pixels (default 1080x2340)\n"
+    "  --data DIR          the user's data folder (default: $XDG_DATA_HOME/quill)\n"
+    "  --no-host           do not start the fake host\n"
+    "  --version, --help\n"
+    "Script lines (screen points in pixels from the bottom-left corner):\n"
+    "  tap X Y | drag X1 Y1 X2 Y2 [SECONDS] | wait SECONDS | shot NAME | back   (# starts a comment)\n";
+
+namespace {
+
+bool ParseInt(const std::string& text, int& out) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--no-host") {
+      o.startHost = false;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, o.frames) || o.frames < 0) {
+        error = "--frames takes a count of zero or more, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--shots") {
+      if (!value(v)) return std::nullopt;
+      o.shots = v;
+    } else if (a == "--script") {
+      if (!value(v)) return std::nullopt;
+      o.script = v;
+    } else if (a == "--data") {
+      if (!value(v)) return std::nullopt;
+      o.data = v;
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      const size_t x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w <= 0 ||
+          h <= 0 || w > 8192 || h > 8192) {
+        error = "--size takes WIDTHxHEIGHT in pixels (1 to 8192), not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.width = w;
+      o.height = h;
+    } else {
+      error = "unknown option " + a;
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace quill::desktop

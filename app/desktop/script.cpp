@@ -1,0 +1,112 @@
+#include "desktop/script.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "engine/base/log.h"
+#include "engine/touch/finger_sources.h"
+
+namespace quill::desktop {
+
+namespace {
+
+bool ValidName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name)
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<ScriptStep> ParseScript(std::string_view text, std::string_view label) {
+  std::vector<ScriptStep> steps;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    std::istringstream words(line);
+    std::string verb;
+    if (!(words >> verb) || verb[0] == '#') continue;
+    ScriptStep s;
+    s.line = number;
+    bool ok = false;
+    std::string rest;
+    if (verb == "tap") {
+      s.kind = ScriptStep::Kind::Tap;
+      ok = static_cast<bool>(words >> s.from.x >> s.from.y);
+      s.to = s.from;
+    } else if (verb == "drag") {
+      s.kind = ScriptStep::Kind::Drag;
+      s.seconds = 0.3f;
+      ok = static_cast<bool>(words >> s.from.x >> s.from.y >> s.to.x >> s.to.y);
+      float seconds = 0;
+      if (ok && words >> seconds) s.seconds = seconds;
+      else words.clear();
+      ok = ok && s.seconds >= 0 && std::isfinite(s.seconds);
+    } else if (verb == "wait") {
+      s.kind = ScriptStep::Kind::Wait;
+      ok = static_cast<bool>(words >> s.seconds) && s.seconds >= 0 && std::isfinite(s.seconds) && s.seconds < 3600;
+    } else if (verb == "shot") {
+      s.kind = ScriptStep::Kind::Shot;
+      ok = static_cast<bool>(words >> s.name) && ValidName(s.name);
+    } else if (verb == "back") {
+      s.kind = ScriptStep::Kind::Back;
+      ok = true;
+    }
+    if (ok && (words >> rest) && rest[0] != '#') ok = false;  // trailing words
+    if (!ok) {
+      engine::LogError(std::string(label) + ":" + std::to_string(number) + ": cannot read \"" + line +
+                       "\"; skipped");
+      continue;
+    }
+    steps.push_back(s);
+  }
+  return steps;
+}
+
+int PlayScript(const std::vector<ScriptStep>& steps, engine::ScriptedFingers& fingers, const ScriptHooks& hooks,
+               float dt) {
+  int frames = 0;
+  auto frame = [&] {
+    hooks.frame();
+    ++frames;
+  };
+  auto framesFor = [&](float seconds) { return static_cast<int>(std::ceil(seconds / dt - 1e-4f)); };
+  for (const ScriptStep& s : steps) {
+    switch (s.kind) {
+      case ScriptStep::Kind::Tap:
+        fingers.Down(0, s.from);
+        frame();
+        fingers.Up(0);
+        frame();
+        break;
+      case ScriptStep::Kind::Drag: {
+        fingers.Down(0, s.from);
+        frame();
+        const int n = std::max(1, framesFor(s.seconds));
+        for (int i = 1; i <= n; ++i) {
+          fingers.Move(0, engine::Vector2::Lerp(s.from, s.to, static_cast<float>(i) / static_cast<float>(n)));
+          frame();
+        }
+        fingers.Up(0);
+        frame();
+        break;
+      }
+      case ScriptStep::Kind::Wait:
+        for (int i = framesFor(s.seconds); i > 0; --i) frame();
+        break;
+      case ScriptStep::Kind::Shot:
+        if (hooks.shot) hooks.shot(s.name);
+        break;
+      case ScriptStep::Kind::Back:
+        if (hooks.back) hooks.back();
+        frame();
+        break;
+    }
+  }
+  return frames;
+}
+
+}  // namespace quill::desktop

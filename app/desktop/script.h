@@ -1,0 +1,48 @@
+// Automation scripts for quill-desktop: one step per line.
+//
+//   tap X Y                      a finger down and up at the point
+//   drag X1 Y1 X2 Y2 [SECONDS]   a finger down at the first point, moved to the second over the
+//                                time (default 0.3 s), lifted there
+//   wait SECONDS                 frames for that long
+//   shot NAME                    a screenshot NAME.png
+//   back                         the host's Back (Escape in the window)
+//
+// Points are screen pixels from the bottom-left corner. Blank lines and lines starting '#' are
+// ignored; a line that does not parse is logged with its number and skipped.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/math.h"
+
+namespace engine {
+class ScriptedFingers;
+}
+
+namespace quill::desktop {
+
+struct ScriptStep {
+  enum class Kind { Tap, Drag, Wait, Shot, Back };
+  Kind kind = Kind::Wait;
+  engine::Vector2 from, to;
+  float seconds = 0;
+  std::string name;
+  int line = 0;
+};
+
+std::vector<ScriptStep> ParseScript(std::string_view text, std::string_view label);
+
+// Plays steps against scripted fingers; `frame` steps one frame of `dt`, `shot` writes a picture.
+struct ScriptHooks {
+  std::function<void()> frame;
+  std::function<void(const std::string& name)> shot;
+  std::function<void()> back;
+};
+// Returns the number of frames stepped.
+int PlayScript(const std::vector<ScriptStep>& steps, engine::ScriptedFingers& fingers, const ScriptHooks& hooks,
+               float dt);
+
+}  // namespace quill::desktop
