@@ -32,9 +32,9 @@ void MakeFloorIDsUnique(BuildingModel& building) {
   }
 }
 
-std::shared_ptr<BuildingModel> ReadBuildingValue(const nlohmann::json& value, std::string* error) {
+std::shared_ptr<BuildingModel> ReadBuildingText(std::string_view text, std::string* error) {
   auto building = std::make_shared<BuildingModel>();
-  if (!engine::json::FromJsonValue(value, *building, error)) return nullptr;
+  if (!engine::json::FromJson(text, *building, error)) return nullptr;
   MakeFloorIDsUnique(*building);
   for (const auto& floor : building->floors) ReportShortWalls(*floor);
   return building;
@@ -47,12 +47,7 @@ std::string BuildingToJson(const BuildingModel& building) { return engine::json:
 std::string FloorToJson(const FloorModel& floor) { return engine::json::ToJson(floor); }
 
 std::shared_ptr<BuildingModel> ReadBuildingJson(std::string_view text, std::string* error) {
-  const std::optional<nlohmann::json> parsed = engine::json::Parse(text);
-  if (!parsed) {
-    if (error) *error = "not valid JSON";
-    return nullptr;
-  }
-  return ReadBuildingValue(*parsed, error);
+  return ReadBuildingText(text, error);
 }
 
 std::shared_ptr<FloorModel> ReadFloorJson(std::string_view text, std::string* error) {
@@ -88,11 +83,8 @@ std::shared_ptr<BuildingModel> BuildingModelManager::getModelFromJson(std::strin
 StoredBuildingLoad LoadStoredBuilding(std::string_view text) {
   StoredBuildingLoad result;
   const BuildingModelManager manager;
-  // One parse and one read serve both the version lookup and the model.
-  const std::optional<nlohmann::json> parsed = engine::json::Parse(text);
-  std::shared_ptr<BuildingModel> building;
-  if (!parsed) result.error = "not valid JSON";
-  else building = ReadBuildingValue(*parsed, &result.error);
+  // One read serves both the version lookup and the model.
+  std::shared_ptr<BuildingModel> building = ReadBuildingText(text, &result.error);
   if (!building) {
     result.failure = StoredBuildingLoad::Failure::Unreadable;
     return result;

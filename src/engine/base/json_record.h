@@ -19,11 +19,15 @@
 // Reading: starts from a freshly constructed record, so a key the text lacks keeps its default;
 // keys in any order; unknown keys ignored. A key present with the wrong type, or null, fails the
 // whole read with a message naming the key path; the output is left untouched on failure.
-// A null std::optional reads as empty. Nothing here throws.
+// A null std::optional reads as empty. A key given twice counts once, with its last value (as
+// nlohmann's parse tree has it). Nothing here throws.
+// FromJson reads records straight from the text; FromJsonValue and Read from a parse tree, with
+// the same results and the same error texts.
 //
 // Other types join by specialising engine::json::Adapter<T> with
 //   static void Write(Writer&, const T&);
 //   static bool Read(const nlohmann::json&, T&, ReadContext&);
+// (FromJson builds a parse tree of just that value for Read.)
 #pragma once
 
 #include <array>
@@ -41,6 +45,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_sax.h"
 #include "engine/base/pp_for_each.h"
 
 #define QUILL_RECORD_VISIT_(field) visit(#field, self.field);
@@ -342,6 +347,209 @@ bool Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
   }
 }
 
+namespace detail {
+
+template <class T>
+inline constexpr bool kReadsThroughTree =
+    HasAdapter<T>::value || std::is_same_v<T, nlohmann::json> || std::is_same_v<T, nlohmann::ordered_json>;
+
+template <class I>
+bool IntegralFromText(const TextNumber& n, I& out) {
+  int64_t v = 0;
+  uint64_t u = 0;
+  bool isUnsigned = false;
+  switch (n.kind) {
+    case TextNumber::Kind::Int: v = n.i; break;
+    case TextNumber::Kind::UInt: u = n.u; isUnsigned = true; break;
+    case TextNumber::Kind::Float:
+      // Whole numbers written with a fraction part ("3.0") read as integers.
+      if (!std::isfinite(n.d) || n.d != std::trunc(n.d) || n.d < -9.2e18 || n.d > 9.2e18) return false;
+      v = static_cast<int64_t>(n.d);
+      break;
+  }
+  if constexpr (std::is_signed_v<I>) {
+    if (isUnsigned) {
+      if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
+      v = static_cast<int64_t>(u);
+    }
+    if (v < static_cast<int64_t>(std::numeric_limits<I>::min()) || v > static_cast<int64_t>(std::numeric_limits<I>::max()))
+      return false;
+    out = static_cast<I>(v);
+  } else {
+    if (!isUnsigned) {
+      if (v < 0) return false;
+      u = static_cast<uint64_t>(v);
+    }
+    if (u > static_cast<uint64_t>(std::numeric_limits<I>::max())) return false;
+    out = static_cast<I>(u);
+  }
+  return true;
+}
+
+// The keys of a record's field list, in declared order (gathered once per type).
+template <class T>
+const std::vector<std::string_view>& FieldKeys(T& any) {
+  static const std::vector<std::string_view> keys = [&any] {
+    std::vector<std::string_view> list;
+    T::ForEachField(any, [&list](const char* key, auto&) { list.emplace_back(key); });
+    return list;
+  }();
+  return keys;
+}
+
+// Reads one value straight from the text under the same rules as Read. False means "not read
+// here": the caller settles the text through the parse tree, which also gives the error.
+template <class T>
+bool ReadText(TextReader& r, T& out) {
+  using U = T;
+  if constexpr (kReadsThroughTree<U>) {
+    // Adapters and raw values take a parse tree of just this value.
+    std::string_view span;
+    if (!r.Extent(span)) return false;
+    const nlohmann::json value = nlohmann::json::parse(span.begin(), span.end(), nullptr, false);
+    if (value.is_discarded()) return false;
+    ReadContext ctx;
+    return Read(value, out, ctx);
+  } else if constexpr (std::is_same_v<U, bool>) {
+    const char c = r.Peek();
+    if (c == 't' && r.Literal("true")) out = true;
+    else if (c == 'f' && r.Literal("false")) out = false;
+    else return false;
+    return true;
+  } else if constexpr (std::is_enum_v<U> || std::is_integral_v<U>) {
+    TextNumber n;
+    if (!r.Peek() || !r.Number(n)) return false;
+    if constexpr (std::is_enum_v<U>) {
+      std::underlying_type_t<U> raw{};
+      if (!IntegralFromText(n, raw)) return false;
+      out = static_cast<U>(raw);
+      return true;
+    } else {
+      return IntegralFromText(n, out);
+    }
+  } else if constexpr (std::is_floating_point_v<U>) {
+    TextNumber n;
+    if (!r.Peek() || !r.Number(n)) return false;
+    double v = n.d;
+    if (n.kind == TextNumber::Kind::Int) v = static_cast<double>(n.i);
+    else if (n.kind == TextNumber::Kind::UInt) v = static_cast<double>(n.u);
+    if (!std::isfinite(static_cast<U>(v))) return false;
+    out = static_cast<U>(v);
+    return true;
+  } else if constexpr (std::is_same_v<U, std::string>) {
+    out.clear();
+    return r.String(out);
+  } else if constexpr (IsOptional<U>::value) {
+    if (r.Peek() == 'n') {
+      if (!r.Literal("null")) return false;
+      out.reset();
+      return true;
+    }
+    typename U::value_type v{};
+    if (!ReadText(r, v)) return false;
+    out = std::move(v);
+    return true;
+  } else if constexpr (IsSharedPtr<U>::value) {
+    auto v = std::make_shared<typename U::element_type>();
+    if (!ReadText(r, *v)) return false;
+    out = std::move(v);
+    return true;
+  } else if constexpr (IsVector<U>::value) {
+    if (!r.Consume('[') || !r.Enter()) return false;
+    U items;
+    if (!r.Consume(']')) {
+      do {
+        typename U::value_type item{};
+        if (!ReadText(r, item)) return false;
+        items.push_back(std::move(item));
+      } while (r.Consume(','));
+      if (!r.Consume(']')) return false;
+    }
+    r.Leave();
+    out = std::move(items);
+    return true;
+  } else if constexpr (IsStdArray<U>::value) {
+    if (!r.Consume('[') || !r.Enter()) return false;
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (i > 0 && !r.Consume(',')) return false;
+      if (!ReadText(r, out[i])) return false;
+    }
+    if (!r.Consume(']')) return false;
+    r.Leave();
+    return true;
+  } else if constexpr (IsStringMap<U>::value) {
+    if (!r.Consume('{') || !r.Enter()) return false;
+    // Gathered in key order with the last of a repeated key winning, as the parse tree has it,
+    // so that even an unordered map is filled in the same order.
+    std::map<std::string, typename U::mapped_type> sorted;
+    if (!r.Consume('}')) {
+      do {
+        std::string key;
+        typename U::mapped_type v{};
+        if (!r.String(key) || !r.Consume(':') || !ReadText(r, v)) return false;
+        sorted.insert_or_assign(std::move(key), std::move(v));
+      } while (r.Consume(','));
+      if (!r.Consume('}')) return false;
+    }
+    r.Leave();
+    if constexpr (std::is_same_v<U, decltype(sorted)>) {
+      out = std::move(sorted);
+    } else {
+      U items;
+      for (auto& [k, v] : sorted) items.emplace(k, std::move(v));
+      out = std::move(items);
+    }
+    return true;
+  } else if constexpr (IsRecord<U>::value) {
+    if (!r.Consume('{') || !r.Enter()) return false;
+    const std::vector<std::string_view>& keys = FieldKeys(out);
+    uint64_t seen = 0;               // the first 64 fields
+    std::vector<bool> seenBeyond;    // any further ones
+    if (!r.Consume('}')) {
+      do {
+        std::string_view key;
+        if (!r.Key(key) || !r.Consume(':')) return false;
+        size_t index = 0;
+        while (index < keys.size() && keys[index] != key) ++index;
+        if (index == keys.size()) {
+          if (!r.Skip()) return false;  // unknown keys are ignored
+          continue;
+        }
+        // A repeated key: the parse tree keeps the last one, with the field read afresh.
+        if (index < 64) {
+          if (seen & (uint64_t{1} << index)) return false;
+          seen |= uint64_t{1} << index;
+        } else {
+          seenBeyond.resize(keys.size() - 64);
+          if (seenBeyond[index - 64]) return false;
+          seenBeyond[index - 64] = true;
+        }
+        bool ok = false;
+        size_t at = 0;
+        U::ForEachField(out, [&](const char*, auto& field) {
+          if (at++ == index) ok = ReadText(r, field);
+        });
+        if (!ok) return false;
+      } while (r.Consume(','));
+      if (!r.Consume('}')) return false;
+    }
+    r.Leave();
+    return true;
+  } else {
+    static_assert(kAlwaysFalse<U>, "type has no JSON form: add a field list or an Adapter");
+  }
+}
+
+// The direct read alone: true when `text` is JSON and reads into `out` (a fresh T) by the rules
+// above. False says nothing about why; FromJson then asks the parse tree.
+template <class T>
+bool ReadFromText(std::string_view text, T& out) {
+  TextReader reader(text);
+  return ReadText(reader, out) && reader.Finish();
+}
+
+}  // namespace detail
+
 // Parses JSON text without throwing; none when the text is not JSON.
 std::optional<nlohmann::json> Parse(std::string_view text);
 
@@ -366,8 +574,18 @@ bool FromJsonValue(const nlohmann::json& value, T& out, std::string* error = nul
   return true;
 }
 
+// Reads straight from the text, without a parse tree. Any text the direct read turns down (not
+// JSON, a key of the wrong type, a repeated key, adapter and raw values at the top) is settled
+// through the parse tree exactly as FromJsonValue reads it, which also gives the error.
 template <class T>
 bool FromJson(std::string_view text, T& out, std::string* error = nullptr) {
+  if constexpr (!detail::kReadsThroughTree<T>) {
+    T fresh{};
+    if (detail::ReadFromText(text, fresh)) {
+      out = std::move(fresh);
+      return true;
+    }
+  }
   std::optional<nlohmann::json> parsed = Parse(text);
   if (!parsed) {
     if (error) *error = "not valid JSON";
