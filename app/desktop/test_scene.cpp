@@ -13,32 +13,6 @@ using namespace engine;
 
 namespace {
 
-std::shared_ptr<Mesh> Box(Vector3 size) {
-  struct Face {
-    Vector3 n, t1, t2;  // Cross(t1, t2) == n: the corners run clockwise seen from outside
-  };
-  const Face faces[6] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                         {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-                         {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
-  std::vector<Vector3> v, n;
-  std::vector<uint32_t> tris;
-  for (const Face& f : faces) {
-    const Vector3 a = f.n * 0.5f - f.t1 * 0.5f - f.t2 * 0.5f;
-    const auto base = static_cast<uint32_t>(v.size());
-    for (const Vector3 p : {a, a + f.t1, a + f.t1 + f.t2, a + f.t2}) {
-      v.push_back(Vector3::Scale(p, size));
-      n.push_back(f.n);
-    }
-    tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  }
-  auto mesh = std::make_shared<Mesh>();
-  mesh->name = "Box";
-  mesh->SetVertices(v);
-  mesh->normals = n;
-  mesh->SetTriangles(tris);
-  return mesh;
-}
-
 std::shared_ptr<Material> Named(Archive* archive, const char* name, const char* shader, uint32_t rgb, float alpha,
                                 int queue) {
   // The bundle's own materials where it has them; the furniture tones are stand-ins until the
@@ -55,7 +29,7 @@ std::shared_ptr<Material> Named(Archive* archive, const char* name, const char* 
 SceneObject& AddBox(Scene& scene, const char* name, Vector3 centre, Vector3 size, std::shared_ptr<Material> material) {
   SceneObject& o = scene.CreateObject(name);
   o.transform().SetPosition(centre);
-  o.AddComponent<MeshFilter>().sharedMesh = Box(size);
+  o.AddComponent<MeshFilter>().sharedMesh = MakeBoxMesh(size);
   o.AddComponent<MeshRenderer>().SetSharedMaterial(std::move(material));
   return o;
 }

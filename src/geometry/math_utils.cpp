@@ -132,15 +132,10 @@ float DistanceWithoutYAxis(Vector3 point1, Vector3 point2) {
   return std::sqrt(dx * dx + dz * dz);
 }
 
-Vector2 RandomExcursion(Vector2 center, float distance, std::mt19937& random) {
-  const int degrees = std::uniform_int_distribution<int>(0, 359)(random);
+Vector2 RandomExcursion(Vector2 center, float distance, engine::Random& random) {
+  const int degrees = random.Range(0, 360);
   const float t = static_cast<float>(degrees) * engine::Mathf::Deg2Rad;
   return center + Vector2{std::cos(t), std::sin(t)} * distance;
-}
-
-Vector2 RandomExcursion(Vector2 center, float distance) {
-  static std::mt19937 random{std::random_device{}()};
-  return RandomExcursion(center, distance, random);
 }
 
 // ---------------------------------------------------------------------------------------------

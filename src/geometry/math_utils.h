@@ -9,10 +9,10 @@
 #pragma once
 
 #include <functional>
-#include <random>
 #include <span>
 #include <vector>
 
+#include "engine/base/random.h"
 #include "engine/scene/math.h"
 #include "geometry/int_path.h"
 #include "geometry/mesh_draft.h"
@@ -85,8 +85,8 @@ Vector3 GetVerticalDir(Vector3 dir);
 // sqrt((x1 - x2)^2 + (z1 - z2)^2).
 float DistanceWithoutYAxis(Vector3 point1, Vector3 point2);
 // center + distance * (cos t, sin t), t a whole number of degrees drawn from 0 to 359.
-Vector2 RandomExcursion(Vector2 center, float distance);
-Vector2 RandomExcursion(Vector2 center, float distance, std::mt19937& random);
+// Draws from the engine's shared generator unless given one (tests seed it).
+Vector2 RandomExcursion(Vector2 center, float distance, engine::Random& random = engine::Random::Shared());
 // b - epsilon <= a <= b + epsilon.
 inline bool Approximately(float a, float b, float epsilon) { return b - epsilon <= a && a <= b + epsilon; }
 // |b - a| < max(1e-6 * max(|a|, |b|), 8 * the smallest positive float).

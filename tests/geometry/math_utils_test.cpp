@@ -114,7 +114,7 @@ TEST(MathUtils, DirectionsDistancesAndNumbers) {
   EXPECT_TRUE(MathUtils::Approximately(1.0f, 1.1f, 0.1f));
   EXPECT_FALSE(MathUtils::Approximately(1.0f, 1.2f, 0.1f));
 
-  std::mt19937 random(7);
+  engine::Random random(7);
   for (int i = 0; i < 50; ++i) {
     const Vector2 p = MathUtils::RandomExcursion({1, 2}, 0.5f, random);
     EXPECT_NEAR(Vector2::Distance(p, {1, 2}), 0.5f, 1e-5);

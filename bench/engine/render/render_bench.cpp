@@ -13,31 +13,6 @@
 namespace engine {
 namespace {
 
-std::shared_ptr<Mesh> Box() {
-  struct Face {
-    Vector3 n, t1, t2;
-  };
-  const Face faces[6] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                         {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-                         {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
-  std::vector<Vector3> v, n;
-  std::vector<uint32_t> tris;
-  for (const Face& f : faces) {
-    const Vector3 a = f.n * 0.5f - f.t1 * 0.5f - f.t2 * 0.5f;
-    const auto base = static_cast<uint32_t>(v.size());
-    for (const Vector3 p : {a, a + f.t1, a + f.t1 + f.t2, a + f.t2}) {
-      v.push_back(p);
-      n.push_back(f.n);
-    }
-    tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  }
-  auto mesh = std::make_shared<Mesh>();
-  mesh->SetVertices(v);
-  mesh->normals = n;
-  mesh->SetTriangles(tris);
-  return mesh;
-}
-
 int kLamps = 8;
 void BuildFloor(Scene& scene, bool perspective) {
   scene.screen.width = 1080;
@@ -68,7 +43,7 @@ void BuildFloor(Scene& scene, bool perspective) {
     l.range = 6;
   }
 
-  auto box = Box();
+  auto box = MakeBoxMesh();
   std::vector<std::shared_ptr<Material>> furniture;
   for (const uint32_t rgb : {0xF2F2F0u, 0xD8D8D6u, 0xA7A9ACu, 0xC49A6Cu, 0x8FA3B8u}) {
     auto m = std::make_shared<Material>("Quill/Standard");

@@ -61,4 +61,7 @@ class Mesh {
   uint64_t version_ = 0;
 };
 
+// A box of the given size centred on the origin, faces outward, with flat normals (no UVs).
+std::shared_ptr<Mesh> MakeBoxMesh(Vector3 size = Vector3::one);
+
 }  // namespace engine

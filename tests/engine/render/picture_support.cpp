@@ -2,30 +2,7 @@
 
 namespace engine::test {
 
-std::shared_ptr<Mesh> BoxMesh(Vector3 size) {
-  struct Face {
-    Vector3 n, t1, t2;  // Cross(t1, t2) == n: corners a, a+t1, a+t1+t2 run clockwise seen from n
-  };
-  const Face faces[6] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                         {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-                         {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
-  std::vector<Vector3> v, n;
-  std::vector<uint32_t> tris;
-  for (const Face& f : faces) {
-    const Vector3 a = f.n * 0.5f - f.t1 * 0.5f - f.t2 * 0.5f;
-    const uint32_t base = static_cast<uint32_t>(v.size());
-    for (Vector3 p : {a, a + f.t1, a + f.t1 + f.t2, a + f.t2}) {
-      v.push_back(Vector3::Scale(p, size));
-      n.push_back(f.n);
-    }
-    tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  }
-  auto mesh = std::make_shared<Mesh>();
-  mesh->SetVertices(v);
-  mesh->normals = n;
-  mesh->SetTriangles(tris);
-  return mesh;
-}
+std::shared_ptr<Mesh> BoxMesh(Vector3 size) { return MakeBoxMesh(size); }
 
 std::shared_ptr<Mesh> FloorMesh(float width, float depth) {
   const float x = width * 0.5f, z = depth * 0.5f;
