@@ -53,39 +53,46 @@ void Writer::String(std::string_view text) {
   AppendQuoted(out_, text);
 }
 
-void Writer::Int(int64_t value) {
-  BeforeValue();
+namespace {
+
+template <class I>
+void AppendInteger(std::string& out, I value) {
   char buf[24];
   auto res = std::to_chars(buf, buf + sizeof buf, value);
-  out_.append(buf, res.ptr);
+  out.append(buf, res.ptr);
+}
+
+// fmt writes the shortest text that reads back to the same float or double.
+template <class F>
+void AppendFloating(std::string& out, F value) {
+  if (!std::isfinite(value)) {
+    detail::ReportNonFinite();
+    out.push_back('0');
+    return;
+  }
+  fmt::format_to(std::back_inserter(out), "{}", value);
+}
+
+}  // namespace
+
+void Writer::Int(int64_t value) {
+  BeforeValue();
+  AppendInteger(out_, value);
 }
 
 void Writer::UInt(uint64_t value) {
   BeforeValue();
-  char buf[24];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
-  out_.append(buf, res.ptr);
+  AppendInteger(out_, value);
 }
 
 void Writer::Float(float value) {
   BeforeValue();
-  if (!std::isfinite(value)) {
-    detail::ReportNonFinite();
-    out_.push_back('0');
-    return;
-  }
-  // fmt writes the shortest text that reads back to the same float.
-  fmt::format_to(std::back_inserter(out_), "{}", value);
+  AppendFloating(out_, value);
 }
 
 void Writer::Double(double value) {
   BeforeValue();
-  if (!std::isfinite(value)) {
-    detail::ReportNonFinite();
-    out_.push_back('0');
-    return;
-  }
-  fmt::format_to(std::back_inserter(out_), "{}", value);
+  AppendFloating(out_, value);
 }
 
 void Writer::Bool(bool value) {

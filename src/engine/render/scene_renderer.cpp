@@ -718,16 +718,7 @@ RenderStats SceneRenderer::Render(Scene& scene) {
           return nearest[x.state] != nearest[y.state] ? nearest[x.state] < nearest[y.state] : x.state < y.state;
         return x.distance < y.distance;
       });
-      passIndices_.clear();
-      ranges_.clear();
-      for (uint32_t i : order) {
-        const Item& item = items_[i];
-        if (ranges_.empty() || ranges_.back().state != item.state)
-          ranges_.push_back({item.state, static_cast<uint32_t>(passIndices_.size()), 0});
-        passIndices_.insert(passIndices_.end(), geometry_.indices.begin() + item.firstIndex,
-                            geometry_.indices.begin() + item.firstIndex + item.indexCount);
-        ranges_.back().count += item.indexCount;
-      }
+      GatherPass(order);
       DrawRanges(ranges_, passIndices_, viewProj, eye, lights, shadow);
     }
     // Transparent: far to near; neighbours with one state share a draw.
@@ -742,16 +733,7 @@ RenderStats SceneRenderer::Render(Scene& scene) {
         if (x.sortingOrder != y.sortingOrder) return x.sortingOrder < y.sortingOrder;
         return x.distance > y.distance;
       });
-      passIndices_.clear();
-      ranges_.clear();
-      for (uint32_t i : order) {
-        const Item& item = items_[i];
-        if (ranges_.empty() || ranges_.back().state != item.state)
-          ranges_.push_back({item.state, static_cast<uint32_t>(passIndices_.size()), 0});
-        passIndices_.insert(passIndices_.end(), geometry_.indices.begin() + item.firstIndex,
-                            geometry_.indices.begin() + item.firstIndex + item.indexCount);
-        ranges_.back().count += item.indexCount;
-      }
+      GatherPass(order);
       DrawRanges(ranges_, passIndices_, viewProj, eye, lights, shadow);
     }
     DrawUi(canvases_, true, camera, viewProj, fbW, fbH, toFbX, toFbY);
@@ -871,6 +853,21 @@ void SceneRenderer::DrawUi(std::vector<UiCanvasDraw>& canvases, bool worldSpace,
   }
   glScissor(baseScissor[0], baseScissor[1], baseScissor[2], baseScissor[3]);
   glDepthMask(GL_TRUE);
+}
+
+// Copies the items' indices in `order` into one index list; neighbours that share a material
+// state become one range, so they draw together.
+void SceneRenderer::GatherPass(const std::vector<uint32_t>& order) {
+  passIndices_.clear();
+  ranges_.clear();
+  for (uint32_t i : order) {
+    const Item& item = items_[i];
+    if (ranges_.empty() || ranges_.back().state != item.state)
+      ranges_.push_back({item.state, static_cast<uint32_t>(passIndices_.size()), 0});
+    passIndices_.insert(passIndices_.end(), geometry_.indices.begin() + item.firstIndex,
+                        geometry_.indices.begin() + item.firstIndex + item.indexCount);
+    ranges_.back().count += item.indexCount;
+  }
 }
 
 }  // namespace engine

@@ -139,6 +139,7 @@ class SceneRenderer {
   GeometryBuffer geometry_;
   std::vector<Item> items_;
   std::vector<MaterialState> states_;
+  void GatherPass(const std::vector<uint32_t>& order);
   std::vector<uint32_t> passIndices_;
   std::vector<Range> ranges_;
   std::vector<UiCanvasDraw> canvases_;
