@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "desktop/options.h"
+#include "desktop/pages.h"
 #include "desktop/script.h"
 #include "desktop/test_scene.h"
 #include "engine/assets/archive.h"
@@ -62,6 +63,7 @@ struct App {
   std::unique_ptr<Archive> archive;
   std::unique_ptr<SceneRenderer> renderer;
   TestScene testScene;
+  std::unique_ptr<DesktopPage> page;
   int shotsWritten = 0;
 
   bool Start(RenderContext& context) {
@@ -69,7 +71,14 @@ struct App {
     scene.screen.height = options.height;
     archive = Archive::Open(kBuiltMainBundlePath);
     if (!archive) WriteLog(LogType::Warning, "quill-desktop: no resource archive; plain materials stand in");
-    testScene = BuildTestScene(scene, archive.get());
+    if (options.page.empty()) {
+      testScene = BuildTestScene(scene, archive.get());
+    } else {
+      const auto [name, args] = SplitPageSpec(options.page);
+      PageEnv env{scene, archive.get(), options};
+      page = (*FindPage(name))(env, args);
+      if (!page) return false;
+    }
     renderer = SceneRenderer::Create(context);
     if (!renderer) return false;
     renderer->SetUiSource([this](Scene& s, std::vector<UiCanvasDraw>& out) {
@@ -79,6 +88,7 @@ struct App {
       out.clear();
 #endif
       out.insert(out.end(), testScene.ui.begin(), testScene.ui.end());
+      if (page) page->AppendUi(out);
     });
 #ifdef QUILL_HAS_WIDGETS
     renderer->groupAlpha = GroupAlpha;
@@ -97,12 +107,20 @@ struct App {
 
   // GL objects go before their context does.
   void Stop() {
+    if (page) page->Stop();
     if (!renderer) return;
     renderer->Detach();
     renderer.reset();
   }
 
   static void Back() { WriteLog(LogType::Log, "quill-desktop: Back"); }
+
+  bool Command(const std::vector<std::string>& words) { return page && page->Command(words); }
+
+  ScriptHooks Hooks(std::function<void()> frame, const RenderContext& context) {
+    return {std::move(frame), [this, &context](const std::string& name) { Shot(context, name); }, &App::Back,
+            [this](const std::vector<std::string>& words) { return Command(words); }};
+  }
 };
 
 int RunHeadless(App& app, const std::vector<ScriptStep>& script) {
@@ -115,10 +133,7 @@ int RunHeadless(App& app, const std::vector<ScriptStep>& script) {
   }
   auto fingers = std::make_shared<ScriptedFingers>();
   Touch::Of(app.scene).SetSource(fingers);
-  int frames = PlayScript(script, *fingers,
-                          {[&] { app.scene.Step(kHeadlessDt); },
-                           [&](const std::string& name) { app.Shot(*context, name); }, &App::Back},
-                          kHeadlessDt);
+  int frames = PlayScript(script, *fingers, app.Hooks([&] { app.scene.Step(kHeadlessDt); }, *context), kHeadlessDt);
   const int wanted = app.options.frames >= 0 ? app.options.frames : (script.empty() ? 3 : 0);
   for (; frames < wanted; ++frames) app.scene.Step(kHeadlessDt);
   if (frames == 0) app.scene.Step(kHeadlessDt);  // something to show
@@ -135,6 +150,7 @@ int RunHeadless(App& app, const std::vector<ScriptStep>& script) {
 
 struct WindowInput {
   std::shared_ptr<MouseFingers> mouse = std::make_shared<MouseFingers>();
+  App* app = nullptr;
   bool back = false;
 };
 
@@ -144,13 +160,17 @@ int RunWindow(App& app, std::unique_ptr<WindowContext> window, const std::vector
     return 1;
   }
   WindowInput input;
+  input.app = &app;
   GLFWwindow* w = window->window();
   glfwSetWindowUserPointer(w, &input);
   glfwSetScrollCallback(w, [](GLFWwindow* win, double, double dy) {
     static_cast<WindowInput*>(glfwGetWindowUserPointer(win))->mouse->AddWheel(static_cast<float>(dy));
   });
-  glfwSetKeyCallback(w, [](GLFWwindow* win, int key, int, int action, int) {
-    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) static_cast<WindowInput*>(glfwGetWindowUserPointer(win))->back = true;
+  glfwSetKeyCallback(w, [](GLFWwindow* win, int key, int, int action, int mods) {
+    auto* in = static_cast<WindowInput*>(glfwGetWindowUserPointer(win));
+    if (action == GLFW_RELEASE) return;
+    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) in->back = true;
+    else if (in->app->page) in->app->page->Key(key, mods);
   });
   Touch& touch = Touch::Of(app.scene);
   auto present = [&] {
@@ -161,11 +181,12 @@ int RunWindow(App& app, std::unique_ptr<WindowContext> window, const std::vector
     auto fingers = std::make_shared<ScriptedFingers>();
     touch.SetSource(fingers);
     PlayScript(script, *fingers,
-               {[&] {
-                  app.scene.Step(kHeadlessDt);
-                  present();
-                },
-                [&](const std::string& name) { app.Shot(*window, name); }, &App::Back},
+               app.Hooks(
+                   [&] {
+                     app.scene.Step(kHeadlessDt);
+                     present();
+                   },
+                   *window),
                kHeadlessDt);
   }
   touch.SetSource(input.mouse);
@@ -209,7 +230,7 @@ int Run(int argc, char** argv) {
   std::printf("quill-desktop %s\n", QUILL_VERSION);
   if (parsed->version) return 0;
   if (parsed->help) {
-    std::printf("%s", kUsage);
+    std::printf("%sPages (--page):\n%s", kUsage, PageHelp().c_str());
     return 0;
   }
   App app;
@@ -218,6 +239,10 @@ int Run(int argc, char** argv) {
   app.shots = app.options.shots.value_or(data / "screenshots");
   const auto script = LoadScript(app.options);
   if (!script) return 2;
+  if (!app.options.page.empty() && !FindPage(SplitPageSpec(app.options.page).first)) {
+    std::fprintf(stderr, "quill-desktop: no page \"%s\"; pages:\n%s", app.options.page.c_str(), PageHelp().c_str());
+    return 2;
+  }
 
 #ifdef QUILL_HAS_FAKEHOST
   if (app.options.startHost && PlayStartupTraffic(data) != 0)

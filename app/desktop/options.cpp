@@ -13,9 +13,11 @@ const char* const kUsage =
     "  --size WxH          screen size in pixels (default 1080x2340)\n"
     "  --data DIR          the user's data folder (default: $XDG_DATA_HOME/quill)\n"
     "  --no-host           do not start the fake host\n"
+    "  --page NAME[:ARGS]  show a page in place of the default scene (listed below)\n"
     "  --version, --help\n"
     "Script lines (screen points in pixels from the bottom-left corner):\n"
-    "  tap X Y | drag X1 Y1 X2 Y2 [SECONDS] | wait SECONDS | shot NAME | back   (# starts a comment)\n";
+    "  tap X Y | drag X1 Y1 X2 Y2 [SECONDS] | wait SECONDS | shot NAME | back   (# starts a comment)\n"
+    "  any other line goes to the page shown, which may know it\n";
 
 namespace {
 
@@ -60,6 +62,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--script") {
       if (!value(v)) return std::nullopt;
       o.script = v;
+    } else if (a == "--page") {
+      if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--page needs a page name";
+        return std::nullopt;
+      }
+      o.page = v;
     } else if (a == "--data") {
       if (!value(v)) return std::nullopt;
       o.data = v;

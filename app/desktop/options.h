@@ -15,6 +15,7 @@ struct Options {
   std::optional<std::filesystem::path> script;  // taps, drags, waits and screenshots
   std::optional<std::filesystem::path> data;    // the user's data folder (default: the app's)
   int width = 1080, height = 2340;              // the screen, in pixels
+  std::string page;                             // --page NAME[:ARGS]; empty: the default scene
   bool startHost = true;
   bool help = false;
   bool version = false;

@@ -54,8 +54,13 @@ std::vector<ScriptStep> ParseScript(std::string_view text, std::string_view labe
     } else if (verb == "back") {
       s.kind = ScriptStep::Kind::Back;
       ok = true;
+    } else {
+      s.kind = ScriptStep::Kind::Command;
+      s.words.push_back(verb);
+      for (std::string w; words >> w && w[0] != '#';) s.words.push_back(w);
+      ok = true;
     }
-    if (ok && (words >> rest) && rest[0] != '#') ok = false;  // trailing words
+    if (ok && s.kind != ScriptStep::Kind::Command && (words >> rest) && rest[0] != '#') ok = false;  // trailing words
     if (!ok) {
       engine::LogError(std::string(label) + ":" + std::to_string(number) + ": cannot read \"" + line +
                        "\"; skipped");
@@ -103,6 +108,10 @@ int PlayScript(const std::vector<ScriptStep>& steps, engine::ScriptedFingers& fi
       case ScriptStep::Kind::Back:
         if (hooks.back) hooks.back();
         frame();
+        break;
+      case ScriptStep::Kind::Command:
+        if (!hooks.command || !hooks.command(s.words))
+          engine::LogError("script:" + std::to_string(s.line) + ": unknown step \"" + s.words.front() + "\"; skipped");
         break;
     }
   }

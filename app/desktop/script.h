@@ -6,6 +6,7 @@
 //   wait SECONDS                 frames for that long
 //   shot NAME                    a screenshot NAME.png
 //   back                         the host's Back (Escape in the window)
+//   anything else                the words go to the page shown (see pages.h), which may know them
 //
 // Points are screen pixels from the bottom-left corner. Blank lines and lines starting '#' are
 // ignored; a line that does not parse is logged with its number and skipped.
@@ -25,11 +26,12 @@ class ScriptedFingers;
 namespace quill::desktop {
 
 struct ScriptStep {
-  enum class Kind { Tap, Drag, Wait, Shot, Back };
+  enum class Kind { Tap, Drag, Wait, Shot, Back, Command };
   Kind kind = Kind::Wait;
   engine::Vector2 from, to;
   float seconds = 0;
   std::string name;
+  std::vector<std::string> words;  // Command: the line's words, verb first
   int line = 0;
 };
 
@@ -40,6 +42,8 @@ struct ScriptHooks {
   std::function<void()> frame;
   std::function<void(const std::string& name)> shot;
   std::function<void()> back;
+  // A Command step; false when nothing knows it (the step is then logged and skipped).
+  std::function<bool(const std::vector<std::string>& words)> command;
 };
 // Returns the number of frames stepped.
 int PlayScript(const std::vector<ScriptStep>& steps, engine::ScriptedFingers& fingers, const ScriptHooks& hooks,
