@@ -83,7 +83,7 @@ MultiGraphicsButton& IconButton(Scene& scene, const char* name, SceneObject& par
 
 // A two-state pill: an icon and a title; the owner sets the title and the click handler.
 SceneObject* BuildZentTrigger(Scene& scene, SceneObject* parent) {
-  SceneObject& root = InactiveRoot(scene, "ZentTrigger", parent, {360, 132});
+  SceneObject& root = InactiveRoot(scene, "ZentTrigger", parent, {480, 132});
   auto& background = root.AddComponent<Image>();
   background.SetCornerRadius(66);
   background.SetColor(kGrouped);
@@ -140,15 +140,16 @@ SceneObject* BuildPopupNavigationBar(Scene& scene, SceneObject* parent) {
   UiRectExtensions::SetPivotPresets(*engine::AsRect(root), PivotPresets::TopCenter);
   engine::AsRect(root)->SetSizeDelta({0, 156});
 
-  MultiGraphicsButton& back = IconButton(scene, "BackButton", root, AnchorPresets::MiddleLeft, {24 + 66, 0},
+  // The back glyph and the right text keep the screen's 48-unit side margins.
+  MultiGraphicsButton& back = IconButton(scene, "BackButton", root, AnchorPresets::MiddleLeft, {48 + 36, 0},
                                          "navigation_back");
-  RectTransform& titleRect = Ui(scene, "Title", &root, AnchorPresets::StretchAll, {-2 * (24 + 132 + 16), 0});
+  RectTransform& titleRect = Ui(scene, "Title", &root, AnchorPresets::StretchAll, {-2 * (48 + 200 + 16), 0});
   Text& title = AddLabel(titleRect.gameObject(), 48, kText, engine::TextAnchor::MiddleCenter);
   title.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
   auto& titleColours = titleRect.gameObject().AddComponent<GraphicColorMgr>();
   titleColours.darkColors = {{&title, kTextDark}};
 
-  RectTransform& rightRect = Ui(scene, "RightButton", &root, AnchorPresets::MiddleRight, {200, 132}, {-(24 + 100), 0});
+  RectTransform& rightRect = Ui(scene, "RightButton", &root, AnchorPresets::MiddleRight, {200, 132}, {-(48 + 100), 0});
   auto& rightHit = rightRect.gameObject().AddComponent<Image>();
   rightHit.SetColor(Color::clear);
   auto& right = rightRect.gameObject().AddComponent<engine::Button>();
