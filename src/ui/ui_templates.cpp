@@ -1,11 +1,12 @@
 #include "ui/ui_templates.h"
 
 #include "engine/assets/template_registry.h"
+#include "ui/toolkit_templates.h"
 
 namespace quill {
 
 void RegisterUiTemplates(engine::TemplateRegistry& registry) {
-  (void)registry;
+  RegisterPopupAndToastTemplates(registry);
 }
 
 }  // namespace quill
