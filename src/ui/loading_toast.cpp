@@ -22,7 +22,9 @@ void LoadingToast::Awake() {
   if (engine::Text* text = contentText.get()) {
     textRect = &text->gameObject();
     const RectTransform& r = text->rectTransform();
-    textHPadding = r.offsetMin().x - r.offsetMax().x;
+    // Left inset plus right inset of the text stretched across the box (its left offset minus its
+    // right offset from the anchor corners), which is what the negative size delta holds.
+    textHPadding = -r.sizeDelta().x;
     textInitHeight = r.rect().height;
   }
 }
