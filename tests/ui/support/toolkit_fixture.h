@@ -29,13 +29,17 @@ namespace quill::testing {
 class ToolkitTest : public ::testing::Test {
  protected:
   ToolkitTest() {
-    if (!ResourceManager::mainBundle) ResourceManager::mainBundle = engine::Archive::Open(engine::kBuiltMainBundlePath);
+    ResourceManager::mainBundle = engine::Archive::Open(engine::kBuiltMainBundlePath);
     RegisterUiTemplates(engine::TemplateRegistry::Global());
     ResourceManager::ResetForTests();
     ui.defaultFont = std::make_shared<engine::FixedAdvanceFont>();
     engine::Touch::Of(scene).SetSource(fingers);
     canvasObject.AddComponent<engine::Canvas>().FitToScreen();
     gui = &guiObject.AddComponent<GUIManager>();
+  }
+  ~ToolkitTest() override {
+    ResourceManager::mainBundle.reset();
+    ResourceManager::ResetForTests();
   }
 
   engine::RectTransform& root() { return *engine::AsRect(canvasObject); }
