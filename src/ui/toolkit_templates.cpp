@@ -1,6 +1,9 @@
 #include "ui/toolkit_templates.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "engine/assets/template_registry.h"
@@ -16,6 +19,7 @@
 #include "ui/editor_simple_alert.h"
 #include "ui/loading_toast.h"
 #include "ui/switch_floor_delete_popup_menu.h"
+#include "ui/themed_controls.h"
 #include "ui/ui_rect_extensions.h"
 
 namespace quill {
@@ -66,6 +70,13 @@ void AddCardShadow(Scene& scene, SceneObject& parent) {
   image.type = engine::ImageType::Sliced;
   image.SetSprite(ResourceGetter::LoadSprite("rect_shadow"));
   image.SetColor(Rgb(0x000000, 0.16f));
+}
+
+// Dark colours of the graphics of a template; the light ones are the graphics' own.
+void AddDarkColors(SceneObject& root, std::initializer_list<std::pair<engine::Graphic*, engine::Color>> entries) {
+  auto& mgr = root.AddComponent<GraphicColorMgr>();
+  mgr.darkColors.clear();
+  for (const auto& [graphic, color] : entries) mgr.darkColors.push_back({graphic, color});
 }
 
 // A root that draws on its own: templates instantiated at the scene root carry their canvas.
@@ -187,11 +198,18 @@ SceneObject* BuildEditorSimpleAlert(Scene& scene, SceneObject* parent) {
   rowSize.preferredHeightValue = rowSize.minHeightValue = style::kButtonHeight;
 
   auto& alert = root.AddComponent<EditorSimpleAlert>();
+  std::vector<engine::Graphic*> buttonImages;
   for (int i = 0; i < 2; ++i) {
     SceneObject* button = BuildButton(scene, "Button" + std::to_string(i), &row, "", Rgb(style::kTextColor), nullptr);
     button->AddComponent<engine::LayoutElement>().flexibleWidthValue = 1;
     alert.buttons.push_back(button->GetComponent<engine::Button>());
+    buttonImages.push_back(button->GetComponent<Image>());
   }
+  AddDarkColors(root, {{&dim, Rgb(0x000000, 0.64f)},
+                       {&cardImage, Rgb(style::kSurfaceDark)},
+                       {&messageText, Rgb(0xFFFFFF)},
+                       {buttonImages[0], Rgb(style::kGroupedDark)},
+                       {buttonImages[1], Rgb(style::kGroupedDark)}});
   alert.messageText = &messageText;
   root.SetActive(true);
   return &root;
@@ -227,6 +245,7 @@ SceneObject* BuildSwitchFloorDeletePopup(Scene& scene, SceneObject* parent) {
   del->GetComponent<engine::Button>()->onClick.Add([self] {
     if (self) self->OnClick();
   });
+  AddDarkColors(root, {{&cardImage, Rgb(style::kSurfaceDark)}, {title, Rgb(0xFF6369)}});
   menu.ContentView = &box.gameObject();
   root.SetActive(true);
   return &root;
@@ -244,6 +263,7 @@ SceneObject* BuildCreateFloorEntryButton(Scene& scene, SceneObject* parent) {
   iconImage.raycastTarget = false;
   iconImage.preserveAspect = true;
   iconImage.SetSprite(ResourceGetter::LoadSprite("mainIconCustomFloorButton"));
+  AddDarkColors(root, {{&card, Rgb(style::kSurfaceDark)}});
   auto& entry = root.AddComponent<CreateFloorEntryButton>();
   entry.mainIconImage = &icon.gameObject();
   root.SetActive(true);
