@@ -150,6 +150,11 @@ class GalleryRowCell : public BaseCollectionViewCell {
   engine::Ref<Text> label;
   void SetItem(std::shared_ptr<BaseCollectionViewItem> newItem) override {
     BaseCollectionViewCell::SetItem(newItem);
+    // A row without corners has no sprite and draws its plain colour: the theme's surface.
+    if (engine::Image* image = backgroundImage.get()) {
+      const bool dark = GUIManager::instance() && GUIManager::instance()->IsDrakMode();
+      image->SetColor(image->sprite() || !dark ? Color::white : Rgb(toolkit_style::kSurfaceDark));
+    }
     if (auto* row = dynamic_cast<GalleryRowItem*>(newItem.get()); row && label) label->SetText(row->text());
   }
 };
@@ -204,6 +209,9 @@ std::unique_ptr<Gallery> Gallery::Build(engine::Scene& scene, bool dark) {
   auto& bgImage = bg.gameObject().AddComponent<Image>();
   bgImage.raycastTarget = false;
   gui.background = &bgImage;
+  bgImage.SetColor(Color::white);
+  // The theme first: rows, toasts and icons made below pick their variant as they are made.
+  if (dark) gui.SetSystemLuminanceMode(true);
 
   RectTransform& title = Place(scene, "Title", &canvasObject, 48, 40, 984, 72);
   Label(title.gameObject(), "Toolkit gallery", 48, Rgb(0x1D2529), Rgb(0xFFFFFF));
@@ -221,9 +229,7 @@ std::unique_ptr<Gallery> Gallery::Build(engine::Scene& scene, bool dark) {
   mgr.darkColors = darkList.entries;
   gDark = nullptr;
 
-  // The theme the gallery starts in, then the spinner: the loading toast stays up.
-  if (dark) gui.SetSystemLuminanceMode(true);
-  else bgImage.SetColor(Color::white);
+  // The spinner: the loading toast stays up.
   ToastUtils::ShowLoading("Loading devices", false);
   return g;
 }

@@ -115,7 +115,7 @@ SceneObject* BuildLoadingToast(Scene& scene, SceneObject* parent) {
   auto& background = box.gameObject().AddComponent<Image>();
   background.raycastTarget = false;
   background.SetCornerRadius(style::kCardRadius);
-  background.SetColor(Rgb(0x000000, 0.8f));
+  background.SetColor(Rgb(0x3A3D40, 0.95f));  // dark on a light screen, still seen on a dark one
 
   RectTransform& spinner = Ui(scene, "LoadingImage", &box.gameObject(), AnchorPresets::TopCenter, {96, 96}, {0, -48},
                               PivotPresets::TopCenter);
