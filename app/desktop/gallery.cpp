@@ -545,7 +545,9 @@ bool Gallery::Command(const std::vector<std::string>& words) {
     return true;
   }
   if (verb == "toast") {
-    if (arg == "loading") ToastUtils::ShowLoading(words.size() > 2 ? words[2] : "Loading devices", false);
+    std::string rest;  // the words after the kind, as the line had them
+    for (size_t i = 2; i < words.size(); ++i) rest += (i > 2 ? " " : "") + words[i];
+    if (arg == "loading") ToastUtils::ShowLoading(rest.empty() ? "Loading devices" : rest, false);
     else if (arg == "result") CenterIconToast::MakeResult(words.size() > 2 && words[2] == "fail" ? "Failed" : "Saved", words.size() <= 2 || words[2] != "fail", false).Show(1.0f, nullptr);
     else if (arg == "text") ToastUtils::ShowToast("A room of that name exists already.", ToastUtils::defaultShowDuration);
     else if (arg == "dismiss") ToastUtils::DismissLoading();
