@@ -8,6 +8,8 @@
 #include "resources/resource_getter.h"
 #include "resources/resource_manager.h"
 #include "ui/color_extension.h"
+#include "ui/navigation_shrink_title.h"
+#include "ui/nested_content_size_fitter.h"
 #include "ui/text_views.h"
 #include "ui/themed_controls.h"
 #include "ui/ui_rect_extensions.h"
@@ -165,12 +167,32 @@ SceneObject* BuildPopupNavigationBar(Scene& scene, SceneObject* parent) {
   return &root;
 }
 
+// A navigation title that takes its text's width up to the orientation's limit; a longer title
+// wraps inside that width and is cut to the lines its height holds.
+SceneObject* BuildNavigationShrinkTitle(Scene& scene, SceneObject* parent) {
+  SceneObject& root = InactiveRoot(scene, "NavigationShrinkTitle", parent, {NavigationShrinkTitle::kLandscapeLimit, 132});
+  RectTransform& titleRect = Ui(scene, "Title", &root, AnchorPresets::StretchAll, {});
+  Text& title = AddLabel(titleRect.gameObject(), 48, kText, engine::TextAnchor::MiddleCenter);
+  title.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+  auto& titleColours = titleRect.gameObject().AddComponent<GraphicColorMgr>();
+  titleColours.darkColors = {{&title, kTextDark}};
+
+  auto& fitter = root.AddComponent<NestedContentSizeFitter>();
+  fitter.m_ReferenceTransform = &titleRect.gameObject();
+  fitter.m_HorizontalFit = NestedContentSizeFitter::FitMode::LimitedPreferredSize;
+  fitter.m_HorizontalLimit = NavigationShrinkTitle::kLandscapeLimit;
+  root.AddComponent<NavigationShrinkTitle>();
+  root.SetActive(true);
+  return &root;
+}
+
 }  // namespace
 
 void RegisterControlTemplates(engine::TemplateRegistry& registry) {
   registry.Register("ZentTrigger", BuildZentTrigger);
   registry.Register("LoadErrorRetryView", BuildLoadErrorRetryView);
   registry.Register("PopupNavigationBar", BuildPopupNavigationBar);
+  registry.Register("NavigationShrinkTitle", BuildNavigationShrinkTitle);
 }
 
 }  // namespace quill
