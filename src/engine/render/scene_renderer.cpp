@@ -177,6 +177,18 @@ struct SceneRenderer::CameraCache {
   size_t vertexBytes = 0;
   size_t passBytes = 0;
   std::vector<uint32_t> uploadedPass;
+  std::vector<std::unique_ptr<Batch>> batches;
+};
+
+// Meshes that appear once in a material's opaque pass, merged into one buffer in their own space;
+// each vertex carries its object's slot in the placement texture. Written again only when the
+// members (meshes, versions, submeshes) change; the texture only when a placement does.
+struct SceneRenderer::Batch {
+  std::vector<std::tuple<const GpuMesh*, uint64_t, uint32_t>> members;
+  unsigned vao = 0, vbo = 0, ebo = 0, texture = 0;
+  uint32_t indexCount = 0;
+  int rows = 0;
+  std::vector<float> uploaded;
 };
 
 struct SceneRenderer::CachedState {
@@ -194,8 +206,11 @@ namespace {
 
 constexpr unsigned kInstanceAttributes[] = {4, 5, 6, 7, 8, 9, 10};
 
-void VertexLayout() {
-  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+constexpr int kPlacementTexels = 7;
+constexpr size_t kMaxBatchMembers = 2048;  // rows of the placement texture
+
+void VertexLayout(size_t vertexStride = sizeof(Vertex)) {
+  const auto stride = static_cast<GLsizei>(vertexStride);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
   glEnableVertexAttribArray(1);
@@ -215,6 +230,7 @@ void ConstantInstance() {
   glVertexAttrib3f(8, 0, 1, 0);
   glVertexAttrib3f(9, 0, 0, 1);
   glVertexAttrib4f(10, 1, 1, 1, 1);
+  glVertexAttrib1f(11, 0);
 }
 
 // Writes a buffer's contents, growing it when needed (never shrinking, so a steady frame only
@@ -303,6 +319,7 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(RenderContext& context) {
     glUseProgram(*program);
     glUniform1i(Uniform(*program, "u_mainTex"), 0);
     glUniform1i(Uniform(*program, "u_shadowMap"), 1);
+    glUniform1i(Uniform(*program, "u_placements"), 2);
   }
   glGenVertexArrays(1, &r->uiVao_);
   glBindVertexArray(r->uiVao_);
@@ -359,6 +376,12 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &m->vao);
   }
   for (auto& c : cameraCaches_) {
+    for (auto& b : c->batches) {
+      glDeleteBuffers(1, &b->vbo);
+      glDeleteBuffers(1, &b->ebo);
+      glDeleteVertexArrays(1, &b->vao);
+      glDeleteTextures(1, &b->texture);
+    }
     glDeleteBuffers(1, &c->instanceVbo);
     glDeleteBuffers(1, &c->vbo);
     glDeleteBuffers(1, &c->ebo);
@@ -745,10 +768,10 @@ void SceneRenderer::AppendToDraws(std::vector<Draw>& draws, const Item& item, Ca
   }
   if (item.mesh) {
     draws.push_back({item.state, item.mesh, item.first, item.count, static_cast<uint32_t>(drawInstances_.size()), 1,
-                     item.mirrored});
+                     item.mirrored, nullptr});
     drawInstances_.push_back(instances_[item.instance]);
   } else {
-    draws.push_back({item.state, nullptr, static_cast<uint32_t>(passIndices_.size()), item.count, 0, 0, false});
+    draws.push_back({item.state, nullptr, static_cast<uint32_t>(passIndices_.size()), item.count, 0, 0, false, nullptr});
     passIndices_.insert(passIndices_.end(), cache.indices.begin() + item.first,
                         cache.indices.begin() + item.first + item.count);
   }
@@ -808,8 +831,111 @@ void SceneRenderer::BuildDraws(CameraCache& cache, bool transparent, std::vector
     if (a.nearest != b.nearest) return a.nearest < b.nearest;
     return a.begin < b.begin;
   });
-  for (const Group& g : groups_)
-    for (uint32_t k = g.begin; k < g.end; ++k) AppendToDraws(draws, items_[order_[k]], cache);
+  // Meshes drawn once in a state (each room's own floor, say) merge into a batch at the end of the
+  // state's draws.
+  batchCursor_ = 0;
+  for (size_t gi = 0; gi < groups_.size(); ++gi) {
+    const Group& g = groups_[gi];
+    const Item& head = items_[order_[g.begin]];
+    if (g.end - g.begin == 1 && head.mesh) batchMembers_[head.mirrored ? 1 : 0].push_back(order_[g.begin]);
+    else
+      for (uint32_t k = g.begin; k < g.end; ++k) AppendToDraws(draws, items_[order_[k]], cache);
+    const bool stateEnds = gi + 1 == groups_.size() || items_[order_[groups_[gi + 1].begin]].state != head.state;
+    if (!stateEnds) continue;
+    for (auto& members : batchMembers_) {
+      if (members.size() == 1) AppendToDraws(draws, items_[members[0]], cache);
+      else if (members.size() > 1) AppendBatch(draws, cache, members);
+      members.clear();
+    }
+  }
+}
+
+void SceneRenderer::AppendBatch(std::vector<Draw>& draws, CameraCache& cache, std::vector<uint32_t>& members) {
+  // The scene's order keeps the members (and so the buffer) steady while the camera moves.
+  std::sort(members.begin(), members.end());
+  for (size_t from = 0; from < members.size(); from += kMaxBatchMembers) {
+    const size_t to = std::min(members.size(), from + kMaxBatchMembers);
+    if (cache.batches.size() <= batchCursor_) cache.batches.push_back(std::make_unique<Batch>());
+    Batch& b = *cache.batches[batchCursor_++];
+    batchKey_.clear();
+    for (size_t k = from; k < to; ++k) {
+      const Item& item = items_[members[k]];
+      batchKey_.emplace_back(item.mesh, item.version, item.first);
+    }
+    if (!b.vao) {
+      glGenVertexArrays(1, &b.vao);
+      glGenBuffers(1, &b.vbo);
+      glGenBuffers(1, &b.ebo);
+      glGenTextures(1, &b.texture);
+      glBindVertexArray(b.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+      VertexLayout(sizeof(BatchVertex));
+      glEnableVertexAttribArray(11);
+      glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                            reinterpret_cast<void*>(offsetof(BatchVertex, slot)));
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    if (batchKey_ != b.members) {
+      b.members = batchKey_;
+      batchVertices_.clear();
+      scratchIndices_.clear();
+      for (size_t k = from; k < to; ++k) {
+        const Item& item = items_[members[k]];
+        const std::shared_ptr<Mesh> mesh = item.mesh->owner.lock();
+        if (!mesh) continue;
+        int submesh = 0;
+        while (static_cast<size_t>(submesh) < item.mesh->submeshes.size() &&
+               item.mesh->submeshes[static_cast<size_t>(submesh)].first != item.first)
+          ++submesh;
+        const auto base = static_cast<uint32_t>(batchVertices_.size());
+        const auto& verts = mesh->vertices();
+        const bool hasNormals = mesh->normals.size() == verts.size();
+        const bool hasUv = mesh->uv.size() == verts.size();
+        const bool hasColors = mesh->colors.size() == verts.size();
+        const auto slot = static_cast<float>(k - from);
+        for (size_t i = 0; i < verts.size(); ++i)
+          batchVertices_.push_back({{verts[i], hasNormals ? mesh->normals[i] : Vector3::up, hasUv ? mesh->uv[i] : Vector2{},
+                                     hasColors ? Color32::FromColor(mesh->colors[i]) : Color32{255, 255, 255, 255}},
+                                    slot});
+        const auto& tris = mesh->GetTriangles(submesh);
+        for (size_t t = 0; t < item.count && t < tris.size(); ++t) scratchIndices_.push_back(base + tris[t]);
+      }
+      b.indexCount = static_cast<uint32_t>(scratchIndices_.size());
+      glBindVertexArray(b.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
+                   batchVertices_.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratchIndices_.size() * sizeof(uint32_t)),
+                   scratchIndices_.data(), GL_STATIC_DRAW);
+      ++stats_.meshUploads;
+    }
+    batchPlacements_.clear();
+    for (size_t k = from; k < to; ++k) {
+      const Instance& in = instances_[items_[members[k]].instance];
+      batchPlacements_.insert(batchPlacements_.end(), in.model, in.model + 12);
+      for (int r = 0; r < 3; ++r) {
+        batchPlacements_.insert(batchPlacements_.end(), in.normal + r * 3, in.normal + r * 3 + 3);
+        batchPlacements_.push_back(0);
+      }
+      const Color tint = in.tint.ToColor();
+      batchPlacements_.insert(batchPlacements_.end(), {tint.r, tint.g, tint.b, tint.a});
+    }
+    if (batchPlacements_ != b.uploaded) {
+      const int rows = static_cast<int>(to - from);
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      if (rows != b.rows)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPlacementTexels, rows, 0, GL_RGBA, GL_FLOAT, batchPlacements_.data());
+      else
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPlacementTexels, rows, GL_RGBA, GL_FLOAT, batchPlacements_.data());
+      b.rows = rows;
+      b.uploaded = batchPlacements_;
+    }
+    const Item& head = items_[members[from]];
+    draws.push_back({head.state, nullptr, 0, b.indexCount, 0, 0, head.mirrored, &b});
+  }
 }
 
 void SceneRenderer::BindInstances(CameraCache& cache, const GpuMesh& mesh, uint32_t instanceFirst) {
@@ -890,6 +1016,7 @@ unsigned SceneRenderer::LitProgram(LitVariant variant) {
     glUseProgram(id);
     glUniform1i(Uniform(id, "u_mainTex"), 0);
     glUniform1i(Uniform(id, "u_shadowMap"), 1);
+    glUniform1i(Uniform(id, "u_placements"), 2);
     glUseProgram(currentProgram_);
   }
   litPrograms_.emplace(variant.key(), id);
@@ -961,7 +1088,16 @@ void SceneRenderer::DrawList(const std::vector<Draw>& draws, CameraCache& cache,
     // A mirroring placement turns the triangles' screen winding around.
     glFrontFace(d.mirrored ? GL_CCW : GL_CW);
     const void* offset = reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * sizeof(uint32_t));
-    if (d.mesh) {
+    if (d.batch) {
+      glBindVertexArray(d.batch->vao);
+      glActiveTexture(GL_TEXTURE2);
+      glBindTexture(GL_TEXTURE_2D, d.batch->texture);
+      glActiveTexture(GL_TEXTURE0);
+      glUniform1i(Uniform(p, "u_batched"), 1);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT, offset);
+      glUniform1i(Uniform(p, "u_batched"), 0);
+      stats_.triangles += d.count / 3;
+    } else if (d.mesh) {
       BindInstances(cache, *d.mesh, d.instanceFirst);
       glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT, offset,
                               static_cast<GLsizei>(d.instanceCount));
@@ -1052,11 +1188,12 @@ bool SceneRenderer::PlanShadow(Scene& scene, const Lights& lights, Shadow& shado
         ++last->instanceCount;
       } else {
         shadowDraws_.push_back({0, item.mesh, item.first, item.count, static_cast<uint32_t>(drawInstances_.size()), 1,
-                                false});
+                                false, nullptr});
       }
       drawInstances_.push_back(instances_[item.instance]);
     } else {
-      if (!last || last->mesh) shadowDraws_.push_back({0, nullptr, static_cast<uint32_t>(passIndices_.size()), 0, 0, 0, false});
+      if (!last || last->mesh)
+        shadowDraws_.push_back({0, nullptr, static_cast<uint32_t>(passIndices_.size()), 0, 0, 0, false, nullptr});
       passIndices_.insert(passIndices_.end(), cache.indices.begin() + item.first,
                           cache.indices.begin() + item.first + item.count);
       shadowDraws_.back().count += item.count;

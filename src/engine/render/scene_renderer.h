@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -91,6 +92,7 @@ class SceneRenderer {
 
  private:
   struct GpuMesh;
+  struct Batch;
   struct DynamicEntry;
   struct CameraCache;
   struct CachedState;
@@ -100,6 +102,10 @@ class SceneRenderer {
     float normal[9];   // rows of the normal matrix (inverse transpose of the upper 3 x 3)
     Color32 tint;
     friend bool operator==(const Instance&, const Instance&) = default;
+  };
+  struct BatchVertex {
+    Vertex vertex;
+    float slot;
   };
   struct Item {
     uint32_t state;       // index into states_
@@ -120,6 +126,7 @@ class SceneRenderer {
     uint32_t first, count;  // index range: the mesh's, or the camera's pass index list
     uint32_t instanceFirst, instanceCount;
     bool mirrored;
+    Batch* batch;  // set: meshes of one material merged in one buffer, placements by slot
   };
   struct Group {
     uint32_t begin, end;  // into order_
@@ -166,6 +173,7 @@ class SceneRenderer {
   void DrawList(const std::vector<Draw>& draws, CameraCache& cache, const Matrix4x4& viewProj, const Vector3& eye,
                 const Lights& lights, const Shadow& shadow);
   void BindInstances(CameraCache& cache, const GpuMesh& mesh, uint32_t instanceFirst);
+  void AppendBatch(std::vector<Draw>& draws, CameraCache& cache, std::vector<uint32_t>& members);
   bool PlanShadow(Scene& scene, const Lights& lights, Shadow& shadow, CameraCache& cache);
   void DrawShadow(CameraCache& cache, const Shadow& shadow);
   void CollectLights(Scene& scene, Lights& lights);
@@ -213,8 +221,13 @@ class SceneRenderer {
   std::vector<const Light*> localLights_;
   std::vector<Camera*> frameCameras_;
   std::vector<unsigned> preparedPrograms_;
+  std::vector<uint32_t> batchMembers_[2];  // singleton items of the current state (plain, mirrored)
+  std::vector<std::tuple<const GpuMesh*, uint64_t, uint32_t>> batchKey_;
+  std::vector<float> batchPlacements_;
+  size_t batchCursor_ = 0;
   std::vector<uint8_t> key_;       // the key of the dynamic entry being checked
   std::vector<Vertex> scratchVertices_;
+  std::vector<BatchVertex> batchVertices_;
   std::vector<uint32_t> scratchIndices_;
   GeometryBuffer uiGeometry_;
   std::vector<UiRange> uiRanges_;

@@ -29,6 +29,11 @@ layout(location = 7) in vec3 a_normal0;
 layout(location = 8) in vec3 a_normal1;
 layout(location = 9) in vec3 a_normal2;
 layout(location = 10) in vec4 a_tint;
+// Batched meshes (several meshes of one material in one buffer) read their placement by slot from
+// a float texture: texels 0-2 the model rows, 3-5 the normal rows, 6 the tint.
+layout(location = 11) in float a_slot;
+uniform int u_batched;
+uniform highp sampler2D u_placements;
 uniform mat4 u_viewProj;
 uniform mat4 u_shadowMatrix;
 out vec3 v_world;
@@ -43,9 +48,22 @@ uniform vec4 u_vlightColor[VERTEX_LIGHTS];
 uniform vec4 u_vlightDir[VERTEX_LIGHTS];
 #endif
 void main() {
+  vec4 m0 = a_model0, m1 = a_model1, m2 = a_model2;
+  vec3 n0 = a_normal0, n1 = a_normal1, n2 = a_normal2;
+  vec4 tint = a_tint;
+  if (u_batched != 0) {
+    int slot = int(a_slot + 0.5);
+    m0 = texelFetch(u_placements, ivec2(0, slot), 0);
+    m1 = texelFetch(u_placements, ivec2(1, slot), 0);
+    m2 = texelFetch(u_placements, ivec2(2, slot), 0);
+    n0 = texelFetch(u_placements, ivec2(3, slot), 0).xyz;
+    n1 = texelFetch(u_placements, ivec2(4, slot), 0).xyz;
+    n2 = texelFetch(u_placements, ivec2(5, slot), 0).xyz;
+    tint = texelFetch(u_placements, ivec2(6, slot), 0);
+  }
   vec4 local = vec4(a_position, 1.0);
-  vec3 world = vec3(dot(a_model0, local), dot(a_model1, local), dot(a_model2, local));
-  vec3 normal = vec3(dot(a_normal0, a_normal), dot(a_normal1, a_normal), dot(a_normal2, a_normal));
+  vec3 world = vec3(dot(m0, local), dot(m1, local), dot(m2, local));
+  vec3 normal = vec3(dot(n0, a_normal), dot(n1, a_normal), dot(n2, a_normal));
   v_vertexLight = vec3(0.0);
 #if VERTEX_LIGHTS > 0
   for (int i = 0; i < VERTEX_LIGHTS; ++i) {
@@ -65,7 +83,7 @@ void main() {
   v_world = world;
   v_normal = normal;
   v_uv = a_uv;
-  v_color = a_color * a_tint;
+  v_color = a_color * tint;
   v_shadow = u_shadowMatrix * vec4(world, 1.0);
   gl_Position = u_viewProj * vec4(world, 1.0);
 }
