@@ -214,7 +214,7 @@ void RunRenderer(benchmark::State& state, bool perspective, int rooms, bool movi
     state.SkipWithError("programs do not build");
     return;
   }
-  renderer->finish = true;
+  renderer->finish = std::getenv("QUILL_BENCH_NO_FINISH") == nullptr;
   for (int i = 0; i < 3; ++i) renderer->Render(scene);  // glyphs, textures and buffers made
   SceneObject* mover = moving ? SomeFurniture(scene) : nullptr;
   FrameFigures f;

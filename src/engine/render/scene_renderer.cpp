@@ -365,6 +365,8 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(RenderContext& context) {
 
 SceneRenderer::~SceneRenderer() {
   *self_ = nullptr;
+  for (void* fence : frameFences_)
+    if (fence) glDeleteSync(static_cast<GLsync>(fence));
   for (unsigned p : programs_)
     if (p) glDeleteProgram(p);
   for (const auto& [_, p] : litPrograms_)
@@ -1288,6 +1290,14 @@ RenderStats SceneRenderer::Render(Scene& scene) {
   const auto started = std::chrono::steady_clock::now();
   stats_ = {};
   ++frame_;
+  // At most two frames queued ahead of the GPU: nothing else waits for it when rendering headless,
+  // and the driver would otherwise keep every frame's commands.
+  void*& inFlight = frameFences_[frame_ % 2];
+  if (inFlight) {
+    glClientWaitSync(static_cast<GLsync>(inFlight), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+    glDeleteSync(static_cast<GLsync>(inFlight));
+    inFlight = nullptr;
+  }
   currentProgram_ = 0;
   const int fbW = context_->width(), fbH = context_->height();
   const float screenW = static_cast<float>(std::max(1, scene.screen.width));
@@ -1388,6 +1398,7 @@ RenderStats SceneRenderer::Render(Scene& scene) {
   glBindVertexArray(0);
   if (frame_ % 30 == 0) EvictUnused();
   if (finish) glFinish();
+  else inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   stats_.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return stats_;
 }

@@ -237,6 +237,7 @@ class SceneRenderer {
   int64_t hookId_ = 0;
   std::shared_ptr<SceneRenderer*> self_ = std::make_shared<SceneRenderer*>(this);  // hooks check it
   int64_t frame_ = 0;
+  void* frameFences_[2] = {};  // GL fences at the last frames' ends, to keep the queue short
   RenderStats stats_;
   unsigned currentProgram_ = 0;
   Vector3 sunDir_{0, -1, 0};
