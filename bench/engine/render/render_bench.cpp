@@ -235,11 +235,22 @@ void RunRenderer(benchmark::State& state, bool perspective, int rooms, bool movi
     ++f.frames;
     state.SetIterationTime(s.milliseconds / 1000.0);
   }
-  const RenderStats& s = renderer->lastStats();
+  const RenderStats s = renderer->lastStats();
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["draw_items"] = s.drawItems;
   state.counters["triangles"] = static_cast<double>(s.triangles);
   f.Report(state);
+  // The whole frame loop with the renderer attached, for the allocations of a frame.
+  if (!mover) {
+    renderer->Attach(scene);
+    for (int i = 0; i < 3; ++i) scene.Step(1.0f / 30);
+    const int64_t before = g_allocations.load();
+    t_counting = true;
+    for (int i = 0; i < 5; ++i) scene.Step(1.0f / 30);
+    t_counting = false;
+    state.counters["step_allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / 5;
+    renderer->Detach();
+  }
 }
 
 void RenderWorstCaseFloor(benchmark::State& state) { RunRenderer(state, state.range(0) != 0, 32, false); }

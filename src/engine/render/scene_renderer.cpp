@@ -177,7 +177,8 @@ struct SceneRenderer::CameraCache {
   size_t vertexBytes = 0;
   size_t passBytes = 0;
   std::vector<uint32_t> uploadedPass;
-  std::vector<std::unique_ptr<Batch>> batches;
+  std::vector<std::unique_ptr<Batch>> batches;        // the opaque pass's
+  std::vector<std::unique_ptr<Batch>> shadowBatches;  // the shadow pass's
 };
 
 // Meshes that appear once in a material's opaque pass, merged into one buffer in their own space;
@@ -378,12 +379,13 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &m->vao);
   }
   for (auto& c : cameraCaches_) {
-    for (auto& b : c->batches) {
-      glDeleteBuffers(1, &b->vbo);
-      glDeleteBuffers(1, &b->ebo);
-      glDeleteVertexArrays(1, &b->vao);
-      glDeleteTextures(1, &b->texture);
-    }
+    for (auto* pool : {&c->batches, &c->shadowBatches})
+      for (auto& b : *pool) {
+        glDeleteBuffers(1, &b->vbo);
+        glDeleteBuffers(1, &b->ebo);
+        glDeleteVertexArrays(1, &b->vao);
+        glDeleteTextures(1, &b->texture);
+      }
     glDeleteBuffers(1, &c->instanceVbo);
     glDeleteBuffers(1, &c->vbo);
     glDeleteBuffers(1, &c->ebo);
@@ -846,19 +848,20 @@ void SceneRenderer::BuildDraws(CameraCache& cache, bool transparent, std::vector
     if (!stateEnds) continue;
     for (auto& members : batchMembers_) {
       if (members.size() == 1) AppendToDraws(draws, items_[members[0]], cache);
-      else if (members.size() > 1) AppendBatch(draws, cache, members);
+      else if (members.size() > 1) AppendBatch(draws, cache.batches, batchCursor_, members);
       members.clear();
     }
   }
 }
 
-void SceneRenderer::AppendBatch(std::vector<Draw>& draws, CameraCache& cache, std::vector<uint32_t>& members) {
+void SceneRenderer::AppendBatch(std::vector<Draw>& draws, std::vector<std::unique_ptr<Batch>>& pool, size_t& cursor,
+                                std::vector<uint32_t>& members) {
   // The scene's order keeps the members (and so the buffer) steady while the camera moves.
   std::sort(members.begin(), members.end());
   for (size_t from = 0; from < members.size(); from += kMaxBatchMembers) {
     const size_t to = std::min(members.size(), from + kMaxBatchMembers);
-    if (cache.batches.size() <= batchCursor_) cache.batches.push_back(std::make_unique<Batch>());
-    Batch& b = *cache.batches[batchCursor_++];
+    if (pool.size() <= cursor) pool.push_back(std::make_unique<Batch>());
+    Batch& b = *pool[cursor++];
     batchKey_.clear();
     for (size_t k = from; k < to; ++k) {
       const Item& item = items_[members[k]];
@@ -1182,10 +1185,26 @@ bool SceneRenderer::PlanShadow(Scene& scene, const Lights& lights, Shadow& shado
     if (x.first != y.first && x.mesh) return x.first < y.first;
     return a < b;
   });
+  // Meshes that cast once merge into batches, as in the opaque pass.
+  auto& singles = batchMembers_[0];
+  singles.clear();
+  for (size_t k = 0; k < order_.size(); ++k) {
+    const Item& item = items_[order_[k]];
+    if (!item.mesh) continue;
+    const auto same = [&](size_t j) {
+      const Item& other = items_[order_[j]];
+      return other.mesh == item.mesh && other.first == item.first;
+    };
+    const bool alone = (k == 0 || !same(k - 1)) && (k + 1 == order_.size() || !same(k + 1));
+    if (alone) singles.push_back(order_[k]);
+  }
+  if (singles.size() < 2) singles.clear();
+  std::sort(singles.begin(), singles.end());
   for (uint32_t i : order_) {
     const Item& item = items_[i];
     Draw* last = shadowDraws_.empty() ? nullptr : &shadowDraws_.back();
     if (item.mesh) {
+      if (std::binary_search(singles.begin(), singles.end(), i)) continue;
       if (last && last->mesh == item.mesh && last->first == item.first && last->count == item.count) {
         ++last->instanceCount;
       } else {
@@ -1200,6 +1219,11 @@ bool SceneRenderer::PlanShadow(Scene& scene, const Lights& lights, Shadow& shado
                           cache.indices.begin() + item.first + item.count);
       shadowDraws_.back().count += item.count;
     }
+  }
+  if (!singles.empty()) {
+    size_t cursor = 0;
+    AppendBatch(shadowDraws_, cache.shadowBatches, cursor, singles);
+    singles.clear();
   }
   return true;
 }
@@ -1225,9 +1249,18 @@ void SceneRenderer::DrawShadow(CameraCache& cache, const Shadow& shadow) {
   glPolygonOffset(2.0f, 4.0f);
   UseProgram(ProgramKind::Depth);
   SetMatrix(programs_[static_cast<int>(ProgramKind::Depth)], "u_viewProj", shadow.viewProj);
+  const unsigned depth = programs_[static_cast<int>(ProgramKind::Depth)];
   for (const Draw& d : shadowDraws_) {
     const void* offset = reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * sizeof(uint32_t));
-    if (d.mesh) {
+    if (d.batch) {
+      glBindVertexArray(d.batch->vao);
+      glActiveTexture(GL_TEXTURE2);
+      glBindTexture(GL_TEXTURE_2D, d.batch->texture);
+      glActiveTexture(GL_TEXTURE0);
+      glUniform1i(Uniform(depth, "u_batched"), 1);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT, offset);
+      glUniform1i(Uniform(depth, "u_batched"), 0);
+    } else if (d.mesh) {
       BindInstances(cache, *d.mesh, d.instanceFirst);
       glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT, offset,
                               static_cast<GLsizei>(d.instanceCount));

@@ -173,7 +173,8 @@ class SceneRenderer {
   void DrawList(const std::vector<Draw>& draws, CameraCache& cache, const Matrix4x4& viewProj, const Vector3& eye,
                 const Lights& lights, const Shadow& shadow);
   void BindInstances(CameraCache& cache, const GpuMesh& mesh, uint32_t instanceFirst);
-  void AppendBatch(std::vector<Draw>& draws, CameraCache& cache, std::vector<uint32_t>& members);
+  void AppendBatch(std::vector<Draw>& draws, std::vector<std::unique_ptr<Batch>>& pool, size_t& cursor,
+                   std::vector<uint32_t>& members);
   bool PlanShadow(Scene& scene, const Lights& lights, Shadow& shadow, CameraCache& cache);
   void DrawShadow(CameraCache& cache, const Shadow& shadow);
   void CollectLights(Scene& scene, Lights& lights);

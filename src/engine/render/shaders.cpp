@@ -216,10 +216,20 @@ layout(location = 0) in vec3 a_position;
 layout(location = 4) in vec4 a_model0;
 layout(location = 5) in vec4 a_model1;
 layout(location = 6) in vec4 a_model2;
+layout(location = 11) in float a_slot;
+uniform int u_batched;
+uniform highp sampler2D u_placements;
 uniform mat4 u_viewProj;
 void main() {
+  vec4 m0 = a_model0, m1 = a_model1, m2 = a_model2;
+  if (u_batched != 0) {
+    int slot = int(a_slot + 0.5);
+    m0 = texelFetch(u_placements, ivec2(0, slot), 0);
+    m1 = texelFetch(u_placements, ivec2(1, slot), 0);
+    m2 = texelFetch(u_placements, ivec2(2, slot), 0);
+  }
   vec4 local = vec4(a_position, 1.0);
-  gl_Position = u_viewProj * vec4(dot(a_model0, local), dot(a_model1, local), dot(a_model2, local), 1.0);
+  gl_Position = u_viewProj * vec4(dot(m0, local), dot(m1, local), dot(m2, local), 1.0);
 }
 )";
 

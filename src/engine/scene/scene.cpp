@@ -489,9 +489,9 @@ void Scene::RunHooks(FramePhase phase) {
   const size_t count = hooks_.size();
   for (size_t i = 0; i < count; ++i) {
     if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
-    auto fn = hooks_[i].fn;  // the hook may remove itself
+    const auto fn = hooks_[i].fn;  // the hook may remove itself
     try {
-      fn();
+      (*fn)();
     } catch (const std::exception& e) {
       WriteLog(LogType::Exception, std::string("A frame hook threw: ") + e.what());
     } catch (...) {
@@ -504,7 +504,7 @@ void Scene::RunHooks(FramePhase phase) {
 int64_t Scene::AddFrameHook(FramePhase phase, std::function<void()> hook) {
   if (!hook) return 0;
   const int64_t id = nextHookId_++;
-  hooks_.push_back({id, phase, std::move(hook)});
+  hooks_.push_back({id, phase, std::make_shared<std::function<void()>>(std::move(hook))});
   return id;
 }
 

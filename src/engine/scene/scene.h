@@ -161,7 +161,8 @@ class Scene {
   struct Hook {
     int64_t id;
     FramePhase phase;
-    std::function<void()> fn;
+    // Shared so that running a hook (which may remove itself) copies a pointer, not the function.
+    std::shared_ptr<std::function<void()>> fn;
   };
 
   void Register(Component& c);
