@@ -533,8 +533,11 @@ void SceneRenderer::AddMeshItems(const MeshRenderer& renderer, const Mesh& mesh,
     if (!m) continue;
     const auto [first, count] = gpu.submeshes[static_cast<size_t>(s)];
     if (count == 0) continue;
-    const CachedState& cached = StateOf(*m);
-    auto& c = const_cast<CachedState&>(cached);
+    if (m != lastMaterial_) {
+      lastMaterial_ = m;
+      lastState_ = const_cast<CachedState*>(&StateOf(*m));
+    }
+    CachedState& c = *lastState_;
     if (c.gatherStamp != gatherStamp_) {
       c.gatherStamp = gatherStamp_;
       c.meshIndex = StateIndex(c.mesh);
@@ -582,6 +585,8 @@ void SceneRenderer::Gather(Scene& scene, const Camera& camera, CameraCache& cach
   states_.clear();
   sharedSequence_.clear();
   ++gatherStamp_;
+  lastMesh_ = nullptr;
+  lastMaterial_ = nullptr;
   const Transform& camT = camera.transform();
   RibbonView view{camT.position(), camT.forward(), camera.orthographic, {}};
   const Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
@@ -614,7 +619,12 @@ void SceneRenderer::Gather(Scene& scene, const Camera& camera, CameraCache& cach
             if (!frustum.MayContain(swept)) continue;
           }
         }
-        GpuMesh* gpu = MeshBuffers(filter->sharedMesh);
+        // Neighbours often share a mesh: skip the lookup then.
+        if (filter->sharedMesh.get() != lastMesh_) {
+          lastMesh_ = filter->sharedMesh.get();
+          lastGpuMesh_ = MeshBuffers(filter->sharedMesh);
+        }
+        GpuMesh* gpu = lastGpuMesh_;
         AddMeshItems(static_cast<const MeshRenderer&>(*renderer), mesh, *gpu, toWorld, alpha, camera, box);
         break;
       }

@@ -200,6 +200,10 @@ class SceneRenderer {
   ShadowKey shadowKey_;
   uint64_t shadowChanges_ = ~0ull;  // the scene's change count when the placements were hashed
   uint64_t gatherStamp_ = 0;
+  const Mesh* lastMesh_ = nullptr;  // the last lookups of this gather
+  GpuMesh* lastGpuMesh_ = nullptr;
+  const Material* lastMaterial_ = nullptr;
+  CachedState* lastState_ = nullptr;
   uint64_t generations_ = 0;
   std::unique_ptr<GlyphAtlas> atlas_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
