@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "desktop/frame_pacer.h"
 #include "desktop/keyboard.h"
 #include "desktop/options.h"
 #include "desktop/pages.h"
@@ -136,10 +137,17 @@ int RunHeadless(App& app, const std::vector<ScriptStep>& script) {
   }
   auto fingers = std::make_shared<ScriptedFingers>();
   Touch::Of(app.scene).SetSource(fingers);
-  int frames = PlayScript(script, *fingers, app.Hooks([&] { app.scene.Step(kHeadlessDt); }, *context), kHeadlessDt);
+  // Headless runs flat out with the fixed step; each frame is timed all the same.
+  FramePacer pacer;
+  auto step = [&] {
+    pacer.BeginFrame();
+    app.scene.Step(kHeadlessDt);
+    pacer.EndFrame();
+  };
+  int frames = PlayScript(script, *fingers, app.Hooks(step, *context), kHeadlessDt);
   const int wanted = app.options.frames >= 0 ? app.options.frames : (script.empty() ? 3 : 0);
-  for (; frames < wanted; ++frames) app.scene.Step(kHeadlessDt);
-  if (frames == 0) app.scene.Step(kHeadlessDt);  // something to show
+  for (; frames < wanted; ++frames) step();
+  if (frames == 0) step();  // something to show
   char name[32];
   std::snprintf(name, sizeof name, "frame-%04d", std::max(frames, 1));
   app.Shot(*context, name);
@@ -147,6 +155,7 @@ int RunHeadless(App& app, const std::vector<ScriptStep>& script) {
   std::printf("headless: %d frames at %dx%d, %d draw calls, %.1f ms last frame; screenshots in %s\n",
               std::max(frames, 1), app.options.width, app.options.height, s.drawCalls, s.milliseconds,
               app.shots.c_str());
+  std::printf("frame times: %s\n", pacer.Summary().c_str());
   app.Stop();
   return 0;
 }
@@ -206,7 +215,11 @@ int RunWindow(App& app, std::unique_ptr<WindowContext> window, const std::vector
   double last = glfwGetTime();
   // --frames in a window: run that many frames, keep the last one as a screenshot, and quit.
   int framesLeft = app.options.frames;
+  FramePacer pacer;
   while (!window->shouldClose() && framesLeft != 0) {
+    // No faster than the scene's target frame rate.
+    pacer.WaitForNextFrame(app.scene.quality.targetFrameRate);
+    pacer.BeginFrame();
     glfwPollEvents();
     int ww = 1, wh = 1;
     glfwGetWindowSize(w, &ww, &wh);
@@ -227,7 +240,9 @@ int RunWindow(App& app, std::unique_ptr<WindowContext> window, const std::vector
     last = now;
     if (framesLeft > 0 && --framesLeft == 0) app.Shot(*window, "frame-" + std::to_string(app.options.frames));
     window->Present();
+    pacer.EndFrame();
   }
+  std::printf("frame times (target %d fps): %s\n", app.scene.quality.targetFrameRate, pacer.Summary().c_str());
   app.Stop();
   return 0;
 }
