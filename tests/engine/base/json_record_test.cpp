@@ -181,7 +181,9 @@ TEST(JsonRecord, LenientReadKeepsDefaultsOfBadValuesAndWarnsOncePerKeyPath) {
     EXPECT_NE(log.warnings[0].find(c.path), std::string::npos) << log.warnings[0];
     // The bad value kept its default; the rest read on.
     const Room fresh;
-    if (std::string(c.json).find(R"("count":2)") != std::string::npos) EXPECT_EQ(out.room.count, 2) << c.json;
+    if (std::string(c.json).find(R"("count":2)") != std::string::npos) {
+      EXPECT_EQ(out.room.count, 2) << c.json;
+    }
     EXPECT_EQ(out.label, "outer") << c.json;
     EXPECT_EQ(out.room.name, fresh.name) << c.json;
     EXPECT_EQ(out.room.outdoor, fresh.outdoor) << c.json;
