@@ -1,12 +1,48 @@
 #include "engine/assets/image_decode.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "test_support.h"
 
 namespace {
 
 using assets_test::LogRecorder;
+
+std::vector<uint8_t> Fixture(const std::string& name) {
+  std::ifstream in(std::string(QUILL_ASSETS_FIXTURES) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutBigEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
+}
+
+// The PNG with its header claiming another size (the chunk's check sum made to match).
+std::vector<uint8_t> PngClaiming(std::vector<uint8_t> png, uint32_t w, uint32_t h) {
+  // Signature (8), IHDR length (4), "IHDR" (4), width, height, 5 more bytes, then the CRC.
+  PutBigEndian(png, 16, w, 4);
+  PutBigEndian(png, 20, h, 4);
+  PutBigEndian(png, 29, static_cast<uint32_t>(crc32(0, png.data() + 12, 17)), 4);
+  return png;
+}
+
+// The JPEG with its frame header claiming another size.
+std::vector<uint8_t> JpegClaiming(std::vector<uint8_t> jpeg, uint16_t w, uint16_t h) {
+  for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+      // FF Cn, length (2), precision (1), height (2), width (2).
+      PutBigEndian(jpeg, i + 5, h, 2);
+      PutBigEndian(jpeg, i + 7, w, 2);
+      return jpeg;
+    }
+  }
+  ADD_FAILURE() << "no frame header";
+  return jpeg;
+}
 
 TEST(ImageDecode, PngKeepsExactPixelsTopRowFirst) {
   const auto png = assets_test::EncodePng(5, 3);
@@ -33,15 +69,25 @@ TEST(ImageDecode, JpegDecodesToOpaqueRgba) {
 }
 
 TEST(ImageDecode, RefusesDataThatIsNotAReadableImage) {
-  auto png = assets_test::EncodePng(32, 32);
-  const std::vector<uint8_t> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+  const auto png = assets_test::EncodePng(32, 32);
+  const auto jpeg = assets_test::EncodeJpeg(32, 32);
+  auto half = [](const std::vector<uint8_t>& b) { return std::vector<uint8_t>(b.begin(), b.begin() + static_cast<long>(b.size() / 2)); };
+  auto head = [](const std::vector<uint8_t>& b, size_t n) { return std::vector<uint8_t>(b.begin(), b.begin() + static_cast<long>(n)); };
+  std::vector<uint8_t> badCrc = png;
+  badCrc[40] ^= 0x55;  // inside the first data chunk
   const std::vector<uint8_t> text{'h', 'e', 'l', 'l', 'o'};
   std::vector<uint8_t> gif{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
   struct Case {
     const char* label;
     std::vector<uint8_t> bytes;
   };
-  for (const Case& c : {Case{"empty", {}}, Case{"text", text}, Case{"truncated", truncated}, Case{"gif", gif}}) {
+  for (const Case& c : {Case{"empty", {}}, Case{"text", text}, Case{"gif", gif},
+                        Case{"truncated png", half(png)}, Case{"png signature only", head(png, 8)},
+                        Case{"png header only", head(png, 33)}, Case{"damaged png", badCrc},
+                        Case{"truncated jpeg", half(jpeg)}, Case{"jpeg start only", head(jpeg, 3)},
+                        Case{"jpeg without its end", head(jpeg, jpeg.size() - 2)},
+                        // Huffman table counts summing past 256: once an out-of-bounds write.
+                        Case{"stb_huffman.jpg", Fixture("stb_huffman.jpg")}}) {
     LogRecorder log;
     EXPECT_EQ(engine::DecodeImage(c.bytes, c.label), nullptr) << c.label;
     EXPECT_TRUE(log.AnyContains(std::string("image decode failed: ") + c.label)) << c.label;
@@ -53,6 +99,21 @@ TEST(ImageDecode, RefusesImagesPastTheSizeCap) {
   const auto wide = assets_test::EncodePng(engine::kMaxImageSide + 1, 1);
   EXPECT_EQ(engine::DecodeImage(wide, "wide.png"), nullptr);
   EXPECT_TRUE(log.AnyContains("4097x1 exceeds the cap of 4096"));
+  const auto wideJpeg = assets_test::EncodeJpeg(1, engine::kMaxImageSide + 1);
+  EXPECT_EQ(engine::DecodeImage(wideJpeg, "tall.jpg"), nullptr);
+  EXPECT_TRUE(log.AnyContains("1x4097 exceeds the cap of 4096"));
+
+  // Headers claiming far more than the data holds: refused from the header, before any pixel
+  // memory (60000 x 60000 RGBA would be 14 GB).
+  EXPECT_EQ(engine::DecodeImage(PngClaiming(assets_test::EncodePng(4, 4), 60000, 60000), "claim.png"), nullptr);
+  EXPECT_TRUE(log.AnyContains("image decode failed: claim.png (60000x60000 exceeds the cap of 4096)"));
+  EXPECT_EQ(engine::DecodeImage(JpegClaiming(assets_test::EncodeJpeg(8, 8), 60000, 60000), "claim.jpg"), nullptr);
+  EXPECT_TRUE(log.AnyContains("image decode failed: claim.jpg (60000x60000 exceeds the cap of 4096)"));
+  // Within the cap but past the data: the decoder runs out of data and says so.
+  EXPECT_EQ(engine::DecodeImage(PngClaiming(assets_test::EncodePng(4, 4), 4000, 4000), "short.png"), nullptr);
+  EXPECT_EQ(engine::DecodeImage(JpegClaiming(assets_test::EncodeJpeg(8, 8), 4000, 4000), "short.jpg"), nullptr);
+  EXPECT_TRUE(log.AnyContains("image decode failed: short.png"));
+  EXPECT_TRUE(log.AnyContains("image decode failed: short.jpg"));
 
   const auto tall = assets_test::EncodePng(2, 65);
   EXPECT_EQ(engine::DecodeImage(tall, "tall.png", 64), nullptr);
