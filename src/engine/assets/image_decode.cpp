@@ -36,31 +36,102 @@ bool IsJpeg(std::span<const uint8_t> bytes) {
   return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-std::shared_ptr<const DecodedImage> DecodePng(std::span<const uint8_t> bytes, std::string_view label, int maxSide) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
+// libpng reports errors through a long jump back into RunPng; everything that lives across the
+// jump is plain data owned by this struct. Colour values are taken as stored (no gamma handling),
+// as textures expect them.
+struct PngReader {
+  const uint8_t* data;
+  size_t size;
+  size_t at;
+  png_structp png;
+  png_infop info;
+  unsigned char* pixels;
+  png_bytep* rows;
+  png_uint_32 width;
+  png_uint_32 height;
+  char message[200];
+};
+
+void PngError(png_structp png, png_const_charp message) {
+  auto* reader = static_cast<PngReader*>(png_get_error_ptr(png));
+  std::snprintf(reader->message, sizeof reader->message, "%s", message ? message : "corrupt PNG");
+  png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}  // damaged ancillary chunks are skipped quietly
+
+void PngRead(png_structp png, png_bytep out, png_size_t length) {
+  auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
+  if (length > reader->size - reader->at) png_error(png, "image data ends early");
+  std::memcpy(out, reader->data + reader->at, length);
+  reader->at += length;
+}
+
+// 0 on success, with `reader.pixels` holding width * height * 4 bytes (malloc'd); otherwise 1
+// (reason in `reader.message`) or 2 (past the cap or empty; the size in width and height).
+int RunPng(PngReader& reader, int maxSide) {
+  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, PngError, PngWarning);
+  if (!reader.png) return 1;
+  reader.info = png_create_info_struct(reader.png);
+  if (!reader.info) {
+    png_destroy_read_struct(&reader.png, nullptr, nullptr);
+    return 1;
+  }
+  if (setjmp(png_jmpbuf(reader.png))) {
+    png_destroy_read_struct(&reader.png, &reader.info, nullptr);
+    std::free(reader.pixels);
+    std::free(reader.rows);
+    reader.pixels = nullptr;
+    reader.rows = nullptr;
+    return 1;
+  }
+  png_set_read_fn(reader.png, &reader, PngRead);
   // The header alone first: the size cap applies before any pixel memory is taken.
-  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
-    return Refuse(label, png.message[0] ? png.message : "not a readable PNG");
-  if (png.width == 0 || png.height == 0) {
-    png_image_free(&png);
-    return Refuse(label, "no pixels");
+  png_read_info(reader.png, reader.info);
+  reader.width = png_get_image_width(reader.png, reader.info);
+  reader.height = png_get_image_height(reader.png, reader.info);
+  if (reader.width == 0 || reader.height == 0 || reader.width > static_cast<png_uint_32>(maxSide) ||
+      reader.height > static_cast<png_uint_32>(maxSide)) {
+    png_destroy_read_struct(&reader.png, &reader.info, nullptr);
+    return 2;
   }
-  if (png.width > static_cast<png_uint_32>(maxSide) || png.height > static_cast<png_uint_32>(maxSide)) {
-    const std::string why = CapReason(png.width, png.height, maxSide);
-    png_image_free(&png);
-    return Refuse(label, why);
+  png_set_expand(reader.png);       // palette and low-bit grey to 8 bits, tRNS to alpha
+  png_set_scale_16(reader.png);     // 16 bits to 8, rounded
+  png_set_gray_to_rgb(reader.png);
+  png_set_filler(reader.png, 0xFF, PNG_FILLER_AFTER);  // opaque alpha where the image has none
+  png_set_interlace_handling(reader.png);
+  png_read_update_info(reader.png, reader.info);
+  if (png_get_rowbytes(reader.png, reader.info) != static_cast<size_t>(reader.width) * 4)
+    png_error(reader.png, "unexpected row layout");
+  const size_t stride = static_cast<size_t>(reader.width) * 4;
+  reader.pixels = static_cast<unsigned char*>(std::malloc(stride * reader.height));
+  reader.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * reader.height));
+  if (!reader.pixels || !reader.rows) png_error(reader.png, "out of memory");
+  for (png_uint_32 y = 0; y < reader.height; ++y) reader.rows[y] = reader.pixels + stride * y;
+  png_read_image(reader.png, reader.rows);
+  png_read_end(reader.png, nullptr);
+  png_destroy_read_struct(&reader.png, &reader.info, nullptr);
+  std::free(reader.rows);
+  reader.rows = nullptr;
+  return 0;
+}
+
+std::shared_ptr<const DecodedImage> DecodePng(std::span<const uint8_t> bytes, std::string_view label, int maxSide) {
+  PngReader reader;
+  std::memset(&reader, 0, sizeof reader);
+  reader.data = bytes.data();
+  reader.size = bytes.size();
+  const int outcome = RunPng(reader, maxSide);
+  if (outcome == 1) return Refuse(label, reader.message[0] ? reader.message : "corrupt PNG");
+  if (outcome == 2) {
+    if (reader.width == 0 || reader.height == 0) return Refuse(label, "no pixels");
+    return Refuse(label, CapReason(reader.width, reader.height, maxSide));
   }
-  png.format = PNG_FORMAT_RGBA;
   auto image = std::make_shared<DecodedImage>();
-  image->width = static_cast<int>(png.width);
-  image->height = static_cast<int>(png.height);
-  image->rgba.resize(PNG_IMAGE_SIZE(png));
-  // Frees its own state, on success and on failure.
-  if (!png_image_finish_read(&png, nullptr, image->rgba.data(), 0, nullptr))
-    return Refuse(label, png.message[0] ? png.message : "corrupt PNG");
-  if (PNG_IMAGE_FAILED(png)) return Refuse(label, png.message);
+  image->width = static_cast<int>(reader.width);
+  image->height = static_cast<int>(reader.height);
+  image->rgba.assign(reader.pixels, reader.pixels + static_cast<size_t>(image->width) * image->height * 4);
+  std::free(reader.pixels);
   return image;
 }
 

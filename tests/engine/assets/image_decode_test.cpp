@@ -58,6 +58,62 @@ TEST(ImageDecode, PngKeepsExactPixelsTopRowFirst) {
   EXPECT_EQ(p[3], 255);
 }
 
+// Appends one PNG chunk (length, type, data, check sum).
+void AppendChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(data.size() >> (8 * i)));
+  out.insert(out.end(), body.begin(), body.end());
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
+  for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+}
+
+// A PNG from its header fields and rows (each row without its filter byte); `extra` holds the
+// chunks between the header and the data.
+std::vector<uint8_t> MakePng(uint32_t w, uint32_t h, uint8_t depth, uint8_t colorType,
+                             const std::vector<std::vector<uint8_t>>& rows, const std::vector<uint8_t>& extra = {}) {
+  std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> header(13, 0);
+  PutBigEndian(header, 0, w, 4);
+  PutBigEndian(header, 4, h, 4);
+  header[8] = depth;
+  header[9] = colorType;
+  AppendChunk(out, "IHDR", header);
+  out.insert(out.end(), extra.begin(), extra.end());
+  std::vector<uint8_t> raw;
+  for (const auto& row : rows) {
+    raw.push_back(0);
+    raw.insert(raw.end(), row.begin(), row.end());
+  }
+  std::vector<uint8_t> packed(compressBound(static_cast<uLong>(raw.size())));
+  uLongf size = packed.size();
+  compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
+  packed.resize(size);
+  AppendChunk(out, "IDAT", packed);
+  AppendChunk(out, "IEND", {});
+  return out;
+}
+
+TEST(ImageDecode, PngFormsAllBecomeStraightRgba) {
+  // A palette with transparency entries, as icon exporters write them.
+  std::vector<uint8_t> extra;
+  AppendChunk(extra, "PLTE", {255, 0, 0, 0, 255, 0, 0, 0, 255});
+  AppendChunk(extra, "tRNS", {0, 128});
+  auto image = engine::DecodeImage(MakePng(3, 1, 8, 3, {{0, 1, 2}}, extra), "palette.png");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->rgba, (std::vector<uint8_t>{255, 0, 0, 0, 0, 255, 0, 128, 0, 0, 255, 255}));
+
+  // Two-bit grey: 0, 1, 2, 3 spread over 0 to 255, opaque.
+  image = engine::DecodeImage(MakePng(4, 1, 2, 0, {{0x1b}}), "gray2.png");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->rgba, (std::vector<uint8_t>{0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255, 255, 255, 255, 255}));
+
+  // Sixteen-bit RGB without alpha: the high bytes, opaque.
+  image = engine::DecodeImage(MakePng(1, 1, 16, 2, {{0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc}}), "rgb16.png");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->rgba, (std::vector<uint8_t>{0x12, 0x56, 0x9a, 255}));
+}
+
 TEST(ImageDecode, JpegDecodesToOpaqueRgba) {
   const auto jpeg = assets_test::EncodeJpeg(16, 8);
   auto image = engine::DecodeImage(jpeg, "test.jpg");
