@@ -2,7 +2,11 @@
 // headless (EGL, no display) otherwise. See --help.
 #include <GLFW/glfw3.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +19,7 @@
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
 #include "engine/base/clock.h"
+#include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/render/context.h"
 #include "engine/render/image.h"
@@ -47,14 +52,43 @@ std::filesystem::path DataFolderFor(const Options& o) {
 
 std::optional<std::vector<ScriptStep>> LoadScript(const Options& o) {
   if (!o.script) return std::vector<ScriptStep>{};
-  std::ifstream in(*o.script);
-  if (!in) {
-    LogError("quill-desktop: cannot read the script " + o.script->string());
+  std::error_code ec;
+  if (std::filesystem::is_directory(*o.script, ec)) {
+    std::fprintf(stderr, "quill-desktop: the script %s is a folder, not a file\n", o.script->c_str());
     return std::nullopt;
   }
+  std::ifstream in(*o.script, std::ios::binary);
   std::stringstream text;
-  text << in.rdbuf();
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    std::fprintf(stderr, "quill-desktop: cannot read the script %s: %s\n", o.script->c_str(), std::strerror(errno));
+    return std::nullopt;
+  }
   return ParseScript(text.str(), o.script->string());
+}
+
+// The data folder must be a folder we can write in; it is made when missing. Nothing else is
+// written before this holds.
+bool UsableDataFolder(const std::filesystem::path& data) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(data, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+    std::fprintf(stderr, "quill-desktop: the data folder %s is not a folder\n", data.c_str());
+    return false;
+  }
+  if (!std::filesystem::exists(status)) {
+    std::filesystem::create_directories(data, ec);
+    if (ec || !std::filesystem::is_directory(data)) {
+      std::fprintf(stderr, "quill-desktop: cannot make the data folder %s: %s\n", data.c_str(),
+                   (ec ? ec.message() : std::string("not made")).c_str());
+      return false;
+    }
+  }
+  if (::access(data.c_str(), W_OK | X_OK) != 0) {
+    std::fprintf(stderr, "quill-desktop: cannot write in the data folder %s: %s\n", data.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 // Everything a run shares, window or headless.
@@ -271,9 +305,12 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "quill-desktop: no page \"%s\"; pages:\n%s", app.options.page.c_str(), PageHelp().c_str());
     return 2;
   }
+  if (!UsableDataFolder(data)) return 2;
+  SetDataFolder(data.string());
+  RemoveStaleTemporaryFiles();  // what writers killed mid-write left behind
 
 #ifdef QUILL_HAS_FAKEHOST
-  if (app.options.startHost && PlayStartupTraffic(data) != 0)
+  if (app.options.startHost && PlayStartupTraffic(data, 1.5, app.options.chinese) != 0)
     WriteLog(LogType::Warning, "quill-desktop: the fake host left start-up calls unanswered");
 #endif
 

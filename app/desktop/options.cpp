@@ -13,6 +13,7 @@ const char* const kUsage =
     "  --size WxH          screen size in pixels (default 1080x2340)\n"
     "  --data DIR          the user's data folder (default: $XDG_DATA_HOME/quill)\n"
     "  --no-host           do not start the fake host\n"
+    "  --lang en|zh        the string table the fake host sends (default en)\n"
     "  --page NAME[:ARGS]  show a page in place of the default scene (listed below)\n"
     "  --gallery [--dark]  the same as --page gallery (--page gallery:dark)\n"
     "  --version, --help\n"
@@ -63,6 +64,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.shots = v;
     } else if (a == "--script") {
       if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--script needs a file";
+        return std::nullopt;
+      }
       o.script = v;
     } else if (a == "--page") {
       if (!value(v)) return std::nullopt;
@@ -77,7 +82,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       dark = true;
     } else if (a == "--data") {
       if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--data needs a folder (an empty one would mean the default folder)";
+        return std::nullopt;
+      }
       o.data = v;
+    } else if (a == "--lang") {
+      if (!value(v)) return std::nullopt;
+      if (v != "en" && v != "zh") {
+        error = "--lang takes en or zh, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.chinese = v == "zh";
     } else if (a == "--size") {
       if (!value(v)) return std::nullopt;
       const size_t x = v.find('x');

@@ -17,6 +17,7 @@ struct Options {
   int width = 1080, height = 2340;              // the screen, in pixels
   std::string page;                             // --page NAME[:ARGS]; empty: the default scene
   bool startHost = true;
+  bool chinese = false;                         // --lang zh: the fake host sends the Chinese table
   bool help = false;
   bool version = false;
 };
