@@ -38,6 +38,8 @@ constexpr std::array<int8_t, 16> kKind = MakeKindTable();
 
 std::string FloatText(float v) { return engine::ToText(v); }
 
+void BuildPoints(const RobotBitMapParser::Grid& g, PointMap& pm, int x0, int y0, int x1, int y1);
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -121,6 +123,7 @@ RobotMapAngle RobotBitMapParser::GetAngleIn3D(RobotMapAngle angle) {
 }
 
 void RobotBitMapParser::SetGrid(Grid grid) {
+  liveValid_ = false;
   orgPointMapData = std::move(grid);
   _MapHeight = orgPointMapData.rows;
   _MapWidth = orgPointMapData.cols;
@@ -190,21 +193,35 @@ std::vector<std::shared_ptr<RoomModel>> RobotBitMapParser::ParseRobotMap(NativeR
   tuning_ = tuning();
   DecodeAndTurn(map);
   // 5. First shaping sequence inside the band.
-  PointMap pm;
-  Shape(true, pm);
-  // 6. Furniture.
-  if (tuning_.enableDecoration && FillDecorations(map)) Shape(false, pm);
-  // 7. Gaps; 8. truing; 9. rooms.
-  FillGapsBetweenAreas(pm);
-  truingFloorPlanV(createBoundaryLinePoints());
-  truingFloorPlanH(createBoundaryLinePoints());
-  return CreateRooms(createBoundaryLinePoints(), map, building, roomText);
+  Shape(true);
+  // 6. Furniture; a second sequence over the whole grid when it grew an area.
+  if (tuning_.enableDecoration && FillDecorations(map)) Shape(false);
+  // 7. Gaps, with the point map of the last shaping: the grid has not changed since.
+  FillGapsBetweenAreas(LivePoints());
+  // 8. Truing; 9. rooms. Each step reads its point map before it writes a cell.
+  truingFloorPlanV(LivePoints());
+  truingFloorPlanH(LivePoints());
+  return CreateRooms(LivePoints(), map, building, roomText);
 }
 
-void RobotBitMapParser::Shape(bool ignoreExtentPoints, PointMap& out) {
+void RobotBitMapParser::Shape(bool ignoreExtentPoints) {
   FillGapsInAreaX(ignoreExtentPoints);
   FillGapsInAreaY(ignoreExtentPoints);
-  out = optimizeAreaShape(ignoreExtentPoints);
+  optimizeAreaShape(ignoreExtentPoints);
+}
+
+const PointMap& RobotBitMapParser::LivePoints() {
+  if (!liveValid_ || live_.rows != _MapHeight || live_.cols != _MapWidth) {
+    createBoundaryLinePoints(live_);
+    liveValid_ = true;
+    dirtyX0_ = 1, dirtyX1_ = 0;
+  } else if (dirtyX0_ <= dirtyX1_) {
+    // A cell's kind depends on its 3 x 3 neighbourhood only.
+    ++pointMapBuilds_;
+    BuildPoints(orgPointMapData, live_, dirtyX0_ - 1, dirtyY0_ - 1, dirtyX1_ + 1, dirtyY1_ + 1);
+    dirtyX0_ = 1, dirtyX1_ = 0;
+  }
+  return live_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -311,23 +328,37 @@ void RobotBitMapParser::GetTopAndBtnLines(const PointMap& pm, LineLists& topLine
 }
 
 void RobotBitMapParser::GetLeftAndRightLines(const PointMap& pm, LineLists& leftLines, LineLists& rightLines) const {
-  leftLines.assign(static_cast<size_t>(pm.cols), {});
-  rightLines.assign(static_cast<size_t>(pm.cols), {});
-  for (int c = 1; c < pm.cols; ++c) {
-    int i = 0;
-    while (i < pm.rows - 1) {
-      if (pm.has(c, i) && pm.has(c, i + 1) && pm.value(c, i) == pm.value(c, i + 1)) {
-        ValueLine line = findValueLine(pm, pm.at(c, i), false);
-        const bool right = pm.type(c, i + 1) == TYPE_SIDE_RIGHT;
-        for (ValueLine& other : right ? leftLines[c - 1] : rightLines[c - 1]) {
-          if (other.hasIntersectionY(line)) other.hasFittingEdges = line.hasFittingEdges = true;
-        }
-        (right ? rightLines : leftLines)[c].push_back(line);
-        i += line.length();
-      } else {
-        ++i;
-      }
+  // Column by column from the top, each run of two or more boundary cells of one area; read in
+  // memory order (row by row), which finds the same runs in the same order per column.
+  const int rows = pm.rows, cols = pm.cols;
+  leftLines.assign(static_cast<size_t>(cols), {});
+  rightLines.assign(static_cast<size_t>(cols), {});
+  std::vector<int> runStart(static_cast<size_t>(cols), -1);
+  auto close = [&](int c, int lo, int hi) {
+    if (hi <= lo) return;
+    const int v = pm.value(c, lo);
+    const bool downward = pm.type(c, lo) == TYPE_CONNER_RT || pm.type(c, hi) == TYPE_CONNER_RB;
+    ValueLine line(v, c, downward ? lo : hi, false);
+    line.endY = downward ? hi : lo;
+    (pm.type(c, lo + 1) == TYPE_SIDE_RIGHT ? rightLines : leftLines)[c].push_back(line);
+  };
+  for (int y = 0; y < rows; ++y)
+    for (int c = 1; c < cols; ++c) {
+      int& start = runStart[c];
+      const bool present = pm.has(c, y);
+      if (start >= 0 && present && pm.value(c, y) == pm.value(c, y - 1)) continue;
+      if (start >= 0) close(c, start, y - 1);
+      start = present ? y : -1;
     }
+  for (int c = 1; c < cols; ++c)
+    if (runStart[c] >= 0) close(c, runStart[c], rows - 1);
+  for (int c = 1; c < cols; ++c) {
+    for (ValueLine& line : rightLines[c])
+      for (ValueLine& other : leftLines[c - 1])
+        if (other.hasIntersectionY(line)) other.hasFittingEdges = line.hasFittingEdges = true;
+    for (ValueLine& line : leftLines[c])
+      for (ValueLine& other : rightLines[c - 1])
+        if (other.hasIntersectionY(line)) other.hasFittingEdges = line.hasFittingEdges = true;
   }
 }
 
@@ -364,6 +395,7 @@ void RobotBitMapParser::FillRect(int value, int startX, int startY, int endX, in
       uint8_t& c = cell(x, y);
       if (force || !isRoom(c)) c = static_cast<uint8_t>(value);
     }
+  MarkDirty(x0, y0, x1, y1);
 }
 
 int RobotBitMapParser::MoveAreaLine(const ValueLine* line, int lineType, int offset) {
@@ -477,19 +509,37 @@ void RobotBitMapParser::FillGapsInAreaX(bool ignore) {
     }
     table.ForEach([&](const ValueLine& line) {
       const uint8_t v = line.length() >= tuning_.MIN_BUMP_WIDTH ? static_cast<uint8_t>(line.value) : 0;
-      for (int x = line.startX; x <= line.endX; ++x) cell(x, y) = v;
+      uint8_t* row = &cell(0, y);
+      int changedFrom = -1, changedTo = -1;
+      for (int x = line.startX; x <= line.endX; ++x)
+        if (row[x] != v) {
+          row[x] = v;
+          if (changedFrom < 0) changedFrom = x;
+          changedTo = x;
+        }
+      if (changedFrom >= 0) MarkDirty(changedFrom, y, changedTo, y);
     });
   }
 }
 
 void RobotBitMapParser::FillGapsInAreaY(bool ignore) {
+  // Columns are tidied as the rows of the transposed grid: the same walk, read in memory order.
   const int band = ignore ? kShapingBand : 0;
+  const int rows = _MapHeight, cols = _MapWidth;
+  transposed_.rows = cols, transposed_.cols = rows;
+  transposed_.cells.resize(orgPointMapData.cells.size());
+  constexpr int kBlock = 64;
+  for (int y0 = 0; y0 < rows; y0 += kBlock)
+    for (int x0 = 0; x0 < cols; x0 += kBlock)
+      for (int y = y0; y < std::min(rows, y0 + kBlock); ++y)
+        for (int x = x0; x < std::min(cols, x0 + kBlock); ++x) transposed_.at(x, y) = orgPointMapData.at(y, x);
   SlotTable table;
-  for (int x = band; x <= _MapWidth - 1 - band; ++x) {
+  for (int x = band; x <= cols - 1 - band; ++x) {
     table.Clear();
     int prev = -1;
-    for (int y = band; y <= _MapHeight - 1 - band; ++y) {
-      const int v = cell(x, y);
+    uint8_t* column = &transposed_.at(x, 0);
+    for (int y = band; y <= rows - 1 - band; ++y) {
+      const int v = column[y];
       if (!isRoom(v)) continue;
       const int slot = table.Find(v);
       if (slot >= 0) {
@@ -504,7 +554,12 @@ void RobotBitMapParser::FillGapsInAreaY(bool ignore) {
     }
     table.ForEach([&](const ValueLine& line) {
       const uint8_t v = line.length() >= tuning_.MIN_BUMP_WIDTH ? static_cast<uint8_t>(line.value) : 0;
-      for (int y = line.startY; y <= line.endY; ++y) cell(x, y) = v;
+      for (int y = line.startY; y <= line.endY; ++y)
+        if (column[y] != v) {
+          column[y] = v;
+          cell(x, y) = v;
+          MarkDirty(x, y, x, y);
+        }
     });
   }
 }
@@ -518,21 +573,17 @@ void RobotBitMapParser::MarkDirty(int x0, int y0, int x1, int y1) {
   dirtyX1_ = std::max(dirtyX1_, x1), dirtyY1_ = std::max(dirtyY1_, y1);
 }
 
-PointMap RobotBitMapParser::optimizeAreaShape(bool ignore) {
+const PointMap& RobotBitMapParser::optimizeAreaShape(bool ignore) {
   const int band = ignore ? kShapingBand : 0;
-  PointMap pm;
-  createBoundaryLinePoints(pm);
+  const PointMap& pm = LivePoints();
   std::array<bool, 101> seen{};
   for (int y = band; y <= _MapHeight - 1 - band; ++y) {
     for (int x = band; x <= _MapWidth - 1 - band; ++x) {
       if (!pm.has(x, y) || seen[pm.value(x, y)]) continue;
       seen[pm.value(x, y)] = true;
-      dirtyX0_ = 1, dirtyX1_ = 0;
+      // The walk reads the point map as it was before this area's fills; then it catches up.
       fillAreaCorner(pm, pm.at(x, y));
-      // The point map is a function of each cell's 3 x 3 neighbourhood: only the squared
-      // rectangles and the cells next to them can have changed.
-      ++pointMapBuilds_;
-      if (dirtyX0_ <= dirtyX1_) BuildPoints(orgPointMapData, pm, dirtyX0_ - 1, dirtyY0_ - 1, dirtyX1_ + 1, dirtyY1_ + 1);
+      LivePoints();
     }
   }
   return pm;
@@ -728,8 +779,7 @@ std::optional<RobotBitMapParser::DecorationOverlapInfo> RobotBitMapParser::Deter
 // Area growth around furniture
 
 RobotBitMapParser::AreaTable<RobotBitMapParser::AreaInfo> RobotBitMapParser::GetAreaOutLines() {
-  PointMap pm;
-  createBoundaryLinePoints(pm);
+  const PointMap& pm = LivePoints();
   LineLists top, bottom, left, right;
   GetTopAndBtnLines(pm, top, bottom);
   GetLeftAndRightLines(pm, left, right);
@@ -928,7 +978,7 @@ std::optional<ValueLine> RobotBitMapParser::FindVirticalLineInOrgMap(const Value
 
 void RobotBitMapParser::FillGapsBetweenAreas(const PointMap& pm) {
   FillGapsBetweenAreasTB(pm);
-  FillGapsBetweenAreasLR(createBoundaryLinePoints());
+  FillGapsBetweenAreasLR(LivePoints());
 }
 
 void RobotBitMapParser::FillGapsBetweenAreasTB(const PointMap& pm) {

@@ -182,7 +182,11 @@ class RobotBitMapParser {
   void decodeData(const NativeRobotMap& map);
   void SetGrid(Grid grid);  // also sets the sizes
   const Grid& grid() const { return orgPointMapData; }
-  Grid& grid() { return orgPointMapData; }
+  // For writing cells from outside the passes: the kept point map is rebuilt on next use.
+  Grid& grid() {
+    liveValid_ = false;
+    return orgPointMapData;
+  }
   int extent() const { return extentPoints; }
   void setExtent(int m) { extentPoints = m; }
   void setTuning(const Tuning& t) { tuning_ = t; }
@@ -198,7 +202,7 @@ class RobotBitMapParser {
 
   void FillGapsInAreaX(bool ignoreExtentPoints);
   void FillGapsInAreaY(bool ignoreExtentPoints);
-  PointMap optimizeAreaShape(bool ignoreExtentPoints);
+  const PointMap& optimizeAreaShape(bool ignoreExtentPoints);
   void fillAreaCorner(const PointMap& pm, const MapPoint& areaFirstPoint);
   void FillConner(const MapPoint& start, const MapPoint& end);
   bool filledCorner(int id) const { return filledConnerArae[id]; }
@@ -233,7 +237,11 @@ class RobotBitMapParser {
   std::string printMapPoints(const PointMap& mapPoints) const;
   static char TestGetPrintChar(int areaValue);
 
-  // Point-map rebuilds since the parser was made (the benchmark's and tests' view of the cost).
+  // The point map of the grid as it stands. Kept between calls: only the cells changed since
+  // the last call (and their neighbours) are redone. Valid until the next call or grid write.
+  const PointMap& LivePoints();
+
+  // Point-map builds since the parser was made, whole or in part (the benchmark's view).
   int pointMapBuilds() const { return pointMapBuilds_; }
 
  private:
@@ -241,7 +249,7 @@ class RobotBitMapParser {
   uint8_t& cell(int x, int y) { return orgPointMapData.at(y, x); }
   bool inGrid(int x, int y) const { return x >= 0 && y >= 0 && x < _MapWidth && y < _MapHeight; }
   uint8_t checkedCell(int x, int y) const;
-  void Shape(bool ignoreExtentPoints, PointMap& out);
+  void Shape(bool ignoreExtentPoints);
   void MarkDirty(int x0, int y0, int x1, int y1);
 
   Grid orgPointMapData;
@@ -251,6 +259,9 @@ class RobotBitMapParser {
   std::array<bool, 101> filledConnerArae{};
   Tuning tuning_;
   mutable int pointMapBuilds_ = 0;
+  PointMap live_;
+  bool liveValid_ = false;
+  Grid transposed_;
   // Cells changed since the squaring point map was last brought up to date: x0 > x1 when none.
   int dirtyX0_ = 1, dirtyY0_ = 1, dirtyX1_ = 0, dirtyY1_ = 0;
   std::array<int, 101> tally_{};

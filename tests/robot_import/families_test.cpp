@@ -136,3 +136,83 @@ TEST_F(Families, RasterisedRectangleIsItsCells) {
 
 }  // namespace
 }  // namespace quill::testing
+
+namespace quill::testing {
+namespace {
+
+// The column runs read column by column, as the scan is defined: the yardstick for the parser's
+// row-by-row reading.
+void ColumnScan(const Parser& p, const Parser::PointMap& pm, Parser::LineLists& left, Parser::LineLists& right) {
+  left.assign(pm.cols, {});
+  right.assign(pm.cols, {});
+  for (int c = 1; c < pm.cols; ++c) {
+    int i = 0;
+    while (i < pm.rows - 1) {
+      if (pm.has(c, i) && pm.has(c, i + 1) && pm.value(c, i) == pm.value(c, i + 1)) {
+        Parser::ValueLine line = p.findValueLine(pm, pm.at(c, i), false);
+        const bool isRight = pm.type(c, i + 1) == Parser::TYPE_SIDE_RIGHT;
+        for (auto& other : isRight ? left[c - 1] : right[c - 1])
+          if (other.hasIntersectionY(line)) other.hasFittingEdges = line.hasFittingEdges = true;
+        (isRight ? right : left)[c].push_back(line);
+        i += line.length();
+      } else {
+        ++i;
+      }
+    }
+  }
+}
+
+bool SameLists(const Parser::LineLists& a, const Parser::LineLists& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].size() != b[i].size()) return false;
+    for (size_t k = 0; k < a[i].size(); ++k)
+      if (!a[i][k].SamePlace(b[i][k]) || a[i][k].hasFittingEdges != b[i][k].hasFittingEdges) return false;
+  }
+  return true;
+}
+
+class FastPaths : public ParserTest {};
+
+TEST_F(FastPaths, KeptPointMapAndRowOrderColumnRunsMatchTheFullWork) {
+  for (const char* family : {"noisy", "furniture", "gaps"})
+    for (int angle : {0, 1}) {
+      SCOPED_TRACE(std::string(family) + " " + std::to_string(angle));
+      auto map = robotmap::GenerateMap(family, 5, 180, angle);
+      ASSERT_TRUE(map);
+      Parser p;
+      p.DecodeAndTurn(map->record);
+      // Before any pass, after the first shaping, and after the whole parse.
+      for (int stage = 0; stage < 3; ++stage) {
+        if (stage == 1) {
+          p.FillGapsInAreaX(true);
+          p.FillGapsInAreaY(true);
+          p.optimizeAreaShape(true);
+        }
+        if (stage == 2) {
+          Parser whole;
+          NativeRobotMap record = map->record;
+          whole.ParseRobotMap(record, nullptr);
+          p = Parser();
+          p.SetGrid(whole.grid());
+          // The parse's own kept map against a full build of its final grid.
+          const auto& kept = whole.LivePoints();
+          const auto full = whole.createBoundaryLinePoints();
+          EXPECT_EQ(kept.values, full.values);
+          EXPECT_EQ(kept.types, full.types);
+        }
+        const auto& live = p.LivePoints();
+        const auto full = p.createBoundaryLinePoints();
+        EXPECT_EQ(live.values, full.values) << stage;
+        EXPECT_EQ(live.types, full.types) << stage;
+        Parser::LineLists l1, r1, l2, r2;
+        p.GetLeftAndRightLines(full, l1, r1);
+        ColumnScan(p, full, l2, r2);
+        EXPECT_TRUE(SameLists(l1, l2)) << stage;
+        EXPECT_TRUE(SameLists(r1, r2)) << stage;
+      }
+    }
+}
+
+}  // namespace
+}  // namespace quill::testing

@@ -283,8 +283,8 @@ const std::vector<std::string>& FamilyNames() {
   return names;
 }
 
-std::optional<GeneratedMap> GenerateMap(const std::string& family, uint64_t seed, int size, int angle) {
-  if (size < 24 || size > 4096 || angle < 0 || angle > 3) return std::nullopt;
+std::optional<GeneratedMap> GenerateMap(const std::string& family, uint64_t seed, int size, int angle, int rooms) {
+  if (size < 24 || size > 4096 || angle < 0 || angle > 3 || rooms < 0 || rooms > 100) return std::nullopt;
   Options o;
   if (family == "rect") {
     o.doors = false;
@@ -292,7 +292,7 @@ std::optional<GeneratedMap> GenerateMap(const std::string& family, uint64_t seed
     o.lshape = true, o.doors = false;
   } else if (family == "rooms" || family == "furniture" || family == "noisy" || family == "gaps" ||
              family == "corridor") {
-    o.rooms = std::clamp(size / 60, 2, 12);
+    o.rooms = rooms > 0 ? rooms : std::clamp(size / 60, 2, 12);
     o.furniture = family == "furniture";
     o.noise = family == "noisy";
     o.outerGaps = family == "gaps";

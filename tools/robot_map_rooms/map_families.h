@@ -32,9 +32,11 @@ struct GeneratedMap {
 // "rect", "lshape", "rooms", "furniture", "noisy", "gaps", "corridor".
 const std::vector<std::string>& FamilyNames();
 
-// `size`: cells along the longer side (24..4096); `angle` 0..3 quarter turns of the stored map.
-// None for an unknown family or a size or angle out of range.
-std::optional<GeneratedMap> GenerateMap(const std::string& family, uint64_t seed, int size, int angle = 0);
+// `size`: cells along the longer side (24..4096); `angle` 0..3 quarter turns of the stored map;
+// `rooms`: how many rooms the split aims at (0: from the size). None for an unknown family or a
+// size or angle out of range.
+std::optional<GeneratedMap> GenerateMap(const std::string& family, uint64_t seed, int size, int angle = 0,
+                                        int rooms = 0);
 
 // "FAMILY:SEED:SIZE[:ANGLE]".
 std::optional<GeneratedMap> GenerateMap(const std::string& spec);
