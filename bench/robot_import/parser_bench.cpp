@@ -8,9 +8,10 @@ namespace {
 
 using quill::RobotBitMapParser;
 
-// A furnished apartment of 12 rooms with 15 furniture items, `side` cells on its longer side.
+// A furnished apartment of 12 rooms (what the split of seed 11 makes when asked for 15) with 15
+// furniture items, `side` cells on its longer side.
 quill::NativeRobotMap Apartment(int side) {
-  auto map = quill::robotmap::GenerateMap("furniture", 11, side, 0, 12);
+  auto map = quill::robotmap::GenerateMap("furniture", 11, side, 0, 15);
   if (map->record.decorations.size() > 15) map->record.decorations.resize(15);
   return map->record;
 }
