@@ -14,6 +14,7 @@ const char* const kUsage =
     "  --data DIR          the user's data folder (default: $XDG_DATA_HOME/quill)\n"
     "  --no-host           do not start the fake host\n"
     "  --page NAME[:ARGS]  show a page in place of the default scene (listed below)\n"
+    "  --robot-map N|FILE  the same as --page robot-map:N|FILE\n"
     "  --version, --help\n"
     "Script lines (screen points in pixels from the bottom-left corner):\n"
     "  tap X Y | drag X1 Y1 X2 Y2 [SECONDS] | wait SECONDS | shot NAME | back   (# starts a comment)\n"
@@ -69,6 +70,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.page = v;
+    } else if (a == "--robot-map") {
+      if (!value(v)) return std::nullopt;
+      o.page = "robot-map:" + v;
     } else if (a == "--data") {
       if (!value(v)) return std::nullopt;
       o.data = v;

@@ -114,6 +114,7 @@ engine::Text& Label(engine::Scene& scene, engine::SceneObject& parent, const std
   engine::RectTransform& r = engine::UseRect(o);
   r.SetAnchors({0, 0}, {1, 1});
   r.SetSizeDelta({0, 0});
+  r.SetAnchoredPosition({0, 0});
   engine::Text& t = o.AddComponent<engine::Text>();
   t.SetText(text);
   t.SetFontSize(size);
@@ -124,7 +125,7 @@ engine::Text& Label(engine::Scene& scene, engine::SceneObject& parent, const std
 
 engine::InputField& NumberRow(engine::Scene& scene, engine::SceneObject& card, const std::string& name, float top) {
   engine::RectTransform& row = Strip(scene, card, name + "Row", top, 132);
-  Label(scene, row.gameObject(), "Label", name, 32, kSecondary, engine::TextAnchor::MiddleLeft);
+  Label(scene, row.gameObject(), "Label", name, 28, kSecondary, engine::TextAnchor::MiddleLeft);
   engine::SceneObject& box = scene.CreateObject(name, &row.gameObject());
   engine::RectTransform& r = engine::UseRect(box);
   r.SetAnchors({1, 0}, {1, 1});
@@ -140,6 +141,7 @@ engine::InputField& NumberRow(engine::Scene& scene, engine::SceneObject& card, c
   engine::RectTransform& tr = engine::UseRect(textObject);
   tr.SetAnchors({0, 0}, {1, 1});
   tr.SetSizeDelta({-48, 0});
+  tr.SetAnchoredPosition({0, 0});
   engine::Text& text = textObject.AddComponent<engine::Text>();
   text.SetFontSize(40);
   text.SetColor(kText);
@@ -177,6 +179,7 @@ engine::SceneObject* BuildPanel(engine::Scene& scene, engine::SceneObject* paren
   br.SetAnchors({1, 0.5f}, {1, 0.5f});
   br.SetPivot({1, 0.5f});
   br.SetSizeDelta({72, 72});
+  br.SetAnchoredPosition({0, 0});
   engine::Image& boxBg = box.AddComponent<engine::Image>();
   boxBg.SetColor(kField);
   boxBg.SetCornerRadius(16);
@@ -186,6 +189,7 @@ engine::SceneObject* BuildPanel(engine::Scene& scene, engine::SceneObject* paren
   engine::RectTransform& mr = engine::UseRect(mark);
   mr.SetAnchors({0, 0}, {1, 1});
   mr.SetSizeDelta({-24, -24});
+  mr.SetAnchoredPosition({0, 0});
   engine::Image& markImage = mark.AddComponent<engine::Image>();
   markImage.SetColor(kAccent);
   markImage.SetCornerRadius(8);
