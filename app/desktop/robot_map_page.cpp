@@ -80,7 +80,9 @@ class RobotMapPage final : public DesktopPage {
     scene_.SetMainCamera(&camera);
 
     canvas_ = &scene_.CreateObject("Canvas");
-    canvas_->AddComponent<Canvas>().FitToScreen();
+    Canvas& canvas = canvas_->AddComponent<Canvas>();
+    canvas_->AddComponent<CanvasScaler>();
+    canvas.FitToScreen();
     title_ = &Label(*canvas_, "Title", {0, 1170 - 70}, {984, 60}, 42);
 
     SceneObject& box = scene_.CreateObject("Map", canvas_);
