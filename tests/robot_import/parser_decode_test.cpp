@@ -245,3 +245,23 @@ TEST_F(Decode, FurnitureInABiteGrowsItsArea) {
 
 }  // namespace
 }  // namespace quill::testing
+
+namespace quill::testing {
+namespace {
+
+class Outlines : public ParserTest {};
+
+TEST_F(Outlines, AnOutlineOfTwoCornersMakesNoRoom) {
+  // A lone cell (no tidying here) walks round in one row run and one column run: two corners.
+  Parser p = Make(6, 6);
+  p.grid().at(2, 2) = 4;
+  Box(p, 5, 1, 4, 4, 5);  // and a real area beside it, which still becomes a room
+  NativeRobotMap map;
+  map.areaInfo = std::vector<std::optional<RobotAreaInfo>>{};
+  const auto rooms = p.CreateRooms(p.createBoundaryLinePoints(), map, nullptr, "Room");
+  ASSERT_EQ(rooms.size(), 1u);
+  EXPECT_EQ(rooms[0]->linearWalls().size(), 4u);
+}
+
+}  // namespace
+}  // namespace quill::testing
