@@ -47,13 +47,13 @@ int Usage(const std::string& why) {
 // One colour per area id, stable across runs.
 void AreaColour(int v, uint8_t* rgb) {
   if (v == 0) {
-    rgb[0] = rgb[1] = rgb[2] = 40;
+    rgb[0] = rgb[1] = rgb[2] = 255;
     return;
   }
   const uint32_t h = static_cast<uint32_t>(v) * 2654435761u;
-  rgb[0] = static_cast<uint8_t>(110 + (h >> 8) % 140);
-  rgb[1] = static_cast<uint8_t>(110 + (h >> 16) % 140);
-  rgb[2] = static_cast<uint8_t>(110 + (h >> 24) % 140);
+  rgb[0] = static_cast<uint8_t>(150 + (h >> 8) % 90);
+  rgb[1] = static_cast<uint8_t>(150 + (h >> 16) % 90);
+  rgb[2] = static_cast<uint8_t>(150 + (h >> 24) % 90);
 }
 
 bool WritePicture(const std::string& path, const RobotBitMapParser::Grid& grid,
@@ -66,7 +66,7 @@ bool WritePicture(const std::string& path, const RobotBitMapParser::Grid& grid,
   auto plot = [&](int x, int y) {
     if (x < 0 || y < 0 || x >= w || y >= h) return;
     uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-    p[0] = 255, p[1] = 255, p[2] = 255;
+    p[0] = 29, p[1] = 37, p[2] = 41;
   };
   const float toCorner = 1000.f / resolution;
   for (const auto& room : rooms)
@@ -77,7 +77,9 @@ bool WritePicture(const std::string& path, const RobotBitMapParser::Grid& grid,
       const int steps = static_cast<int>(std::max(std::fabs(bx - ax), std::fabs(by - ay))) + 1;
       for (int s = 0; s <= steps; ++s) {
         const float t = static_cast<float>(s) / static_cast<float>(steps);
-        plot(static_cast<int>(std::lround(ax + (bx - ax) * t)), static_cast<int>(std::lround(ay + (by - ay) * t)));
+        const int px = static_cast<int>(std::lround(ax + (bx - ax) * t));
+        const int py = static_cast<int>(std::lround(ay + (by - ay) * t));
+        plot(px, py), plot(px + 1, py), plot(px, py + 1), plot(px + 1, py + 1);
       }
     }
   return stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3) != 0;
