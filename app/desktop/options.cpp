@@ -16,6 +16,7 @@ const char* const kUsage =
     "  --lang en|zh        the string table the fake host sends (default en)\n"
     "  --page NAME[:ARGS]  show a page in place of the default scene (listed below)\n"
     "  --gallery [--dark]  the same as --page gallery (--page gallery:dark)\n"
+    "  --robot-map N|FILE  the same as --page robot-map:N|FILE\n"
     "  --version, --help\n"
     "Script lines (screen points in pixels from the bottom-left corner):\n"
     "  tap X Y | drag X1 Y1 X2 Y2 [SECONDS] | wait SECONDS | shot NAME | back   (# starts a comment)\n"
@@ -80,6 +81,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.page = "gallery";
     } else if (a == "--dark") {
       dark = true;
+    } else if (a == "--robot-map") {
+      if (!value(v)) return std::nullopt;
+      o.page = "robot-map:" + v;
     } else if (a == "--data") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {
