@@ -39,8 +39,9 @@ Vector2 RectTransform::AnchorReference() const {
   return pr.position() + Mul(pr.size(), anchor);
 }
 
-Vector2 RectTransform::offsetMin() const { return anchored_ - Mul(rect().size(), pivot_); }
-Vector2 RectTransform::offsetMax() const { return anchored_ + Mul(rect().size(), Vector2{1, 1} - pivot_); }
+// Relative to the anchor corners: with stretched anchors the rectangle is larger than sizeDelta.
+Vector2 RectTransform::offsetMin() const { return anchored_ - Mul(sizeDelta_, pivot_); }
+Vector2 RectTransform::offsetMax() const { return anchored_ + Mul(sizeDelta_, Vector2{1, 1} - pivot_); }
 
 void RectTransform::Sync() {
   const Vector2 want = AnchorReference() + anchored_;

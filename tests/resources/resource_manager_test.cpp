@@ -1,0 +1,180 @@
+#include "resources/resource_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "resources/resource_getter.h"
+#include "support/temp_folder.h"
+#include "ui/texture_extension.h"
+#include "ui/support/ui_test.h"
+
+namespace quill::testing {
+namespace {
+
+using engine::Color;
+
+void ExpectColor(Color c, uint32_t rgb, float alpha, const std::string& what) {
+  EXPECT_NEAR(c.r, ((rgb >> 16) & 0xFF) / 255.0f, 1e-4f) << what;
+  EXPECT_NEAR(c.g, ((rgb >> 8) & 0xFF) / 255.0f, 1e-4f) << what;
+  EXPECT_NEAR(c.b, (rgb & 0xFF) / 255.0f, 1e-4f) << what;
+  EXPECT_NEAR(c.a, alpha, 1e-4f) << what;
+}
+
+class ResourceManagerTest : public UiTest {
+ protected:
+  ResourceManager& rm() { return ResourceManager::sharedInstance(); }
+};
+
+TEST_F(ResourceManagerTest, PlanColoursFollowTheThemeFlagAtTheCall) {
+  struct Row {
+    const char* name;
+    Color (ResourceManager::*get)() const;
+    uint32_t light;
+    float lightAlpha;
+    uint32_t dark;
+    float darkAlpha;
+  };
+  const Row rows[] = {
+      {"mainTintColor", &ResourceManager::mainTintColor, 0x0088E3, 1, 0x0088E3, 1},
+      {"wallLineSelectedColor", &ResourceManager::wallLineSelectedColor, 0x0088E3, 1, 0x0088E3, 1},
+      {"normalTextColor", &ResourceManager::normalTextColor, 0x1D2529, 1, 0xFFFFFF, 1},
+      {"wallLineNormalColor", &ResourceManager::wallLineNormalColor, 0x1D2529, 1, 0xFFFFFF, 1},
+      {"disableTextColor", &ResourceManager::disableTextColor, 0x1D2529, 0.5f, 0xFFFFFF, 0.5f},
+      {"normalBackgroundColor", &ResourceManager::normalBackgroundColor, 0xFFFFFF, 1, 0xFFFFFF, 1},
+      {"selectedBackgroundColor", &ResourceManager::selectedBackgroundColor, 0xE2F1FA, 1, 0xE2F1FA, 1},
+      {"FloorSelectedColor", &ResourceManager::FloorSelectedColor, 0x0088E3, 0.24f, 0xFFFFFF, 0.015f},
+      {"FloorUnSelectedColor", &ResourceManager::FloorUnSelectedColor, 0x1D2529, 0.1f, 0x1D2529, 0.1f},
+      {"wall3dMaterialColor", &ResourceManager::wall3dMaterialColor, 0xFFFFFF, 0.6f, 0xFFFFFF, 0.6f},
+  };
+  for (bool dark : {false, true}) {
+    gui.SetSystemLuminanceMode(dark);
+    for (const Row& r : rows)
+      ExpectColor((rm().*r.get)(), dark ? r.dark : r.light, dark ? r.darkAlpha : r.lightAlpha,
+                  std::string(r.name) + (dark ? " dark" : " light"));
+  }
+  // The icon theme alone does not move the colours: they read the theme manager.
+  gui.SetSystemLuminanceMode(false);
+  rm().SetUiLuminanceMode(true);
+  ExpectColor(rm().normalTextColor(), 0x1D2529, 1, "icons dark, theme light");
+
+  const engine::Gradient g = rm().adsorbLineGradient();
+  ExpectColor(g.Evaluate(0), 0xFF8B8B, 0.24f, "gradient start");
+  ExpectColor(g.Evaluate(0.5f), 0xFE6F6F, 1, "gradient middle");
+  ExpectColor(g.Evaluate(1), 0xFF8B8B, 0.24f, "gradient end");
+}
+
+TEST_F(ResourceManagerTest, DarkIconsFallBackToThePlainImageWithOneLine) {
+  TestBundle bundle({"menu_arrow", "Succeed", "Succeed_Dark"});
+  EXPECT_EQ(rm().popupUpArrowSprite()->name, "menu_arrow");
+  rm().SetUiLuminanceMode(true);
+  logs.Clear();
+  auto arrow = rm().popupUpArrowSprite();
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(arrow->name, "menu_arrow");
+  EXPECT_EQ(logs.Count("LoadIconSprite, not black item:menu_arrow"), 1u);
+  EXPECT_EQ(rm().toastIconSucceed()->name, "Succeed_Dark");
+  logs.Clear();
+  EXPECT_EQ(rm().GetIconSpriteWithName("nothing"), nullptr);
+  EXPECT_EQ(logs.Count("LoadIconSprite, not found:nothing"), 1u);
+  // Repeated lookups are served by the archive's cache.
+  EXPECT_EQ(rm().toastIconSucceed(), rm().toastIconSucceed());
+}
+
+TEST_F(ResourceManagerTest, MaterialsTemplatesAndTheDashLineCopies) {
+  TestBundle bundle({});
+  auto a = rm().CreateDashLineMaterial();
+  auto b = rm().CreateDashLineMaterial();
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_FLOAT_EQ(a->GetFloat("_DashLength"), 0.25f);
+  a->SetFloat("_DashLength", 1);
+  EXPECT_FLOAT_EQ(rm().CreateDashLineMaterial()->GetFloat("_DashLength"), 0.25f);
+  EXPECT_EQ(rm().floor2dMaterial(), nullptr);  // not in this archive: logged, retried later
+
+  // Furniture templates: a hit is kept under the name asked for, a miss is not kept.
+  int built = 0;
+  engine::TemplateRegistry::Global().Register("decorationPlants", [&built](engine::Scene& s, engine::SceneObject* p) {
+    ++built;
+    return &s.CreateObject("decorationPlants", p);
+  });
+  EXPECT_EQ(rm().Decoration3DTemplateByName("decorationUnknown"), nullptr);
+  const engine::TemplateBuilder* plants = rm().Decoration3DTemplateByName("decorationPlants");
+  ASSERT_NE(plants, nullptr);
+  engine::TemplateRegistry::Global().Unregister("decorationPlants");
+  EXPECT_EQ(rm().Decoration3DTemplateByName("decorationPlants"), plants);  // cached copy stays valid
+  EXPECT_NE(InstantiateTemplate(plants, scene), nullptr);
+  EXPECT_EQ(built, 1);
+}
+
+TEST_F(ResourceManagerTest, DeviceIconsDecodeOncePerPathAndTag) {
+  TempFolder dir("quill-icons");
+  const std::string light = dir.File("light.png"), plug = dir.File("plug.png"), broken = dir.File("broken.png");
+  std::ofstream(light, std::ios::binary) << SolidPng(8, 8);
+  std::ofstream(plug, std::ios::binary) << SolidPng(4, 4);
+  std::ofstream(broken, std::ios::binary) << "no image";
+  int decodes = 0;
+  rm().SetIconDecoder([&decodes](const std::string& path) {
+    ++decodes;
+    return TextureExtension::LoadTextureFromFile(path, true);
+  });
+
+  auto first = rm().GetDeviceIcon(light, "v1");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->pixelsPerUnit, 100);
+  EXPECT_EQ(rm().GetDeviceIcon(light, "v1"), first);
+  EXPECT_EQ(decodes, 1);
+
+  // A new tag decodes again; the cache keeps only the new entry and lets the old sprite go.
+  std::weak_ptr<engine::Sprite> old = first;
+  first.reset();
+  auto second = rm().GetDeviceIcon(light, "v2");
+  EXPECT_EQ(decodes, 2);
+  EXPECT_EQ(rm().iconCacheSize(), 1u);
+  EXPECT_TRUE(old.expired());
+
+  // Missing tags on both calls are equal.
+  rm().GetDeviceIcon(plug, std::nullopt);
+  rm().GetDeviceIcon(plug, std::nullopt);
+  EXPECT_EQ(decodes, 3);
+
+  // Missing paths and files: none, a log line, no decode.
+  logs.Clear();
+  EXPECT_EQ(rm().GetDeviceIcon(std::nullopt, "v1"), nullptr);
+  EXPECT_EQ(rm().GetDeviceIcon(dir.File("gone.png"), "v1"), nullptr);
+  EXPECT_EQ(decodes, 3);
+  EXPECT_EQ(logs.CountContaining("图标文件不存在: "), 2u);
+
+  // A file that stops decoding keeps the older entry of its path.
+  std::ofstream(light, std::ios::binary | std::ios::trunc) << "garbage";
+  EXPECT_EQ(rm().GetDeviceIcon(light, "v3"), nullptr);
+  EXPECT_EQ(logs.Count("生成图标失败: " + light), 1u);
+  EXPECT_EQ(rm().GetDeviceIcon(light, "v2"), second);
+  EXPECT_EQ(rm().GetDeviceIcon(broken, "v1"), nullptr);
+
+  rm().releaseIconCache();
+  EXPECT_EQ(rm().iconCacheSize(), 0u);
+}
+
+TEST_F(ResourceManagerTest, MainBundleOpensOnceAndRetriesAfterAFailure) {
+  ResourceManager::mainBundle.reset();
+  TempFolder empty("quill-nobundle");
+  logs.Clear();
+  EXPECT_FALSE(ResourceManager::LoadMainBundle(empty.path().string()));
+  EXPECT_EQ(logs.Count("can't load mainBunlde"), 1u);
+  {
+    TestBundle bundle({"select"});
+    engine::Archive* open = ResourceManager::mainBundle.get();
+    EXPECT_TRUE(ResourceManager::LoadMainBundle(empty.path().string()));  // already open: untouched
+    EXPECT_EQ(ResourceManager::mainBundle.get(), open);
+  }
+  // With no archive open every lookup misses with the archive's line.
+  logs.Clear();
+  EXPECT_EQ(ResourceGetter::LoadSprite("select"), nullptr);
+  EXPECT_EQ(ResourceGetter::LoadTemplate("RoomTemplate"), nullptr);
+  EXPECT_EQ(logs.Count("load resource fail : sprite - select"), 1u);
+  EXPECT_EQ(logs.Count("load resource fail : template - RoomTemplate"), 1u);
+}
+
+}  // namespace
+}  // namespace quill::testing
