@@ -153,7 +153,7 @@ bool RoomController::isValidPolygon() const {
   if (!room_) return false;
   const IntPath path = CornerPath(*room_);
   const double half = IPlanController::wall3DThickness / 2;
-  for (double delta : {0.0, -half, half})
+  for (double delta : {0.0, -half * kIntPathScale, half * kIntPathScale})
     if (OffsetPolygon(path, delta).size() != 1) return false;
   return true;
 }
@@ -188,8 +188,8 @@ std::vector<std::vector<Vector2>> RoomController::GenerateWallPaths() const {
   if (!room_) return out;
   const IntPath path = CornerPath(*room_);
   const double half = IPlanController::wall3DThickness / 2;
-  const IntPaths inner = OffsetPolygon(path, -half);
-  const IntPaths outer = OffsetPolygon(path, half);
+  const IntPaths inner = OffsetPolygon(path, -half * kIntPathScale);
+  const IntPaths outer = OffsetPolygon(path, half * kIntPathScale);
   if (inner.size() != 1 || outer.size() != 1) return out;
   IntPaths clips = inner;
   for (const auto& quad : GenerateHiddenWallPaths()) clips.push_back(ToIntPath(quad));

@@ -8,6 +8,7 @@
 
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
+#include "engine/touch/selection.h"
 #include "engine/widgets/graphic.h"
 #include "floor_scene/merge_walls.h"
 #include "floor_scene/support/plan_fakes.h"
@@ -38,6 +39,7 @@ class RoomTest : public ::testing::Test {
     controller.worldPerPixel = 0.01f;
     controller.RecordInitialLineWidth();
     controller.Register();
+    scene.CreateObject("Selector").AddComponent<engine::FingerSelector>();
   }
 
   RoomController& MakeRoom(std::shared_ptr<RoomModel> model) {
@@ -110,9 +112,9 @@ TEST_F(RoomTest, FloorMeshAndOwnTransparentMaterial) {
 }
 
 TEST_F(RoomTest, FloorPointsFallBackToTheLastGoodOutlineThenTheCorners) {
-  // A bow tie never offsets to one polygon: the raw corners stand in.
-  RoomController& bow = MakeRoom(RoomOf({{0, 0}, {2, 2}, {2, 0}, {0, 2}}));
-  EXPECT_EQ(bow.FloorPoints().size(), 4u);
+  // A flat outline never offsets to one polygon: the raw corners stand in.
+  RoomController& bow = MakeRoom(RoomOf({{0, 0}, {2, 0}, {4, 0}}));
+  EXPECT_EQ(bow.FloorPoints().size(), 3u);
   EXPECT_TRUE(bow.GenerateWallPaths().empty());
   EXPECT_FALSE(bow.isValidPolygon());
 
@@ -120,9 +122,10 @@ TEST_F(RoomTest, FloorPointsFallBackToTheLastGoodOutlineThenTheCorners) {
   const auto good = room.FloorPoints();
   EXPECT_EQ(good.size(), 4u);
   EXPECT_TRUE(room.isValidPolygon());
-  // Squeeze it into a bow tie: the last good outline stays.
-  room.room()->linearWalls()[0]->points()[1] = {0, 0, 0};
-  room.room()->linearWalls()[1]->points()[0] = {0, 0, 0};
+  // Squeeze it flat: the last good outline stays.
+  for (const auto& w : room.room()->linearWalls())
+    for (Vector3& p : w->points()) p.z = 0;
+  EXPECT_FALSE(room.isValidPolygon());
   EXPECT_EQ(room.FloorPoints(), good);
 }
 
@@ -200,7 +203,7 @@ TEST_F(RoomTest, SlantedWallsMoveAcrossTheirMainAxis) {
   EXPECT_NEAR(after.z - before.z, 0.5f, 1e-4);
 
   // At exactly 45 degrees the wall counts as running along z: it moves along x only.
-  RoomController& r45 = MakeRoom(RoomOf({{0, 0}, {4, 4}, {8, 0}, {8, -4}, {0, -4}}));
+  RoomController& r45 = MakeRoom(RoomOf({{0, 0}, {4, 4}, {8, 4}, {8, -4}, {0, -4}, {-1, -2}}));
   const Vector3 s45 = r45.room()->linearWalls()[0]->start();
   r45.HandleWallPanning(&Wall(r45, 0), {0.5f, 0, 0.5f}, FingerGestureState::Began);
   const Vector3 e45 = r45.room()->linearWalls()[0]->start();
