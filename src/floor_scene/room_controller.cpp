@@ -294,7 +294,7 @@ float RoomController::ShorterNeighbourLimit(const LinearWallModel& wall) const {
 void RoomController::PaintLinearWalls() {
   const WallList& walls = room_->linearWalls();
   while (wallElements_.size() < walls.size()) {
-    engine::SceneObject* object = wallSegmentTemplate ? (*wallSegmentTemplate)(scene(), &gameObject()) : nullptr;
+    engine::SceneObject* object = wallSegmentTemplate ? wallSegmentTemplate(scene(), &gameObject()) : nullptr;
     if (!object) object = &scene().CreateObject("Wall", &gameObject());
     WallElement* element = object->GetComponent<WallElement>();
     if (!element) element = &object->AddComponent<WallElement>();

@@ -52,7 +52,8 @@ class RoomController final : public BaseActionElement, public ModelElement {
   static constexpr float kTolerance = 1e-5f;
 
   // ---- Set by the template and the floor view
-  const engine::TemplateBuilder* wallSegmentTemplate = nullptr;
+  // A copy of the wall template's builder (empty: plain wall objects).
+  engine::TemplateBuilder wallSegmentTemplate;
   engine::Ref<engine::SceneObject> roomTitleCanvas;
   bool isFurnitureSelected = false;
   FloorDisplayer* floorDisplayer = nullptr;

@@ -10,6 +10,8 @@
 #include "engine/scene/scene.h"
 #include "engine/touch/selection.h"
 #include "engine/widgets/graphic.h"
+#include "floor_scene/floor_scene_templates.h"
+#include "floor_scene/length_hints.h"
 #include "floor_scene/merge_walls.h"
 #include "floor_scene/support/plan_fakes.h"
 #include "floor_scene/wall_element.h"
@@ -419,6 +421,66 @@ TEST_F(RoomTest, TitleShowsNamesAsTyped) {
   EXPECT_FALSE(text.richText);
   EXPECT_TRUE(canvas.activeSelf());
   EXPECT_FLOAT_EQ(canvasParent.transform().position().y, IPlanController::floatingHeight);
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(RoomTest, TemplatesGiveWallsTheirToolsAndThePanIconAt60Pixels) {
+  engine::TemplateRegistry registry;
+  RegisterFloorSceneTemplates(registry);
+  const engine::TemplateBuilder* roomTemplate = registry.Find("RoomTemplate");
+  ASSERT_NE(roomTemplate, nullptr);
+  engine::SceneObject* o = (*roomTemplate)(scene, nullptr);
+  auto* room = o->GetComponent<RoomController>();
+  ASSERT_NE(room, nullptr);
+  // Wall 0 is 0.59 long: 59 pixels at 0.01 a pixel.
+  auto model = RoomOf({{0, 3}, {0.59f, 3}, {0.59f, 0}, {0, 0}});
+  model->setIsSelected(true);
+  room->setRoom(model);
+  scene.Step(0.02f);
+  WallElement& w0 = *room->WallElements()[0].get();
+  WallElement& w1 = *room->WallElements()[1].get();
+  ASSERT_NE(w0.panIconCanvas(), nullptr);
+  ASSERT_NE(w0.wallLengthHintView(), nullptr);
+  ASSERT_NE(w0.breakPointMenu(), nullptr);
+  EXPECT_TRUE(w0.wall()->isPanEnable());
+  EXPECT_FALSE(w0.panIconCanvas()->activeSelf());
+  EXPECT_TRUE(w1.panIconCanvas()->activeSelf());
+  // Zoomed in a little: 60 pixels show it after the next layout.
+  controller.worldPerPixel = 0.59f / 60;
+  w0.SetNeedUpdate(false);
+  scene.Step(0.02f);
+  EXPECT_TRUE(w0.panIconCanvas()->activeSelf());
+  // Single-selected or splitting: never.
+  w1.wall()->singleSelected = true;
+  w1.SetNeedUpdate(true);
+  EXPECT_FALSE(w1.panIconCanvas()->activeSelf());
+  EXPECT_EQ(room->roomTitleText()->text(), "Room");
+
+  // Split mode: part hints at 0.25 on the 3 m wall read 0.75 and 2.25; cancel ends it and still
+  // forwards the click; deselecting ends it too.
+  w1.wall()->singleSelected = false;
+  w1.wall()->setIsBkPtEditing(true);
+  w1.wall()->setBreakpointRatio(0.25f);
+  w1.SetNeedUpdate(true);
+  EXPECT_TRUE(w1.breakpointCanvas()->activeSelf());
+  EXPECT_NEAR(w1.breakpointLengthHintView1()->length, 0.75f, 1e-5);
+  EXPECT_NEAR(w1.breakpointLengthHintView2()->length, 2.25f, 1e-5);
+  int forwarded = 0;
+  w1.toolMenuClickDelegate = [&](ToolMenu*, const ToolMenuItem&) { ++forwarded; };
+  ToolMenuItem cancel;
+  cancel.data = ToolMenuItemType::BreakpointWallCancel;
+  w1.breakPointMenu()->Click(cancel);
+  EXPECT_FALSE(w1.wall()->isBkPtEditing());
+  EXPECT_EQ(forwarded, 1);
+  w1.wall()->setIsBkPtEditing(true);
+  w1.setIsSelected(true);
+  w1.setIsSelected(false);
+  EXPECT_FALSE(w1.wall()->isBkPtEditing());
 }
 
 }  // namespace
