@@ -789,3 +789,37 @@ TEST_F(MergeTest, CancelRecordsOneUndoStepOfTheFlag) {
 
 }  // namespace
 }  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(RoomTest, NeighbourLengthsShowWhileAWallIsDragged) {
+  engine::TemplateRegistry registry;
+  RegisterFloorSceneTemplates(registry);
+  auto make = [&](std::vector<Vector2> corners) -> RoomController& {
+    auto* room = (*registry.Find("RoomTemplate"))(scene, nullptr)->GetComponent<RoomController>();
+    room->setRoom(RoomOf(corners));
+    scene.Step(0.02f);
+    return *room;
+  };
+  auto shown = [](WallElement& w) {
+    WallLengthHintView* hint = w.wallLengthHintView();
+    return hint && hint->gameObject().activeInHierarchy() && hint->shown();
+  };
+  RoomController& room = make(Rect43());
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(shown(Wall(room, i)));
+  room.HandleWallPanning(&Wall(room, 0), {0, 0, 0.5f}, FingerGestureState::Began);
+  EXPECT_TRUE(shown(Wall(room, 3)));
+  EXPECT_TRUE(shown(Wall(room, 1)));
+  EXPECT_FALSE(shown(Wall(room, 2)));
+  EXPECT_FALSE(shown(Wall(room, 0)));
+  // The neighbours' lengths follow the drag (at the next layout).
+  scene.Step(0.02f);
+  EXPECT_NEAR(Wall(room, 1).wallLengthHintView()->length, 3.5f, 1e-4);
+  room.HandleWallPanning(&Wall(room, 0), {0, 0, 0}, FingerGestureState::Ended);
+  EXPECT_FALSE(shown(Wall(room, 3)));
+  EXPECT_FALSE(shown(Wall(room, 1)));
+}
+
+}  // namespace
+}  // namespace quill
