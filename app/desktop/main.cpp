@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "desktop/keyboard.h"
 #include "desktop/options.h"
 #include "desktop/pages.h"
 #include "desktop/script.h"
@@ -119,6 +120,8 @@ struct App {
 
   ScriptHooks Hooks(std::function<void()> frame, const RenderContext& context) {
     return {std::move(frame), [this, &context](const std::string& name) { Shot(context, name); }, &App::Back,
+            [this](const std::string& text) { UiSystem::Of(scene).TypeText(text); },
+            [this](engine::UiKey key) { UiSystem::Of(scene).PressKey(key); },
             [this](const std::vector<std::string>& words) { return Command(words); }};
   }
 };
@@ -169,8 +172,18 @@ int RunWindow(App& app, std::unique_ptr<WindowContext> window, const std::vector
   glfwSetKeyCallback(w, [](GLFWwindow* win, int key, int, int action, int mods) {
     auto* in = static_cast<WindowInput*>(glfwGetWindowUserPointer(win));
     if (action == GLFW_RELEASE) return;
-    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) in->back = true;
-    else if (in->app->page) in->app->page->Key(key, mods);
+    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) {
+      in->back = true;
+      return;
+    }
+    // Editing keys (held ones repeat) go to the focused input field; pages still see every key.
+    if (const auto uiKey = UiKeyForGlfwKey(key)) UiSystem::Of(in->app->scene).PressKey(*uiKey);
+    if (in->app->page) in->app->page->Key(key, mods);
+  });
+  glfwSetCharCallback(w, [](GLFWwindow* win, unsigned int codepoint) {
+    auto* in = static_cast<WindowInput*>(glfwGetWindowUserPointer(win));
+    const std::string text = TypedCharToUtf8(codepoint);
+    if (!text.empty()) UiSystem::Of(in->app->scene).TypeText(text);
   });
   Touch& touch = Touch::Of(app.scene);
   auto present = [&] {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/base/log.h"
+#include "desktop/keyboard.h"
 #include "engine/touch/finger_sources.h"
 
 namespace quill::desktop {
@@ -54,13 +55,26 @@ std::vector<ScriptStep> ParseScript(std::string_view text, std::string_view labe
     } else if (verb == "back") {
       s.kind = ScriptStep::Kind::Back;
       ok = true;
+    } else if (verb == "type") {
+      // Everything after one blank following the verb, as written (spaces and '#' included).
+      s.kind = ScriptStep::Kind::Type;
+      const size_t at = line.find("type") + 4;
+      s.name = at < line.size() ? line.substr(at + 1) : std::string();
+      if (!s.name.empty() && s.name.back() == '\r') s.name.pop_back();
+      ok = !s.name.empty();
+    } else if (verb == "key") {
+      s.kind = ScriptStep::Kind::Key;
+      std::string name;
+      const auto key = (words >> name) ? UiKeyForName(name) : std::nullopt;
+      ok = key.has_value();
+      if (key) s.key = *key;
     } else {
       s.kind = ScriptStep::Kind::Command;
       s.words.push_back(verb);
       for (std::string w; words >> w && w[0] != '#';) s.words.push_back(w);
       ok = true;
     }
-    if (ok && s.kind != ScriptStep::Kind::Command && (words >> rest) && rest[0] != '#') ok = false;  // trailing words
+    if (ok && s.kind != ScriptStep::Kind::Command && s.kind != ScriptStep::Kind::Type && (words >> rest) && rest[0] != '#') ok = false;  // trailing words
     if (!ok) {
       engine::LogError(std::string(label) + ":" + std::to_string(number) + ": cannot read \"" + line +
                        "\"; skipped");
@@ -107,6 +121,14 @@ int PlayScript(const std::vector<ScriptStep>& steps, engine::ScriptedFingers& fi
         break;
       case ScriptStep::Kind::Back:
         if (hooks.back) hooks.back();
+        frame();
+        break;
+      case ScriptStep::Kind::Type:
+        if (hooks.type) hooks.type(s.name);
+        frame();
+        break;
+      case ScriptStep::Kind::Key:
+        if (hooks.key) hooks.key(s.key);
         frame();
         break;
       case ScriptStep::Kind::Command:

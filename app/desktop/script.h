@@ -6,6 +6,8 @@
 //   wait SECONDS                 frames for that long
 //   shot NAME                    a screenshot NAME.png
 //   back                         the host's Back (Escape in the window)
+//   type TEXT                    the rest of the line typed into the focused input field
+//   key NAME                     an editing key: backspace, delete, left, right, home, end, enter
 //   anything else                the words go to the page shown (see pages.h), which may know them
 //
 // Points are screen pixels from the bottom-left corner. Blank lines and lines starting '#' are
@@ -21,16 +23,18 @@
 
 namespace engine {
 class ScriptedFingers;
+enum class UiKey;
 }
 
 namespace quill::desktop {
 
 struct ScriptStep {
-  enum class Kind { Tap, Drag, Wait, Shot, Back, Command };
+  enum class Kind { Tap, Drag, Wait, Shot, Back, Type, Key, Command };
   Kind kind = Kind::Wait;
   engine::Vector2 from, to;
   float seconds = 0;
-  std::string name;
+  std::string name;  // Shot: the picture's name; Type: the text
+  engine::UiKey key{};
   std::vector<std::string> words;  // Command: the line's words, verb first
   int line = 0;
 };
@@ -42,6 +46,9 @@ struct ScriptHooks {
   std::function<void()> frame;
   std::function<void(const std::string& name)> shot;
   std::function<void()> back;
+  // Typed text and editing keys for the focused input field; each is followed by a frame.
+  std::function<void(const std::string& utf8)> type;
+  std::function<void(engine::UiKey key)> key;
   // A Command step; false when nothing knows it (the step is then logged and skipped).
   std::function<bool(const std::vector<std::string>& words)> command;
 };

@@ -1,5 +1,6 @@
 #include "floor_scene/floor_scene_templates.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/scene.h"
@@ -30,14 +31,7 @@ constexpr float kFrameLinePixels = 2;
 Color TextColor(float alpha = 1) { return Color::FromRgb(kPlanTextColor, alpha); }
 Color AccentColor(float alpha = 1) { return Color::FromRgb(kPlanAccentColor, alpha); }
 
-// World units of one screen pixel at zoom 1, in `parent`'s local units.
-float PixelSize(SceneObject* parent) {
-  IPlanController* controller = IPlanController::instance();
-  if (!controller) return 0.01f;
-  const float s = parent ? std::abs(controller->InverseTransformScreenSize(parent->transform(), 1))
-                         : controller->ScreenSizeToWorld2D(1) * controller->floor2DScale();
-  return s > 0 && std::isfinite(s) ? s : 0.01f;
-}
+float PixelSize(SceneObject* parent) { return PlanPixelSize(parent ? &parent->transform() : nullptr); }
 
 RectTransform& Rect(Scene& scene, const char* name, SceneObject* parent) {
   SceneObject& o = scene.CreateObject(name, parent);
@@ -108,6 +102,25 @@ std::shared_ptr<engine::Sprite> ArrowSprite() {
         texture->pixels[i + 3] = static_cast<uint8_t>(inside * 255 / 16);
       }
     return engine::Sprite::Create(texture, "plan_front_arrow", 100);
+  }();
+  return sprite;
+}
+
+// A white disc, drawn once: the handles' rings and dots.
+std::shared_ptr<engine::Sprite> DiscSprite() {
+  static const std::shared_ptr<engine::Sprite> sprite = [] {
+    constexpr int n = 64;
+    auto texture = std::make_shared<engine::Texture>();
+    texture->name = "plan_handle_disc";
+    texture->width = texture->height = n;
+    texture->pixels.assign(n * n * 4, 255);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float d = std::hypot(x + 0.5f - n / 2.0f, y + 0.5f - n / 2.0f);
+        const float coverage = std::clamp(n / 2.0f - d + 0.5f, 0.0f, 1.0f);
+        texture->pixels[(static_cast<size_t>(y) * n + x) * 4 + 3] = static_cast<uint8_t>(coverage * 255);
+      }
+    return engine::Sprite::Create(texture, "plan_handle_disc", 100);
   }();
   return sprite;
 }
@@ -203,14 +216,14 @@ SceneObject* Handle(Scene& scene, SceneObject* parent, const char* name, float p
   handle.SetSizeDelta({kHandlePixels * px, kHandlePixels * px});
   RectTransform& ring = Rect(scene, "Ring", &handle.gameObject());
   Stretch(ring);
-  AddImage(ring, Color::white).SetCornerRadius(kHandlePixels * px / 2);
+  AddImage(ring, Color::white).SetSprite(DiscSprite());
   RectTransform& disc = Rect(scene, "Disc", &handle.gameObject());
   Stretch(disc);
   disc.SetSizeDelta({-8 * px, -8 * px});
-  AddImage(disc, AccentColor()).SetCornerRadius((kHandlePixels - 8) * px / 2);
+  AddImage(disc, AccentColor()).SetSprite(DiscSprite());
   RectTransform& dot = Rect(scene, "Dot", &handle.gameObject());
   dot.SetSizeDelta({12 * px, 12 * px});
-  AddImage(dot, Color::white).SetCornerRadius(6 * px);
+  AddImage(dot, Color::white).SetSprite(DiscSprite());
   RectTransform& touch = Rect(scene, "TouchRect", &handle.gameObject());
   touch.SetSizeDelta({kHandleTouchPixels * px, kHandleTouchPixels * px});
   touchRect = &touch;
@@ -248,13 +261,11 @@ SceneObject* BuildDecorationSelectBox(Scene& scene, SceneObject* parent) {
 
   RectTransform& arrow = Rect(scene, "ArrowImage", b);
   arrow.SetAnchors({0.5f, 0}, {0.5f, 0});
-  arrow.SetPivot({0.5f, 1});
-  arrow.SetSizeDelta({24 * px, 16 * px});
-  arrow.SetAnchoredPosition({0, -8 * px});
+  arrow.SetSizeDelta({20 * px, 12 * px});
+  arrow.SetAnchoredPosition({0, -12 * px});
   Image& arrowImage = AddImage(arrow, AccentColor());
   arrowImage.SetSprite(ArrowSprite());
-  // The sprite points up; the front is the frame's bottom edge.
-  arrow.SetLocalEulerAngles({0, 0, 0});
+  // The sprite points up, away from the front edge below it.
   box.arrowImage = &arrowImage;
 
   box.lt = Corner(scene, b, "lt", {0, 1});

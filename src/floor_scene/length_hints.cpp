@@ -25,16 +25,23 @@ std::string WholeText(float value) {
   return std::to_string(static_cast<long long>(value));
 }
 
-// The number's size in local units of `rect`'s parent: kHintFontPixels at zoom 1.
+// Sizes the number so that its font pixels are screen pixels at zoom 1, whatever the turn of its
+// parent (a length taken along the parent's own x axis, not the world's).
 void ScaleTextToPixels(engine::Transform& text) {
-  IPlanController* controller = IPlanController::instance();
-  float perPixel = 0.01f;
-  if (controller && text.parent()) perPixel = std::abs(controller->InverseTransformScreenSize(*text.parent(), 1));
-  if (!(perPixel > 0) || !std::isfinite(perPixel)) perPixel = 0.01f;
-  text.SetLocalScale({perPixel, perPixel, 1});
+  const float s = PlanPixelSize(text.parent());
+  text.SetLocalScale({s, s, 1});
 }
 
 }  // namespace
+
+float PlanPixelSize(const engine::Transform* parent) {
+  IPlanController* controller = IPlanController::instance();
+  if (!controller) return 0.01f;
+  const float world = controller->ScreenSizeToWorld2D(1) * controller->floor2DScale();
+  float s = world;
+  if (parent) s = parent->InverseTransformVector(parent->right() * world).magnitude();
+  return s > 0 && std::isfinite(s) ? s : 0.01f;
+}
 
 float LengthInMetres(float length) {
   const float quotient = length / IPlanController::BuildingSizeToWorld2D(1);
@@ -159,7 +166,8 @@ void WallLengthHintView::RefreshUI() {
     if (_textBackground) {
       const Vector3 s = _text_view->transform().localScale();
       const float w = (_text_view->preferredWidth() + kHintFontPixels * 0.5f) * s.x;
-      _textBackground->rectTransform().SetSizeDelta({std::min(w, std::abs(L)), width});
+      const float h = _text_view->lineHeight() * s.y;
+      _textBackground->rectTransform().SetSizeDelta({std::min(w, std::abs(L)), std::min(h, width)});
     }
   }
   if (_bodyLine) _bodyLine->SetSizeDelta({0, _width_line});

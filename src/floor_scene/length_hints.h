@@ -32,6 +32,10 @@ std::string LengthText(float length, bool unitIsFeet);
 // LengthText with the current user's unit (metres when no controller is registered).
 std::string LengthTextForCurrentUser(float length);
 
+// World units one screen pixel covers at zoom 1, in the local units of `parent` along its own x
+// axis (0.01 without a registered controller): the plan overlays' sizes are pixels at zoom 1.
+float PlanPixelSize(const engine::Transform* parent);
+
 // The font size of the hints' numbers, in screen pixels at zoom 1.
 inline constexpr int kHintFontPixels = 28;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/scene/scene.h"
+#include "resources/resource_manager.h"
 #include "services/zent_logger.h"
 
 namespace quill {
@@ -36,7 +37,10 @@ void PolygonSegmentsRenderer::EnsureMaterial() {
   if (_dashLineMaterial) return;
   if (dashLineMaterialTemplate) {
     _dashLineMaterial = std::make_shared<Material>(*dashLineMaterialTemplate);
+  } else if (auto fromArchive = ResourceManager::sharedInstance().CreateDashLineMaterial()) {
+    _dashLineMaterial = std::move(fromArchive);
   } else {
+    // No archive (tests, a broken install): the same shader with its plain defaults.
     _dashLineMaterial = std::make_shared<Material>(kDashLineShader);
     _dashLineMaterial->name = "DashLine";
     _dashLineMaterial->renderQueue = engine::render_queue::kTransparent + 100;

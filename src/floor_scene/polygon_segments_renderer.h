@@ -43,7 +43,8 @@ class PolygonSegmentsRenderer : public engine::Component {
  public:
   static constexpr float kRaiseHeight = 0.1f;
 
-  // The material the component copies when it starts; unset: a plain "DashLine" look.
+  // The material the component copies when it starts; unset: the archive's "DashLine"
+  // (ResourceManager::CreateDashLineMaterial), or a plain look of the same shader without one.
   std::shared_ptr<const engine::Material> dashLineMaterialTemplate;
 
   const std::vector<PolygonSegment>& segments() const { return _segments; }

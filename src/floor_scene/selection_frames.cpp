@@ -8,6 +8,7 @@
 #include "floor_scene/length_hints.h"
 #include "floor_scene/plan_interfaces.h"
 #include "geometry/math_utils.h"
+#include "ui/ui_rect_extensions.h"
 
 namespace quill {
 
@@ -78,10 +79,7 @@ void DecorationSelectBox::StartUp() {
 }
 
 void DecorationSelectBox::SetBoxSize(float x, float z) {
-  if (boxBoundsRect) {
-    boxBoundsRect->SetSizeWithCurrentAnchors(engine::Axis::Horizontal, x);
-    boxBoundsRect->SetSizeWithCurrentAnchors(engine::Axis::Vertical, z);
-  }
+  if (boxBoundsRect) UiRectExtensions::SetSize(*boxBoundsRect, {x, z});
   SetTouchMesh(backMesh, backPanRect, "Decoration-collider");
   SetTouchMesh(PanMesh, panHandlerRect, "DecorationHandle-collider");
   SetTouchMesh(ScaleMesh, enlargeHandlerRect, "DecorationScaleHandle-collider");
@@ -222,10 +220,7 @@ void OpeningSelectBox::StartUp() {
 }
 
 void OpeningSelectBox::SetBoxSize(float x, float y) {
-  if (boxBoundsRect) {
-    boxBoundsRect->SetSizeWithCurrentAnchors(engine::Axis::Horizontal, x);
-    boxBoundsRect->SetSizeWithCurrentAnchors(engine::Axis::Vertical, y);
-  }
+  if (boxBoundsRect) UiRectExtensions::SetSize(*boxBoundsRect, {x, y});
   SetTouchMesh(backMesh, backPanRect, "Opening-collider");
   SetTouchMesh(PanMesh, panHandlerRect, "OpeningHandle-collider");
   UpdateHandlerPosition();

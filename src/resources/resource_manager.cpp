@@ -1,7 +1,7 @@
 #include "resources/resource_manager.h"
 
-#include <filesystem>
-#include <system_error>
+#include <unistd.h>
+
 
 #include "resources/resource_getter.h"
 #include "services/zent_logger.h"
@@ -144,8 +144,8 @@ std::vector<engine::GradientAlphaKey> ResourceManager::adsorbLineGradientAlphas(
 
 std::shared_ptr<engine::Sprite> ResourceManager::GetDeviceIcon(const std::optional<std::string>& iconPath,
                                                                const std::optional<std::string>& iconTag) {
-  std::error_code ec;
-  if (!iconPath || iconPath->empty() || !std::filesystem::exists(*iconPath, ec)) {
+  // access(2) straight on the text: this runs for every device on every state update.
+  if (!iconPath || iconPath->empty() || ::access(iconPath->c_str(), F_OK) != 0) {
     ZentLogger::Log("图标文件不存在: " + iconPath.value_or(""));
     return nullptr;
   }

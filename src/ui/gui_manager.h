@@ -15,6 +15,8 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
+
 #include "engine/base/events.h"
 #include "engine/scene/light.h"
 #include "engine/scene/ref.h"
@@ -75,6 +77,41 @@ class GUIManager : public engine::Component, public IThemeManager {
   bool _isPad = true;
   bool _isLandscape = true;
   bool _hasLightOn = false;
+};
+
+// True when a theme manager lives and shows the dark theme.
+inline bool CurrentThemeIsDark() {
+  const GUIManager* gui = GUIManager::instance();
+  return gui && gui->IsDrakMode();
+}
+
+// One handler on the theme event, removed again by Unsubscribe or destruction; harmless when the
+// manager is gone first. Views keep one and subscribe when they start.
+class ThemeListener {
+ public:
+  ThemeListener() = default;
+  ThemeListener(const ThemeListener&) = delete;
+  ThemeListener& operator=(const ThemeListener&) = delete;
+  ~ThemeListener() { Unsubscribe(); }
+
+  // Replaces an earlier handler; nothing when there is no manager.
+  void Subscribe(std::function<void(bool isDarkMode)> handler) {
+    Unsubscribe();
+    GUIManager* gui = GUIManager::instance();
+    if (!gui) return;
+    gui_ = gui;
+    id_ = gui->uiLuminanceChangedAction.Add(std::move(handler));
+  }
+  void Unsubscribe() {
+    if (GUIManager* gui = gui_.get()) gui->uiLuminanceChangedAction.Remove(id_);
+    gui_.reset();
+    id_ = 0;
+  }
+  bool subscribed() const { return gui_.get() != nullptr && id_ != 0; }
+
+ private:
+  engine::Ref<GUIManager> gui_;
+  engine::Event<bool>::Id id_ = 0;
 };
 
 }  // namespace quill

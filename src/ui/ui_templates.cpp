@@ -1,11 +1,12 @@
 #include "ui/ui_templates.h"
 
 #include "engine/assets/template_registry.h"
+#include "ui/control_templates.h"
 
 namespace quill {
 
 void RegisterUiTemplates(engine::TemplateRegistry& registry) {
-  (void)registry;
+  RegisterControlTemplates(registry);
 }
 
 }  // namespace quill

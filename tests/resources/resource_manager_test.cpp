@@ -168,6 +168,16 @@ TEST_F(ResourceManagerTest, MainBundleOpensOnceAndRetriesAfterAFailure) {
     EXPECT_TRUE(ResourceManager::LoadMainBundle(empty.path().string()));  // already open: untouched
     EXPECT_EQ(ResourceManager::mainBundle.get(), open);
   }
+  // No host folder: the program's streaming-assets folder holds the archive.
+  {
+    TestBundle bundle({"select"});
+    ResourceManager::mainBundle.reset();
+    const auto previous = engine::StreamingAssetsFolder();
+    engine::SetStreamingAssetsFolder(bundle.folder());
+    EXPECT_TRUE(ResourceManager::LoadMainBundle(""));
+    EXPECT_NE(ResourceGetter::LoadSprite("select"), nullptr);
+    engine::SetStreamingAssetsFolder(previous);
+  }
   // With no archive open every lookup misses with the archive's line.
   logs.Clear();
   EXPECT_EQ(ResourceGetter::LoadSprite("select"), nullptr);

@@ -1,5 +1,7 @@
 #include "engine/assets/image_decode.h"
 
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -56,12 +58,22 @@ std::shared_ptr<const DecodedImage> DecodeImage(std::span<const uint8_t> bytes, 
 }
 
 std::shared_ptr<const DecodedImage> DecodeImageFile(const std::filesystem::path& path, int maxSide) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // A folder opens as a stream whose first read throws; a failing read must give null, not an
+  // exception.
+  std::error_code ec;
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+  if (!in.is_open() || !in) {
     LogError("image file not readable: " + path.string());
     return nullptr;
   }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    LogError("image file not readable: " + path.string());
+    return nullptr;
+  }
   return DecodeImage(bytes, path.string(), maxSide);
 }
 

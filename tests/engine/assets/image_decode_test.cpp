@@ -72,6 +72,8 @@ TEST(ImageDecode, FilesFromTheIconFolder) {
   const auto junk = dir.Write("junk.png", "not a picture");
   EXPECT_EQ(engine::DecodeImageFile(junk), nullptr);
   EXPECT_TRUE(log.AnyContains("image decode failed: " + junk.string()));
+  // A folder where a file was expected: null, not an exception.
+  EXPECT_EQ(engine::DecodeImageFile(dir.path()), nullptr);
 }
 
 }  // namespace

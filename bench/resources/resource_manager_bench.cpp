@@ -1,0 +1,86 @@
+// Device icons on every state update and themed icon lookups on every theme switch: both must
+// stay cheap enough to run per frame over a whole home.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/assets/built_bundle.h"
+#include "engine/base/log.h"
+#include "resources/resource_manager.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+using quill::ResourceManager;
+
+std::string Png(int side) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(side) * side * 4, 200);
+  std::string out;
+  stbi_write_png_to_func(
+      [](void* c, void* d, int n) { static_cast<std::string*>(c)->append(static_cast<const char*>(d), n); }, &out,
+      side, side, 4, rgba.data(), side * 4);
+  return out;
+}
+
+// 300 device icons already in the cache, asked for again with the same tags.
+void BM_GetDeviceIcon300Hits(benchmark::State& state) {
+  engine::SetConsoleEnabled(false);
+  std::string pattern = (std::filesystem::temp_directory_path() / "quill-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::filesystem::path dir = pattern;
+  const std::string png = Png(72);
+  // Paths as the host's device records carry them (optional texts).
+  std::vector<std::optional<std::string>> paths;
+  for (int i = 0; i < 300; ++i) {
+    paths.push_back((dir / ("device_" + std::to_string(i) + ".png")).string());
+    std::ofstream(*paths.back(), std::ios::binary) << png;
+  }
+  ResourceManager::ResetForTests();
+  ResourceManager& rm = ResourceManager::sharedInstance();
+  const std::optional<std::string> tag = "v1";
+  for (const auto& p : paths) rm.GetDeviceIcon(p, tag);
+  for (auto _ : state) {
+    for (const auto& p : paths) benchmark::DoNotOptimize(rm.GetDeviceIcon(p, tag));
+  }
+  ResourceManager::ResetForTests();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_GetDeviceIcon300Hits)->Unit(benchmark::kMillisecond);
+
+// 1,000 themed icon lookups in the dark theme, half of them falling back to the plain image,
+// served by the archive's cache after the first round.
+void BM_ThemedIconLookups1000(benchmark::State& state) {
+  engine::SetConsoleEnabled(false);
+  ResourceManager::mainBundle.reset();
+  if (!ResourceManager::LoadMainBundle(std::filesystem::path(engine::kBuiltMainBundlePath).parent_path().string())) {
+    state.SkipWithError("no built archive");
+    return;
+  }
+  ResourceManager::ResetForTests();
+  ResourceManager& rm = ResourceManager::sharedInstance();
+  rm.SetUiLuminanceMode(true);
+  const char* names[] = {"menu_arrow",   "Succeed",      "Failed",           "select",        "icon_refresh",
+                         "rect_shadow", "offline_Icon", "icon_low_battery", "icon_charging", "icon_hubDevice"};
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(rm.GetIconSpriteWithName(names[i % 10]));
+  }
+  ResourceManager::ResetForTests();
+}
+BENCHMARK(BM_ThemedIconLookups1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

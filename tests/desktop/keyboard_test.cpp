@@ -1,0 +1,73 @@
+#include "desktop/keyboard.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include "desktop/script.h"
+#include "engine/base/log.h"
+#include "engine/touch/finger_sources.h"
+
+namespace quill::desktop {
+namespace {
+
+using engine::UiKey;
+
+TEST(KeyboardTest, TypedCharactersBecomeUtf8) {
+  struct Case {
+    unsigned int codepoint;
+    const char* utf8;
+  };
+  const Case cases[] = {
+      {'a', "a"},          {' ', " "},          {0xE9, "\xC3\xA9"},         {0x5BA2, "\xE5\xAE\xA2"},
+      {0x1F600, "\xF0\x9F\x98\x80"}, {'\n', ""},  {0x7F, ""},                 {0x9B, ""},
+      {0xD800, ""},        {0xDFFF, ""},        {0x110000, ""},             {0xFFFFFFFFu, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TypedCharToUtf8(c.codepoint), c.utf8) << std::hex << c.codepoint;
+}
+
+TEST(KeyboardTest, EditingKeysMapToUiKeys) {
+  struct Case {
+    int glfw;
+    std::optional<UiKey> key;
+  };
+  const Case cases[] = {
+      {GLFW_KEY_BACKSPACE, UiKey::Backspace}, {GLFW_KEY_DELETE, UiKey::Delete}, {GLFW_KEY_LEFT, UiKey::Left},
+      {GLFW_KEY_RIGHT, UiKey::Right},         {GLFW_KEY_HOME, UiKey::Home},     {GLFW_KEY_END, UiKey::End},
+      {GLFW_KEY_ENTER, UiKey::Enter},         {GLFW_KEY_KP_ENTER, UiKey::Enter}, {GLFW_KEY_A, std::nullopt},
+      {GLFW_KEY_ESCAPE, std::nullopt},        {GLFW_KEY_UP, std::nullopt},      {GLFW_KEY_UNKNOWN, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UiKeyForGlfwKey(c.glfw), c.key) << c.glfw;
+  EXPECT_EQ(UiKeyForName("Backspace"), UiKey::Backspace);
+  EXPECT_EQ(UiKeyForName("ENTER"), UiKey::Enter);
+  EXPECT_EQ(UiKeyForName("escape"), std::nullopt);
+}
+
+TEST(KeyboardTest, ScriptsTypeTextAndPressKeys) {
+  engine::SetConsoleEnabled(false);
+  const auto steps = ParseScript("type Living room #2\n  type  two spaces\ntype\nkey backspace\nkey Home\nkey up\n"
+                                 "key enter extra\n",
+                                 "test");
+  engine::SetConsoleEnabled(true);
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[0].kind, ScriptStep::Kind::Type);
+  EXPECT_EQ(steps[0].name, "Living room #2");
+  EXPECT_EQ(steps[1].name, " two spaces");
+  EXPECT_EQ(steps[2].kind, ScriptStep::Kind::Key);
+  EXPECT_EQ(steps[2].key, UiKey::Backspace);
+  EXPECT_EQ(steps[3].key, UiKey::Home);
+
+  std::string typed;
+  std::vector<UiKey> keys;
+  int frames = 0;
+  ScriptHooks hooks;
+  hooks.frame = [&frames] { ++frames; };
+  hooks.type = [&typed](const std::string& text) { typed += text; };
+  hooks.key = [&keys](UiKey key) { keys.push_back(key); };
+  engine::ScriptedFingers fingers;
+  EXPECT_EQ(PlayScript(steps, fingers, hooks, 1.0f / 30), 4);
+  EXPECT_EQ(typed, "Living room #2 two spaces");
+  EXPECT_EQ(keys, (std::vector<UiKey>{UiKey::Backspace, UiKey::Home}));
+}
+
+}  // namespace
+}  // namespace quill::desktop
