@@ -7,6 +7,7 @@
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/graphic.h"
 #include "floor_scene/floor_element_templates.h"
+#include "floor_scene/device_template.h"
 #include "floor_scene/furniture_models.h"
 #include "floor_scene/length_hints.h"
 #include "floor_scene/opening_templates.h"
@@ -306,6 +307,7 @@ void RegisterFloorSceneTemplates(engine::TemplateRegistry& registry) {
   RegisterFloorElementTemplates(registry);
   RegisterOpeningTemplates(registry);
   RegisterFurnitureTemplates(registry);
+  RegisterDeviceTemplate(registry);
 }
 
 }  // namespace quill
