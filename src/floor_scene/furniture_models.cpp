@@ -152,7 +152,7 @@ const std::vector<Kind>& Kinds() {
          k.block({0.1f, 0.5f, 0.6f}, -0.8f, 0.05f, 0, T::OffWhite);
          k.block({0.1f, 0.5f, 0.6f}, 0.8f, 0.05f, 0, T::OffWhite);
          k.slab({1.5f, 0.02f, 0.58f}, 0.2f, 0, 0.3f, 0, T::Fabric);
-         k.cyl(0.02f, 0.1f, 0.72f, 0.55f, 0, T::Grey, 12);
+         k.cyl(0.02f, 0.05f, 0.72f, 0.5f, 0, T::Grey, 12);
        }},
       {"decorationBedroomCombination", {2.8f, 0.9f, 2.1f}, [](Kit& k) {
          Bed(k, 1.8f, 2.1f);
@@ -219,7 +219,7 @@ const std::vector<Kind>& Kinds() {
          k.cyl(0.25f, 0.35f, 0, 0.62f, 0, T::Green, 10);
          k.cyl(0.18f, 0.2f, 0.02f, 0.97f, -0.02f, T::Green, 9);
        }},
-      {"decorationRefrigerator", {0.7f, 1.8f, 0.7f}, [](Kit& k) {
+      {"decorationRefrigerator", {0.7f, 1.8f, 0.76f}, [](Kit& k) {
          k.slab({0.7f, 1.8f, 0.68f}, 0.03f, 0, 0, 0.01f, T::LightGrey);
          k.box({0.68f, 0.01f, 0.01f}, {0, 1.15f, -0.335f}, T::Grey);
          k.block({0.03f, 0.35f, 0.04f}, -0.28f, 1.25f, -0.36f, T::Grey);
@@ -263,7 +263,7 @@ const std::vector<Kind>& Kinds() {
          k.slab({0.36f, 0.04f, 0.45f}, 0.12f, 0, 0.38f, -0.07f, T::OffWhite);  // seat
          k.slab({0.26f, 0.01f, 0.3f}, 0.1f, 0, 0.42f, -0.1f, T::LightGrey);
        }},
-      {"decorationTVCabinet", {1.8f, 1.2f, 0.42f}, [](Kit& k) {
+      {"decorationTVCabinet", {1.8f, 1.2f, 0.43f}, [](Kit& k) {
          k.slab({1.8f, 0.45f, 0.42f}, 0.01f, 0, 0.05f, 0, T::Wood);
          k.legs(1.8f, 0.42f, 0.05f, 0.04f, 0.05f, T::Grey);
          for (int i = 1; i < 3; ++i) k.box({0.01f, 0.36f, 0.01f}, {-0.9f + 0.6f * static_cast<float>(i), 0.28f, -0.21f}, T::Grey);
@@ -271,13 +271,13 @@ const std::vector<Kind>& Kinds() {
          k.block({0.05f, 0.1f, 0.04f}, 0, 0.52f, 0.05f, T::Grey);
          k.block({1.3f, 0.58f, 0.04f}, 0, 0.62f, 0.05f, T::Dark);  // screen
        }},
-      {"decorationWardrobe", {1.2f, 2.0f, 0.6f}, [](Kit& k) {
+      {"decorationWardrobe", {1.2f, 2.0f, 0.64f}, [](Kit& k) {
          k.slab({1.2f, 2.0f, 0.58f}, 0.01f, 0, 0, 0.01f, T::OffWhite);
          k.box({0.01f, 1.9f, 0.01f}, {0, 1.0f, -0.285f}, T::Grey);
          k.block({0.02f, 0.3f, 0.04f}, -0.05f, 0.9f, -0.3f, T::Wood);
          k.block({0.02f, 0.3f, 0.04f}, 0.05f, 0.9f, -0.3f, T::Wood);
        }},
-      {"decorationWashingMachine", {0.6f, 0.85f, 0.6f}, [](Kit& k) {
+      {"decorationWashingMachine", {0.6f, 0.85f, 0.64f}, [](Kit& k) {
          k.slab({0.6f, 0.85f, 0.58f}, 0.03f, 0, 0, 0.01f, T::OffWhite);
          k.frontDisc(0.2f, 0.04f, {0, 0.38f, -0.29f}, T::Grey);
          k.frontDisc(0.15f, 0.05f, {0, 0.38f, -0.295f}, T::Glass);
@@ -288,14 +288,14 @@ const std::vector<Kind>& Kinds() {
          k.slab({0.48f, 0.3f, 0.38f}, 0.1f, 0, 0.12f, 0, T::OffWhite);
          k.frontDisc(0.1f, 0.02f, {0, 0.26f, -0.19f}, T::Dark);
        }},
-      {"decorationPetHouse", {0.6f, 0.6f, 0.7f}, [](Kit& k) {
+      {"decorationPetHouse", {0.6f, 0.6f, 0.71f}, [](Kit& k) {
          k.block({0.56f, 0.36f, 0.7f}, 0, 0, 0, T::Wood);
          k.tilted({0.34f, 0.03f, 0.7f}, {-0.14f, 0.47f, 0}, 0, 35, T::Grey);
          k.tilted({0.34f, 0.03f, 0.7f}, {0.14f, 0.47f, 0}, 0, -35, T::Grey);
          k.block({0.24f, 0.26f, 0.01f}, 0, 0.02f, -0.35f, T::Dark);  // doorway
          k.slab({0.44f, 0.04f, 0.5f}, 0.08f, 0, 0.0f, 0.05f, T::Fabric);
        }},
-      {"decorationVerticalAirConditioner", {0.5f, 1.8f, 0.35f}, [](Kit& k) {
+      {"decorationVerticalAirConditioner", {0.5f, 1.8f, 0.36f}, [](Kit& k) {
          k.slab({0.5f, 1.75f, 0.33f}, 0.1f, 0, 0.05f, 0.01f, T::OffWhite);
          k.block({0.46f, 0.05f, 0.3f}, 0, 0, 0.01f, T::Grey);
          k.block({0.34f, 0.45f, 0.01f}, 0, 1.2f, -0.16f, T::LightGrey);  // vent
