@@ -136,6 +136,34 @@ TEST_F(ElementsPicture, EveryOpeningDrawsItsSymbolAndItsModel) {
   }
 }
 
+TEST_F(ElementsPicture, MirroredDoorSymbolsStillDraw) {
+  for (int mirror = 0; mirror < 4; ++mirror) {
+    SCOPED_TRACE(mirror);
+    auto model = std::make_shared<OpeningModel>(OpeningType::Door, Vector3(-0.6f, 0, 0), Vector3(0.6f, 0, 0), 2.0f, "single_door");
+    model->SetIsFlipAlongDirection(mirror & 1);
+    model->SetIsFlipCrossDirection(mirror & 2);
+    OpeningElement* symbol = OpeningElement::Instantiate(scene_, nullptr, model);
+    ASSERT_NE(symbol, nullptr);
+    scene_.Step(1 / 30.0f);
+    symbol->LazyUpdate();
+    Look(false, 1.4f);
+    scene_.Step(1 / 30.0f);
+    const engine::RgbaImage image = engine::ReadPixels(*context_);
+    engine::WritePng(std::filesystem::path("floor_scene_pictures") / ("door_mirror_" + std::to_string(mirror) + ".png"), image);
+    // The leaf stands at the hinge end on the swing side: look for ink in that quarter.
+    const bool right = mirror & 1, below = mirror & 2;
+    int ink = 0;
+    for (int y = 0; y < kSize / 2; ++y)
+      for (int x = 0; x < kSize / 2; ++x) {
+        const int px = right ? kSize / 2 + x : x, py = below ? y : kSize / 2 + y;
+        const Color32 c = image.At(px, py);
+        ink += c.r < 120 && c.g < 120 && c.b < 120;
+      }
+    EXPECT_GT(ink, 80) << "leaf in its quarter";  // the leaf is about 4 x 38 pixels; arcs are hairlines
+    scene_.DestroyImmediate(&symbol->gameObject());
+  }
+}
+
 TEST_F(ElementsPicture, EveryFurnitureKindShowsFromAboveAndAtASlant) {
   for (const std::string& id : FurnitureKinds()) {
     SCOPED_TRACE(id);
