@@ -17,7 +17,11 @@
 #include "ui/gui_manager.h"
 #include "floor_scene/support/plan_fakes.h"
 #include "floor_scene/wall_element.h"
+#include "model/building_model.h"
 #include "model/decoration_model.h"
+#include "model/floor_model.h"
+#include "store/al_data_context.h"
+#include "store/stash_command.h"
 
 namespace quill {
 namespace {
@@ -31,7 +35,9 @@ std::shared_ptr<RoomModel> RoomOf(const std::vector<Vector2>& corners, const std
     const Vector2 a = corners[i], b = corners[(i + 1) % corners.size()];
     walls.push_back(std::make_shared<LinearWallModel>(Vector3(a.x, 0, a.y), Vector3(b.x, 0, b.y), false));
   }
-  return std::make_shared<RoomModel>(walls, std::make_shared<LocationModel>(name, "loc-" + name));
+  // Stored rooms may carry an empty location (the reading form).
+  auto location = name.empty() ? std::make_shared<LocationModel>() : std::make_shared<LocationModel>(name, "loc-" + name);
+  return std::make_shared<RoomModel>(walls, location);
 }
 
 // A 4 x 3 room, clockwise seen from above (+z up): walls 0 (top, along +x), 1 (right), 2, 3.
@@ -586,6 +592,233 @@ TEST_F(RoomTest, TemplatesGiveWallsTheirToolsAndThePanIconAt60Pixels) {
   w1.setIsSelected(true);
   w1.setIsSelected(false);
   EXPECT_FALSE(w1.wall()->isBkPtEditing());
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+TEST_F(RoomTest, BadSavedRoomsNeverCrashOrGoNaN) {
+  struct Row {
+    const char* what;
+    std::vector<Vector2> corners;
+    std::string name;
+  };
+  const std::vector<Row> rows = {
+      {"no walls", {}, "Empty"},
+      {"one wall", {{0, 0}}, "One"},
+      {"two walls", {{0, 0}, {2, 0}}, "Two"},
+      {"zero-length and repeated corners", {{0, 0}, {0, 0}, {0, 3}, {0, 3}, {4, 3}, {4, 0}}, "Repeats"},
+      {"self-crossing", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, "Bow"},
+      {"1e-7 overlap", {{0, 0}, {0, 3}, {4, 3}, {4, 1e-7f}, {4, 0}, {2, 0}, {2, 1e-7f}, {2, 0}}, "Sliver"},
+      {"1e5 m", {{1e5f, 1e5f}, {1e5f, 1e5f + 3}, {1e5f + 4, 1e5f + 3}, {1e5f + 4, 1e5f}}, "Far"},
+      {"empty name", {{0, 0}, {0, 3}, {4, 3}, {4, 0}}, ""},
+      {"500 characters", {{0, 0}, {0, 3}, {4, 3}, {4, 0}}, std::string(500, 'x')},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto model = RoomOf(r.corners, r.name);
+    RoomController& room = MakeRoom(model);
+    ASSERT_EQ(room.WallElements().size(), r.corners.size());
+    for (Vector2 p : room.FloorPoints()) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    for (const auto& band : room.GenerateWallPaths())
+      for (Vector2 p : band) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    for (const auto& s : room.BuildOutlineSegments())
+      for (Vector3 p : s.points) EXPECT_TRUE(Finite(p));
+    for (size_t i = 0; i < room.WallElements().size(); ++i) {
+      WallElement& w = Wall(room, static_cast<int>(i));
+      EXPECT_TRUE(std::isfinite(w.colliderMeshWidth));
+      room.HandleWallPanning(&w, {0.3f, 0, 0.3f}, FingerGestureState::Began);
+      room.HandleWallPanning(&w, {0.3f, 0, 0.3f}, FingerGestureState::Executing);
+      room.HandleWallPanning(&w, {0, 0, 0}, FingerGestureState::Ended);
+    }
+    for (const auto& wall : model->linearWalls()) {
+      EXPECT_TRUE(Finite(wall->start()));
+      EXPECT_TRUE(Finite(wall->end()));
+    }
+    scene.Step(0.02f);
+    engine::DestroyUniversal(&room.gameObject());
+    scene.Step(0.02f);
+  }
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(MergeTest, ThemeChangeRedrawsTheOutlineAndTitle) {
+  engine::SceneObject* o = (*engine::TemplateRegistry::Global().Find("RoomTemplate"))(scene, nullptr);
+  auto* room = o->GetComponent<RoomController>();
+  room->setRoom(RoomOf(Rect43()));
+  scene.Step(0.02f);
+  ASSERT_NE(room->roomTitleText(), nullptr);
+  const engine::Color lightLine = room->polygonSegmentsRenderer()->segments()[0].color;
+  GUIManager::instance()->SetSystemLuminanceMode(true);
+  EXPECT_NE(room->polygonSegmentsRenderer()->segments()[0].color, lightLine);
+  EXPECT_EQ(room->polygonSegmentsRenderer()->segments()[0].color, engine::Color::white);
+  EXPECT_EQ(room->roomTitleText()->color(), engine::Color::white);
+  GUIManager::instance()->SetSystemLuminanceMode(false);
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(RoomTest, RoomMovesCarryTheirModelsOnce) {
+  RoomController& room = MakeRoom(RoomOf(Rect43()));
+  auto door = std::make_shared<Item>();   // snapped to walls 0 and 1
+  auto sofa = std::make_shared<Item>();   // inside
+  room.adsorbElementsProvider = [&](RoomController* r) {
+    RoomController::AdsorbElementsMap map;
+    map[r->room()->linearWalls()[0].get()] = {door};
+    map[r->room()->linearWalls()[1].get()] = {door};
+    return map;
+  };
+  room.inRoomElementsProvider = [&](RoomController*) { return std::vector<std::shared_ptr<InteractableModel>>{sofa, door}; };
+  room.CaculateAdsorbElementsMap();
+  room.CaculateInRoomElements();
+  room.Translate({1, 0, 0}, false);
+  EXPECT_EQ(door->moved, Vector3(1, 0, 0));
+  EXPECT_EQ(sofa->moved, Vector3(1, 0, 0));
+  EXPECT_EQ(WallModel(room, 0)->start(), Vector3(1, 0, 3));
+  // A change of shape moves only what lies on the walls.
+  room.Translate({0, 0, 1}, true);
+  EXPECT_EQ(door->moved, Vector3(1, 0, 1));
+  EXPECT_EQ(sofa->moved, Vector3(1, 0, 0));
+}
+
+TEST_F(RoomTest, SurplusWallElementsGoAndTheRestAreRenamed) {
+  RoomController& room = MakeRoom(RoomOf({{0, 3}, {2, 3}, {2, 3}, {4, 3}, {4, 0}, {0, 0}}));
+  ASSERT_EQ(room.WallElements().size(), 6u);
+  const WallList walls = room.room()->linearWalls();
+  room.room()->MergeWalls({walls[0], walls[1], walls[2]}, false);
+  room.SetNeedUpdate(true);
+  scene.Step(0.02f);
+  ASSERT_EQ(room.WallElements().size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Wall(room, i).gameObject().name(), "Wall-" + std::to_string(i));
+    EXPECT_EQ(Wall(room, i).wall(), WallModel(room, i));
+  }
+}
+
+TEST_F(RoomTest, ThreeDFloorsAndTitlePlacesPerTarget) {
+  auto& camObject = scene.CreateObject("Camera2D");
+  camObject.transform().SetPositionAndRotation({2, 20, 1.5f}, engine::Quaternion::Euler(90, 0, 0));
+  auto& cam = camObject.AddComponent<engine::Camera>();
+  cam.orthographic = true;
+  cam.orthographicSize = 5;
+  controller.plan2DCamera = &cam;
+
+  auto& o = scene.CreateObject("Room");
+  auto& anchor = scene.CreateObject("TitleAnchor", &o);
+  auto& canvas = scene.CreateObject("Title", &anchor);
+  auto& textObject = scene.CreateObject("Text", &canvas);
+  engine::UseRect(textObject);
+  auto& text = textObject.AddComponent<engine::Text>();
+  auto& room = o.AddComponent<RoomController>();
+  room.roomTitleCanvas = &canvas;
+  room.setRoom(RoomOf(Rect43()));
+  EXPECT_EQ(text.alignment, engine::TextAnchor::MiddleCenter);
+  const Vector3 label = anchor.transform().position();
+  // Device editing: the title goes to the room's top-left corner, pinned there by its own
+  // top-left corner.
+  room.editTarget = EditTarget::Device;
+  room.LayoutRoomTitle();
+  EXPECT_EQ(text.alignment, engine::TextAnchor::UpperLeft);
+  EXPECT_EQ(dynamic_cast<engine::RectTransform&>(textObject.transform()).pivot(), Vector2(0, 1));
+  EXPECT_NEAR(anchor.transform().position().x, 0, 1e-4);
+  EXPECT_NEAR(anchor.transform().position().z, 3, 1e-4);
+  room.editTarget = EditTarget::Floor;
+  room.LayoutRoomTitle();
+  EXPECT_EQ(anchor.transform().position(), label);
+
+  // In 3D the title lies on the floor, and an outdoor floor sits 0.01 below an indoor one.
+  controller.mode = BuildingPreviewMode::Preview3DInteractable;
+  room.LazyUpdate();
+  EXPECT_FLOAT_EQ(anchor.transform().position().y, 0.01f);
+  EXPECT_FALSE(canvas.activeSelf());
+  EXPECT_FLOAT_EQ(room.floorObject()->transform().localPosition().y, 0);
+  room.room()->setType(RoomType::Outdoor);
+  room.LazyUpdate();
+  EXPECT_FLOAT_EQ(room.floorObject()->transform().localPosition().y, -0.01f);
+  EXPECT_FALSE(Wall(room, 0).gameObject().activeSelf());
+  controller.mode = BuildingPreviewMode::Preview2D;
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+// Cancel is an undo step of the merging flag: undoing it restores a floor whose wall is merging
+// again (so the suggestion comes back once the view is rebuilt from it).
+TEST_F(MergeTest, CancelRecordsOneUndoStepOfTheFlag) {
+  auto model = RoomOf(Stepped());
+  auto floor = std::make_shared<FloorModel>();
+  floor->rooms.push_back(model);
+  auto building = std::make_shared<BuildingModel>();
+  building->AddFloor(floor);
+  ALDataContext context;
+  context.setBuildingModel(building);
+  manager->dataContext = &context;
+
+  RoomController& room = MakeRoom(model);
+  room.room()->setIsSelected(true);
+  room.SetNeedUpdate(true);
+  WallElement& w2 = Wall(room, 2);
+  manager->CheckNeedToMergeWalls(&w2);
+  scene.Step(0.02f);
+  ASSERT_NE(manager->currentAlert(), nullptr);
+  manager->currentAlert()->Press(Zent2DAlertManager::kCancelButtonID);
+  EXPECT_FALSE(w2.wall()->isMerging());
+  auto stash = context.currentStashCommandManager();
+  EXPECT_EQ(stash->undoStep(), 1);
+  stash->Undo();
+  EXPECT_TRUE(context.currentFloorModel()->rooms[0]->linearWalls()[2]->isMerging());
+  manager->dataContext = nullptr;
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(RoomTest, NeighbourLengthsShowWhileAWallIsDragged) {
+  engine::TemplateRegistry registry;
+  RegisterFloorSceneTemplates(registry);
+  auto make = [&](std::vector<Vector2> corners) -> RoomController& {
+    auto* room = (*registry.Find("RoomTemplate"))(scene, nullptr)->GetComponent<RoomController>();
+    room->setRoom(RoomOf(corners));
+    scene.Step(0.02f);
+    return *room;
+  };
+  auto shown = [](WallElement& w) {
+    WallLengthHintView* hint = w.wallLengthHintView();
+    return hint && hint->gameObject().activeInHierarchy() && hint->shown();
+  };
+  RoomController& room = make(Rect43());
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(shown(Wall(room, i)));
+  room.HandleWallPanning(&Wall(room, 0), {0, 0, 0.5f}, FingerGestureState::Began);
+  EXPECT_TRUE(shown(Wall(room, 3)));
+  EXPECT_TRUE(shown(Wall(room, 1)));
+  EXPECT_FALSE(shown(Wall(room, 2)));
+  EXPECT_FALSE(shown(Wall(room, 0)));
+  // The neighbours' lengths follow the drag (at the next layout).
+  scene.Step(0.02f);
+  EXPECT_NEAR(Wall(room, 1).wallLengthHintView()->length, 3.5f, 1e-4);
+  room.HandleWallPanning(&Wall(room, 0), {0, 0, 0}, FingerGestureState::Ended);
+  EXPECT_FALSE(shown(Wall(room, 3)));
+  EXPECT_FALSE(shown(Wall(room, 1)));
 }
 
 }  // namespace
