@@ -28,10 +28,11 @@ class TemplatesTest : public ::testing::Test {
 };
 
 TEST_F(TemplatesTest, NamesAndTheFieldsTheirComponentsRead) {
-  EXPECT_EQ(registry.Names(),
-            (std::vector<std::string>{"DecorationSelectBoxLeftTemplate", "RoomLengthHintView", "RoomTemplate",
-                                      "WallLengthHintView", "WallTemplate", "Zent2DAlertButton",
-                                      "Zent2DAlertWithButtons"}));
+  // The floor scene's own templates are there, with the element templates beside them.
+  for (const char* name : {"DecorationSelectBoxLeftTemplate", "RoomLengthHintView", "RoomTemplate", "WallLengthHintView",
+                           "WallTemplate", "Zent2DAlertButton", "Zent2DAlertWithButtons", "DeviceTemplate",
+                           "single_door_2d_template", "single_door", "decorationDoubleBed"})
+    EXPECT_TRUE(registry.Contains(name)) << name;
   auto* wall = Make("WallLengthHintView")->GetComponent<WallLengthHintView>();
   ASSERT_NE(wall, nullptr);
   for (const void* p : {static_cast<const void*>(wall->_text_view), static_cast<const void*>(wall->_anchor),
