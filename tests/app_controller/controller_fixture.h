@@ -11,6 +11,7 @@
 
 #include "app_controller/app_controller.h"
 #include "engine/base/clock.h"
+#include "engine/base/kv_store.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/scene/application.h"
 #include "engine/scene/camera.h"
@@ -132,6 +133,7 @@ class ControllerTest : public ::testing::Test {
     engine::SetConsoleEnabled(false);
     engine::MainThreadQueue::Instance().Clear();
     engine::Application::Reset();
+    engine::SetCurrentKeyValueStore(nullptr);  // a fresh per-user store for each test
     business = std::make_shared<RecordingBusinessApi>();
     business->onCall = [this](const std::string& method, const std::string&) {
       traffic.lines.push_back(business->calls.back());
