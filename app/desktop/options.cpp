@@ -14,6 +14,7 @@ const char* const kUsage =
     "  --data DIR          the user's data folder (default: $XDG_DATA_HOME/quill)\n"
     "  --no-host           do not start the fake host\n"
     "  --page NAME[:ARGS]  show a page in place of the default scene (listed below)\n"
+    "  --gallery [--dark]  the same as --page gallery (--page gallery:dark)\n"
     "  --version, --help\n"
     "Script lines (screen points in pixels from the bottom-left corner):\n"
     "  tap X Y | drag X1 Y1 X2 Y2 [SECONDS] | wait SECONDS | shot NAME | back   (# starts a comment)\n"
@@ -31,6 +32,7 @@ bool ParseInt(const std::string& text, int& out) {
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
+  bool dark = false;  // --dark, with --gallery
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -69,6 +71,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.page = v;
+    } else if (a == "--gallery") {
+      o.page = "gallery";
+    } else if (a == "--dark") {
+      dark = true;
     } else if (a == "--data") {
       if (!value(v)) return std::nullopt;
       o.data = v;
@@ -87,6 +93,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = "unknown option " + a;
       return std::nullopt;
     }
+  }
+  if (dark) {
+    if (o.page != "gallery") {
+      error = "--dark goes with --gallery";
+      return std::nullopt;
+    }
+    o.page = "gallery:dark";
   }
   return o;
 }

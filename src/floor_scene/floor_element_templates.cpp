@@ -12,6 +12,7 @@
 #include "floor_scene/floor_scene_templates.h"
 #include "floor_scene/room_controller.h"
 #include "floor_scene/wall_element.h"
+#include "floor_scene/zent_2d_alert.h"
 
 namespace quill {
 
@@ -128,6 +129,7 @@ void RegisterFloorElementTemplates(engine::TemplateRegistry& registry) {
   engine::TemplateRegistry* r = &registry;
   registry.Register("WallTemplate", [r](Scene& scene, SceneObject* parent) { return BuildWall(*r, scene, parent); });
   registry.Register("RoomTemplate", [r](Scene& scene, SceneObject* parent) { return BuildRoom(*r, scene, parent); });
+  RegisterZent2DAlertTemplates(registry);
 }
 
 }  // namespace quill

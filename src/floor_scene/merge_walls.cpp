@@ -5,9 +5,16 @@
 #include "floor_scene/room_controller.h"
 #include "floor_scene/wall_element.h"
 #include "geometry/math_utils.h"
+#include "floor_scene/zent_2d_alert.h"
+#include "services/global_localization.h"
+#include "services/live_string_table.h"
 #include "store/al_data_context.h"
+#include "ui/ui_controller.h"
+#include "ui/ui_rect_extensions.h"
 
 namespace quill {
+
+using engine::Vector3;
 
 WallList Zent2DAlertManager::FindWallsToMerge(const RoomModel& room, const std::shared_ptr<LinearWallModel>& wall) {
   WallList result{wall};
@@ -52,13 +59,65 @@ void Zent2DAlertManager::CheckNeedToMergeWalls(WallElement* wallElement) {
   if (WallElement* holder = mergingWall_.get(); holder && holder != wallElement) ReleaseMergeWallAlert(holder);
 }
 
-MergeWallAlert* Zent2DAlertManager::GetMergeWallAlert(WallElement* wallElement) {
+namespace {
+
+struct Side {
+  Vector3 v;
+  PivotPresets pivot;
+  engine::RectEdge edge;
+  Vector3 offset;
+};
+
+}  // namespace
+
+Zent2DAlertWithButtons* Zent2DAlertManager::GetMergeWallAlert(WallElement* wallElement) {
   if (!wallElement || !wallElement->wall()) return nullptr;
-  if (!alert_) alert_ = std::make_unique<MergeWallAlert>();
-  alert_->wallElement = wallElement;
-  alert_->roomController = wallElement->gameObject().GetComponentInParent<RoomController>();
-  alert_->wallsToMerge = FindWallsToMerge(wallElement);
-  alert_->isWallSelected = wallElement->isSelected();
+  capture_.wallElement = wallElement;
+  capture_.roomController = wallElement->gameObject().GetComponentInParent<RoomController>();
+  capture_.wallsToMerge = FindWallsToMerge(wallElement);
+  if (!alert_) {
+    const engine::TemplateBuilder* builder = FindPlanTemplate("Zent2DAlertWithButtons");
+    engine::SceneObject* o = builder ? (*builder)(scene(), &gameObject()) : nullptr;
+    alert_ = o ? o->GetComponent<Zent2DAlertWithButtons>() : nullptr;
+    if (Zent2DAlertWithButtons* alert = alert_.get()) {
+      alert->SetWidth(360);
+      const IUiController* ui = IUiController::instance();
+      const auto texts = ui ? ui->strings().Get() : nullptr;
+      const GlobalLocalization fallback;
+      const GlobalLocalization& t = texts ? *texts : fallback;
+      if (alert->title) alert->title->SetText(t.mergeWallHint);
+      alert->SetButtons({t.merge, t.cancel});
+    }
+  }
+  Zent2DAlertWithButtons* alert = alert_.get();
+  if (alert) {
+    const std::shared_ptr<LinearWallModel>& wall = wallElement->wall();
+    Vector3 d = wall->end() - wall->start();
+    d = d.magnitude() > 1e-5f ? d / d.magnitude() : Vector3();
+    const Vector3 v{d.z, -d.x, 0};
+    static const Side sides[] = {
+        {{0, 1, 0}, PivotPresets::TopCenter, engine::RectEdge::Top, {0, 0, -48}},
+        {{0, -1, 0}, PivotPresets::BottomCenter, engine::RectEdge::Bottom, {0, 0, 48}},
+        {{1, 0, 0}, PivotPresets::MiddleRight, engine::RectEdge::Right, {-48, 0, 0}},
+        {{-1, 0, 0}, PivotPresets::MiddleLeft, engine::RectEdge::Left, {48, 0, 0}},
+    };
+    const Side* side = nullptr;
+    for (const Side& s : sides)
+      if ((s.v - v).sqrMagnitude() < 1e-10f) {
+        side = &s;
+        break;
+      }
+    if (side) {
+      if (engine::RectTransform* content = alert->rootRect()) UiRectExtensions::SetPivotPresets(*content, side->pivot);
+      alert->EnableShowArrowAtContentEdge(side->edge);
+      alert->SetPositionOffset(side->offset);
+    } else {
+      alert->EnableShowArrowAtContentEdge(engine::RectEdge::Top);
+      alert->SetPositionOffset({});
+    }
+  }
+  capture_.isWallSelected = wallElement->isSelected();
+  if (alert) alert->clickDelegate = [this](int id) { HandleButton(id); };
   if (WallElement* holder = mergingWall_.get(); holder && holder != wallElement) {
     ReleaseMergeWallAlert(holder);
     // The release took the suggestion down: this wall asks again at its next layout, which
@@ -67,7 +126,13 @@ MergeWallAlert* Zent2DAlertManager::GetMergeWallAlert(WallElement* wallElement) 
     return nullptr;
   }
   mergingWall_ = wallElement;
-  return alert_.get();
+  return alert;
+}
+
+void Zent2DAlertManager::DestoryCurrentMergeWallAlert() {
+  Zent2DAlertWithButtons* alert = alert_.get();
+  alert_.reset();
+  if (alert) engine::DestroyUniversal(&alert->gameObject());
 }
 
 void Zent2DAlertManager::ReleaseMergeWallAlert(WallElement* wallElement) {
@@ -81,8 +146,7 @@ void Zent2DAlertManager::ReleaseMergeWallAlert(WallElement* wallElement) {
 }
 
 void Zent2DAlertManager::HandleButton(int id) {
-  if (!alert_) return;
-  const MergeWallAlert captured = *alert_;
+  const MergeWallCapture captured = capture_;
   auto action = [this, id, captured] {
     RoomController* room = captured.roomController.get();
     WallElement* wall = captured.wallElement.get();

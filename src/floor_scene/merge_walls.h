@@ -18,9 +18,10 @@ namespace quill {
 class ALDataContext;
 class RoomController;
 class WallElement;
+class Zent2DAlertWithButtons;
 
-// What a shown suggestion acts on: captured when it is set up for a wall.
-struct MergeWallAlert {
+// What the suggestion acts on: captured when it is set up for a wall.
+struct MergeWallCapture {
   engine::Ref<WallElement> wallElement;
   engine::Ref<RoomController> roomController;
   WallList wallsToMerge;
@@ -49,25 +50,28 @@ class Zent2DAlertManager final : public engine::Component {
   // a change, and releases another holder.
   void CheckNeedToMergeWalls(WallElement* wallElement);
   // The suggestion for a merging wall (set up now); none when another wall held it, in which
-  // case this wall is marked for a relayout so that it asks again.
-  MergeWallAlert* GetMergeWallAlert(WallElement* wallElement);
+  // case this wall is marked for a relayout so that it asks again, or when the template is
+  // missing.
+  Zent2DAlertWithButtons* GetMergeWallAlert(WallElement* wallElement);
   void ReleaseMergeWallAlert(WallElement* wallElement);
   // A press of the suggestion's button `id`.
   void HandleButton(int id);
 
   WallElement* mergingWall() const { return mergingWall_.get(); }
-  MergeWallAlert* currentAlert() const { return alert_.get(); }
+  Zent2DAlertWithButtons* currentAlert() const { return alert_.get(); }
+  const MergeWallCapture& capture() const { return capture_; }
 
  protected:
   void OnEnable() override { instance_ = this; }
   void Update() override;
 
  private:
-  void DestoryCurrentMergeWallAlert() { alert_.reset(); }
+  void DestoryCurrentMergeWallAlert();
 
   static inline engine::Ref<Zent2DAlertManager> instance_;
   engine::Ref<WallElement> mergingWall_;
-  std::unique_ptr<MergeWallAlert> alert_;
+  engine::Ref<Zent2DAlertWithButtons> alert_;
+  MergeWallCapture capture_;
   // Work left for the next frame.
   struct Delayed {
     int64_t frame;  // the frame it was queued in

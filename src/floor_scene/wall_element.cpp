@@ -6,6 +6,7 @@
 #include "engine/scene/scene.h"
 #include "floor_scene/length_hints.h"
 #include "floor_scene/merge_walls.h"
+#include "floor_scene/zent_2d_alert.h"
 #include "geometry/common_helper.h"
 
 namespace quill {
@@ -103,8 +104,10 @@ void WallElement::LayoutChildren() {
   if (Zent2DAlertManager* manager = Zent2DAlertManager::sharedInstance()) {
     if (!(wall_->isMerging() && wall_->isPanEnable())) {
       manager->ReleaseMergeWallAlert(this);
-    } else if (manager->mergingWall() != this) {
-      manager->GetMergeWallAlert(this);
+    } else {
+      if (manager->mergingWall() != this || !manager->currentAlert()) manager->GetMergeWallAlert(this);
+      if (manager->mergingWall() == this)
+        if (Zent2DAlertWithButtons* alert = manager->currentAlert()) alert->SetPosition({c.x, h + 0.1f, c.z});
     }
   }
 }

@@ -13,6 +13,8 @@
 #include "floor_scene/floor_scene_templates.h"
 #include "floor_scene/length_hints.h"
 #include "floor_scene/merge_walls.h"
+#include "floor_scene/zent_2d_alert.h"
+#include "ui/gui_manager.h"
 #include "floor_scene/support/plan_fakes.h"
 #include "floor_scene/wall_element.h"
 #include "model/decoration_model.h"
@@ -321,36 +323,139 @@ TEST_F(RoomTest, WallsMergeAcrossCollapsedNeighbours) {
   EXPECT_NE(c.size(), 5u);
 }
 
-TEST_F(RoomTest, SecondMergingWallReleasesTheFirstAndButtonsAct) {
-  auto& manager = scene.CreateObject("Alerts").AddComponent<Zent2DAlertManager>();
-  RoomController& room = MakeRoom(RoomOf({{0, 3}, {2, 3}, {2, 3}, {4, 3}, {4, 0}, {0, 0}}));
+class MergeTest : public RoomTest {
+ protected:
+  void SetUp() override {
+    RoomTest::SetUp();
+    RegisterFloorSceneTemplates(engine::TemplateRegistry::Global());
+    scene.CreateObject("GUIManager").AddComponent<GUIManager>();
+    manager = &scene.CreateObject("Alerts").AddComponent<Zent2DAlertManager>();
+  }
+  Zent2DAlertManager* manager = nullptr;
+};
+
+// A room whose top has a collapsed step at x = 2: walls 0, 1 (zero length) and 2 line up.
+std::vector<Vector2> Stepped() { return {{0, 3}, {2, 3}, {2, 3}, {4, 3}, {4, 0}, {0, 0}}; }
+
+TEST_F(MergeTest, CancelIsOneStepAndSelectsTheRoomAFrameLater) {
+  RoomController& room = MakeRoom(RoomOf(Stepped()));
   room.room()->setIsSelected(true);
   room.SetNeedUpdate(true);
   WallElement& w2 = Wall(room, 2);
-  manager.CheckNeedToMergeWalls(&w2);
+  manager->CheckNeedToMergeWalls(&w2);
   scene.Step(0.02f);
   EXPECT_TRUE(w2.wall()->isMerging());
-  EXPECT_EQ(manager.mergingWall(), &w2);
-  ASSERT_NE(manager.currentAlert(), nullptr);
+  EXPECT_EQ(manager->mergingWall(), &w2);
+  Zent2DAlertWithButtons* alert = manager->currentAlert();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title->text(), "Merge adjacent walls?");
+  ASSERT_EQ(alert->buttons.size(), 2u);
+  EXPECT_EQ(alert->buttons[0]->title->text(), "Merge");
+  EXPECT_EQ(alert->buttons[1]->title->text(), "Cancel");
+  EXPECT_EQ(alert->buttons[1]->ID, 1);
+  EXPECT_EQ(manager->capture().wallsToMerge.size(), 3u);
 
   // Cancel: the flag goes, the suggestion goes; the wall was not selected, so the room is
   // selected a frame later.
   room.room()->setIsSelected(false);
   room.setIsSelected(false);
-  manager.HandleButton(Zent2DAlertManager::kCancelButtonID);
+  alert->Press(Zent2DAlertManager::kCancelButtonID);
   EXPECT_FALSE(w2.wall()->isMerging());
-  EXPECT_EQ(manager.currentAlert(), nullptr);
+  EXPECT_EQ(manager->currentAlert(), nullptr);
   EXPECT_FALSE(room.isSelected());
   scene.Step(0.02f);
-  scene.Step(0.02f);
   EXPECT_TRUE(room.isSelected());
+}
 
-  // Merge: three walls become one.
-  manager.CheckNeedToMergeWalls(&w2);
+TEST_F(MergeTest, MergeOnASelectedWallKeepsItSelected) {
+  RoomController& room = MakeRoom(RoomOf(Stepped()));
+  WallElement& w2 = Wall(room, 2);
+  w2.wall()->setIsSelected(true);
+  w2.SetNeedUpdate(true);
+  room.UpdateWallStatus();
+  manager->CheckNeedToMergeWalls(&w2);
   scene.Step(0.02f);
-  ASSERT_NE(manager.currentAlert(), nullptr);
-  manager.HandleButton(Zent2DAlertManager::kMergeButtonID);
-  EXPECT_EQ(room.room()->linearWalls().size(), 4u);
+  ASSERT_NE(manager->currentAlert(), nullptr);
+  EXPECT_TRUE(manager->capture().isWallSelected);
+  manager->currentAlert()->Press(Zent2DAlertManager::kMergeButtonID);
+  ASSERT_EQ(room.room()->linearWalls().size(), 4u);
+  EXPECT_TRUE(room.room()->linearWalls()[0]->isSelected());
+  scene.Step(0.02f);
+  scene.Step(0.02f);
+  EXPECT_FALSE(room.room()->isSelected());
+}
+
+TEST_F(MergeTest, ASecondMergingWallReleasesTheFirst) {
+  // Collapsed steps on the top (wall 2) and on the bottom (wall 7).
+  RoomController& room = MakeRoom(RoomOf({{0, 3}, {2, 3}, {2, 3}, {4, 3}, {4, 0}, {2, 0}, {2, 0}, {0, 0}}));
+  room.room()->setIsSelected(true);
+  room.SetNeedUpdate(true);
+  WallElement& top = Wall(room, 2);
+  WallElement& bottom = Wall(room, 6);
+  manager->CheckNeedToMergeWalls(&top);
+  scene.Step(0.02f);
+  ASSERT_EQ(manager->mergingWall(), &top);
+  manager->CheckNeedToMergeWalls(&bottom);
+  EXPECT_FALSE(top.wall()->isMerging());
+  EXPECT_TRUE(bottom.wall()->isMerging());
+  scene.Step(0.02f);
+  scene.Step(0.02f);
+  EXPECT_EQ(manager->mergingWall(), &bottom);
+  EXPECT_NE(manager->currentAlert(), nullptr);
+}
+
+TEST_F(MergeTest, ThePopupSitsBesideItsWall) {
+  struct Row {
+    std::vector<Vector2> corners;
+    int wall;
+    engine::RectEdge edge;
+    Vector3 offset;
+  };
+  // Clockwise rooms: the top wall runs toward +x, the right one toward -z, the bottom toward -x,
+  // the left toward +z.
+  const std::vector<Row> rows = {
+      {Stepped(), 2, engine::RectEdge::Bottom, {0, 0, 48}},
+      {{{0, 3}, {4, 3}, {4, 2}, {4, 2}, {4, 0}, {0, 0}}, 1, engine::RectEdge::Left, {48, 0, 0}},
+      {{{0, 3}, {4, 3}, {4, 0}, {2, 0}, {2, 0}, {0, 0}}, 2, engine::RectEdge::Top, {0, 0, -48}},
+      {{{0, 3}, {4, 3}, {4, 0}, {0, 0}, {0, 1}, {0, 1}}, 3, engine::RectEdge::Right, {-48, 0, 0}},
+      {{{0, 3}, {2, 3}, {2, 3}, {4, 4}, {4, 0}, {0, 0}}, 2, engine::RectEdge::Top, {0, 0, 0}},  // slanted
+  };
+  for (const Row& r : rows) {
+    RoomController& room = MakeRoom(RoomOf(r.corners));
+    room.room()->setIsSelected(true);
+    room.SetNeedUpdate(true);
+    WallElement& w = Wall(room, r.wall);
+    Zent2DAlertWithButtons* alert = manager->GetMergeWallAlert(&w);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->arrowAdsorbAtContentEdge, r.edge);
+    EXPECT_EQ(alert->positionOffset(), r.offset);
+    manager->ReleaseMergeWallAlert(&w);
+    scene.Step(0.02f);
+  }
+}
+
+TEST_F(MergeTest, ScaleIsTakenOnceAndFollowsTheZoom) {
+  RoomController& room = MakeRoom(RoomOf(Stepped()));
+  room.room()->setIsSelected(true);
+  room.SetNeedUpdate(true);
+  WallElement& w2 = Wall(room, 2);
+  manager->CheckNeedToMergeWalls(&w2);
+  scene.Step(0.02f);
+  scene.Step(0.02f);
+  Zent2DAlertWithButtons* alert = manager->currentAlert();
+  ASSERT_NE(alert, nullptr);
+  const float k = alert->sizeInWorldForScreenPerPixel();
+  EXPECT_NEAR(k, 0.01f, 1e-5);
+  EXPECT_NEAR(alert->uiRoot()->localScale().x, k, 1e-6);
+  // At the wall's middle, 48 pixels toward +z, 0.1 above the wall's tools.
+  const Vector3 p = alert->uiRoot()->position();
+  EXPECT_NEAR(p.x, 3, 1e-4);
+  EXPECT_NEAR(p.z, 3 + 48 * k, 1e-4);
+  EXPECT_NEAR(p.y, IPlanController::floatingHeight + 0.6f, 1e-4);
+  // Hidden and shown again: k does not compound.
+  alert->gameObject().SetActive(false);
+  alert->gameObject().SetActive(true);
+  EXPECT_NEAR(alert->sizeInWorldForScreenPerPixel(), k, 1e-6);
 }
 
 TEST_F(RoomTest, WallColliderIsClampedByItsNeighbours) {

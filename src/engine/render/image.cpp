@@ -28,6 +28,9 @@ RgbaImage ReadPixels(const RenderContext& context) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, context.framebuffer());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+  // The screen shows colours only: whatever alpha blending left in the framebuffer (translucent
+  // UI over the clear colour) is not part of the picture.
+  for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
   return image;
 }
 

@@ -167,7 +167,14 @@ void AppendDrawItems(const Graphic& graphic, std::vector<UiDrawItem>& out) {
     return;
   }
 
-  switch (image->type) {
+  // A tiled sprite with borders keeps its corners and edges fixed like a sliced one (the shadow
+  // and round-corner sprites); its centre is stretched, which for their uniform centres looks the
+  // same as repeating it.
+  ImageType type = image->type;
+  if (type == ImageType::Tiled && sprite &&
+      (sprite->border.x > 0 || sprite->border.y > 0 || sprite->border.z > 0 || sprite->border.w > 0))
+    type = ImageType::Sliced;
+  switch (type) {
     case ImageType::Simple: {
       Vector2 mn = r.min(), mx = r.max();
       if (image->preserveAspect && sprite && sprite->rect.width > 0 && sprite->rect.height > 0 && r.width > 0 && r.height > 0) {

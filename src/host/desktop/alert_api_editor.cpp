@@ -26,14 +26,16 @@ void AlertApiEditor::ShowAlertMessage(const std::string& title, const std::strin
   for (const auto& button : buttons) dialog.buttonTitles.push_back(button.Title);
   open.buttons = buttons;
 
-  std::function<void(const AlertDialog&)> onShown;
+  std::function<void(const AlertDialog&)> onShown, presenter;
   {
     std::lock_guard lock(mutex_);
     dialog.id = nextId_++;
     open_.push_back(open);
     onShown = onShown_;
+    presenter = presenter_;
   }
   if (onShown) onShown(open.dialog);
+  if (presenter) presenter(open.dialog);
 }
 
 std::vector<AlertDialog> AlertApiEditor::OpenAlerts() const {
@@ -60,6 +62,11 @@ bool AlertApiEditor::Press(int64_t alertId, size_t buttonIndex) {
   }
   if (action) action();  // outside the lock: the action may show another alert
   return true;
+}
+
+void AlertApiEditor::SetPresenter(std::function<void(const AlertDialog&)> presenter) {
+  std::lock_guard lock(mutex_);
+  presenter_ = std::move(presenter);
 }
 
 void AlertApiEditor::SetOnShown(std::function<void(const AlertDialog&)> onShown) {

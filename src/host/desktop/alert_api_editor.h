@@ -56,6 +56,10 @@ class AlertApiEditor final : public MultiPlatformApi::AlertApi {
 
   // Called (on the showing thread) with every dialog as it opens: the desktop program prints it.
   void SetOnShown(std::function<void(const AlertDialog&)> onShown);
+  // Shows each dialog as it opens, after onShown (the toolkit's EditorSimpleAlert on the desktop);
+  // the shown dialog calls Press when one of its buttons is clicked. Null: the dialogs stay plain
+  // state.
+  void SetPresenter(std::function<void(const AlertDialog&)> presenter);
 
  private:
   struct Open {
@@ -66,6 +70,7 @@ class AlertApiEditor final : public MultiPlatformApi::AlertApi {
   std::vector<Open> open_;
   int64_t nextId_ = 1;
   std::function<void(const AlertDialog&)> onShown_;
+  std::function<void(const AlertDialog&)> presenter_;
 };
 
 }  // namespace quill::desktop

@@ -1,0 +1,352 @@
+// The popup base: show and hide across animations, the slide and fade ends, arrows per edge, the
+// dim background and shadow colours, and a popup destroyed while it animates.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/tween/scheduler.h"
+#include "engine/tween/tween.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/selectable.h"
+#include "ui/support/toolkit_fixture.h"
+#include "ui/base_popup_control.h"
+
+namespace quill::testing {
+namespace {
+
+using engine::RectEdge;
+using engine::SceneObject;
+using engine::Vector2;
+using engine::Vector3;
+using Type = BasePopupControl::PopupAnimationType;
+
+class TestPopup : public BasePopupControl {
+ public:
+  void ForceType(int value) { animationType = static_cast<PopupAnimationType>(value); }
+};
+
+class PopupTest : public ToolkitTest {
+ protected:
+  // A 600 x 400 popup in the middle of the canvas; hidden, its first frame not yet run.
+  TestPopup& MakePopup(Type type, bool dim = false, bool shadow = false, bool rectShadow = false) {
+    SceneObject& o = Ui("Popup", nullptr, {600, 400}).gameObject();
+    auto& popup = o.AddComponent<TestPopup>();
+    popup.animationType = type;
+    popup.showAlphaBackground = dim;
+    popup.needShadow = shadow;
+    popup.needDefaultRectShadow = rectShadow;
+    popup.hideAction = [this] { ++hides; };
+    return popup;
+  }
+  int hides = 0;
+};
+
+TEST_F(PopupTest, ShowAndHideRequestsAcrossAnimations) {
+  struct Case {
+    const char* name;
+    Type type;
+  };
+  for (const Case c : {Case{"slide", Type::Slide}, Case{"fade", Type::Alpha}}) {
+    SCOPED_TRACE(c.name);
+    TestPopup& popup = MakePopup(c.type);
+    Frame();  // first frame
+    hides = 0;
+
+    // Showing: hide requests are refused and do not call hideAction.
+    popup.Show(true);
+    EXPECT_TRUE(popup.animating());
+    EXPECT_FALSE(popup.isShowing());
+    popup.Hide(true);
+    popup.Hide(false);
+    EXPECT_EQ(hides, 0);
+    Frames(0.2f);
+    EXPECT_TRUE(popup.isShowing());
+    EXPECT_FALSE(popup.animating());
+
+    // Hiding: hideAction runs at once; a show request is refused; the content ends inactive.
+    popup.Hide(true);
+    EXPECT_EQ(hides, 1);
+    popup.Show(true);
+    popup.Show(false);
+    Frames(0.2f);
+    EXPECT_FALSE(popup.hasShowFlag());
+    EXPECT_FALSE(popup.gameObject().activeSelf());
+
+    // Show(false) during a show animation is shown at once; the completion keeps it shown.
+    popup.Show(true);
+    popup.Show(false);
+    EXPECT_TRUE(popup.isShowing());
+    Frames(0.2f);
+    EXPECT_TRUE(popup.isShowing());
+
+    // Hide(false) during a hide animation deactivates at once and the completion again.
+    popup.Hide(true);
+    popup.Hide(false);
+    EXPECT_FALSE(popup.gameObject().activeSelf());
+    EXPECT_EQ(hides, 3);
+    Frames(0.2f);
+    EXPECT_FALSE(popup.gameObject().activeSelf());
+    EXPECT_FALSE(popup.animating());
+    engine::DestroyUniversal(&popup.gameObject());
+    Frame();
+  }
+}
+
+TEST_F(PopupTest, InactiveObjectCountsAsNotShown) {
+  TestPopup& popup = MakePopup(Type::None);
+  Frame();
+  popup.Show(false);
+  EXPECT_TRUE(popup.isShowing());
+  popup.gameObject().SetActive(false);
+  EXPECT_FALSE(popup.isShowing());
+  popup.Hide(false);
+  EXPECT_EQ(hides, 0);  // nothing to hide
+  popup.Show(false);
+  EXPECT_TRUE(popup.isShowing());
+  EXPECT_TRUE(popup.gameObject().activeSelf());
+}
+
+TEST_F(PopupTest, SlideRunsFromOffScreenToZeroAndBack) {
+  TestPopup& popup = MakePopup(Type::Slide);
+  Frame();
+  auto& r = *engine::AsRect(popup.gameObject());
+  popup.Show(true);
+  const float off = 1080 * 0.5f + 600 * 0.5f;
+  EXPECT_FLOAT_EQ(r.anchoredPosition().x, off);
+  Frames(0.075f);
+  EXPECT_GT(r.anchoredPosition().x, 0);
+  EXPECT_LT(r.anchoredPosition().x, off);
+  Frames(0.1f);
+  EXPECT_FLOAT_EQ(r.anchoredPosition().x, 0);
+  popup.Hide(true);
+  Frames(0.2f);
+  EXPECT_FLOAT_EQ(r.anchoredPosition().x, off);
+  EXPECT_FALSE(popup.gameObject().activeSelf());
+}
+
+TEST_F(PopupTest, FadeAddsACanvasGroupAndStartsFromZero) {
+  TestPopup& popup = MakePopup(Type::Alpha);
+  Frame();
+  ASSERT_EQ(popup.gameObject().GetComponent<engine::CanvasGroup>(), nullptr);
+  popup.Show(true);
+  auto* group = popup.gameObject().GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_FLOAT_EQ(group->alpha(), 0);
+  Frames(0.2f);
+  EXPECT_FLOAT_EQ(group->alpha(), 1);
+  popup.Hide(true);
+  Frames(0.2f);
+  EXPECT_FLOAT_EQ(group->alpha(), 0);
+  EXPECT_FALSE(popup.gameObject().activeSelf());
+}
+
+TEST_F(PopupTest, UnknownAnimationTypeIsAProgrammingError) {
+  TestPopup& popup = MakePopup(Type::Slide);
+  Frame();
+  popup.ForceType(7);
+  try {
+    popup.Show(true);
+    FAIL() << "no exception";
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(), "not implement PopupAnimationType");
+  }
+}
+
+TEST_F(PopupTest, ArrowPerEdgeSitsOnTheEdgeAndPointsAway) {
+  struct Case {
+    RectEdge edge;
+    Vector2 anchor;
+    float turn;
+    bool horizontal;
+    Vector2 points;
+  };
+  const Case cases[] = {
+      {RectEdge::Left, {0, 0.5f}, 90, false, {-1, 0}},
+      {RectEdge::Right, {1, 0.5f}, -90, false, {1, 0}},
+      {RectEdge::Top, {0.5f, 1}, 0, true, {0, 1}},
+      {RectEdge::Bottom, {0.5f, 0}, 180, true, {0, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.edge));
+    TestPopup& popup = MakePopup(Type::None);
+    popup.EnableShowArrowAtContentEdge(c.edge);
+    Frame();
+    SceneObject* arrow = (c.horizontal ? popup.horizontalArrowRect : popup.verticalArrowRect).get();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ((c.horizontal ? popup.verticalArrowRect : popup.horizontalArrowRect).get(), nullptr);
+    EXPECT_EQ(arrow->name(), "ArrowObject");
+    auto& r = *engine::AsRect(*arrow);
+    EXPECT_EQ(r.anchorMin(), c.anchor);
+    EXPECT_EQ(r.size(), (Vector2{48, 16}));
+    EXPECT_EQ(r.pivot(), (Vector2{0.5f, 0}));
+    // The base's middle sits on the edge's middle; the tip points away from the content.
+    const Vector3 base = r.TransformPoint({0, 0, 0});
+    const Vector3 tip = r.TransformPoint({0, 16, 0});
+    const Vector3 centre = popup.transform().position();
+    EXPECT_NEAR(base.x, centre.x + c.anchor.x * 600 - 300, 1e-3);
+    EXPECT_NEAR(base.y, centre.y + c.anchor.y * 400 - 200, 1e-3);
+    EXPECT_NEAR((tip.x - base.x) / 16, c.points.x, 1e-4);
+    EXPECT_NEAR((tip.y - base.y) / 16, c.points.y, 1e-4);
+    EXPECT_NE(popup.arrowImage()->sprite(), nullptr);  // "menu_arrow"
+    EXPECT_EQ(popup.arrowImage()->color(), BasePopupControl::kArrowColorWhite);
+    engine::DestroyUniversal(&popup.gameObject());
+    Frame();
+  }
+}
+
+TEST_F(PopupTest, ArrowEdgeChangesRebuildOnlyExistingArrows) {
+  TestPopup& popup = MakePopup(Type::None);
+  popup.EnableShowArrowAtContentEdge(RectEdge::Top);
+  Frame();
+  SceneObject* first = popup.horizontalArrowRect.get();
+  popup.EnableShowArrowAtContentEdge(RectEdge::Top);  // same edge: nothing built
+  EXPECT_EQ(popup.horizontalArrowRect.get(), first);
+  EXPECT_EQ(popup.gameObject().childCount(), 1);
+  popup.EnableShowArrowAtContentEdge(RectEdge::Right);
+  EXPECT_EQ(popup.horizontalArrowRect.get(), nullptr);
+  ASSERT_NE(popup.verticalArrowRect.get(), nullptr);
+  EXPECT_EQ(popup.gameObject().childCount(), 1);
+
+  // Before the first frame no arrow exists: changing the edge only records it.
+  TestPopup& later = MakePopup(Type::None);
+  later.EnableShowArrowAtContentEdge(RectEdge::Bottom);
+  EXPECT_EQ(later.gameObject().childCount(), 0);
+  Frame();
+  EXPECT_NE(later.horizontalArrowRect.get(), nullptr);
+}
+
+TEST_F(PopupTest, ArrowCentresOnItsTargetAndFollowsTurns) {
+  engine::RectTransform& target = Ui("Target", nullptr, {120, 80});
+  target.SetAnchoredPosition({150, -500});  // below the popup, right of its centre
+  TestPopup& popup = MakePopup(Type::None);
+  popup.EnableShowArrowAtContentEdge(RectEdge::Bottom);
+  popup.AlignArrowTo(&target.gameObject());
+  Frame();
+  auto& arrow = *engine::AsRect(*popup.horizontalArrowRect);
+  EXPECT_NEAR(arrow.position().x, target.position().x, 1e-3);
+  // The target moves; a turn of the screen re-aligns the arrow.
+  target.SetAnchoredPosition({-200, -500});
+  controller.Turn(true);
+  EXPECT_NEAR(arrow.position().x, target.position().x, 1e-3);
+
+  engine::RectTransform& side = Ui("Side", nullptr, {80, 80});
+  side.SetAnchoredPosition({-600, 90});
+  TestPopup& left = MakePopup(Type::None);
+  left.EnableShowArrowAtContentEdge(RectEdge::Left);
+  left.AlignArrowTo(&side.gameObject());
+  Frame();
+  EXPECT_NEAR(engine::AsRect(*left.verticalArrowRect)->position().y, side.position().y, 1e-3);
+
+  // A target that no longer exists is ignored.
+  engine::DestroyUniversal(&side.gameObject());
+  Frame();
+  controller.Turn(false);
+}
+
+TEST_F(PopupTest, DimBackgroundAndShadowColoursFollowTheTheme) {
+  struct Case {
+    bool dim, needShadow, rectShadow;
+    float lightBg, darkBg, lightShadow, darkShadow;
+  };
+  const Case cases[] = {
+      {true, true, true, 0.40f, 0.64f, 0.16f, 0.64f},
+      {true, false, true, 0.0f, 0.0f, 0.16f, 0.64f},  // transparent, but still catches taps
+      {true, true, false, 0.40f, 0.64f, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SetDark(false);
+    TestPopup& popup = MakePopup(Type::None, c.dim, c.needShadow, c.rectShadow);
+    popup.EnableShowArrowAtContentEdge(RectEdge::Top);
+    Frame();
+    ASSERT_NE(popup.backImage.get(), nullptr);
+    EXPECT_FLOAT_EQ(popup.backImage->color().a, c.lightBg);
+    EXPECT_EQ(popup.backImage->color().r, 0);
+    if (c.rectShadow) {
+      ASSERT_NE(popup.rectShadowImage.get(), nullptr);
+      EXPECT_FLOAT_EQ(popup.rectShadowImage->color().a, c.lightShadow);
+      EXPECT_EQ(popup.rectShadowImage->gameObject().name(), "rectShadow");
+      EXPECT_EQ(popup.rectShadowImage->gameObject().GetSiblingIndex(), 0);
+      EXPECT_EQ(popup.rectShadowImage->rectTransform().size(), (Vector2{672, 472}));
+      EXPECT_FALSE(popup.rectShadowImage->raycastTarget);
+    } else {
+      EXPECT_EQ(popup.rectShadowImage.get(), nullptr);
+    }
+    SetDark(true);
+    EXPECT_FLOAT_EQ(popup.backImage->color().a, c.darkBg);
+    if (c.rectShadow) {
+      EXPECT_FLOAT_EQ(popup.rectShadowImage->color().a, c.darkShadow);
+    }
+    EXPECT_EQ(popup.arrowImage()->color(), BasePopupControl::kArrowColorDark);
+    engine::DestroyUniversal(&popup.gameObject());
+    Frame();
+  }
+  // Destroyed popups left the theme event.
+  EXPECT_EQ(gui->uiLuminanceChangedAction.Count(), 0u);
+}
+
+TEST_F(PopupTest, DimBackgroundSitsJustBelowThePopupAndClosesIt) {
+  Ui("Before");
+  TestPopup& popup = MakePopup(Type::None, true, true);
+  Frame();
+  SceneObject* background = popup.backgroundObject();
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->name(), "_Popup_FullScreenButton");
+  EXPECT_EQ(background->parent(), &canvasObject);
+  const int n = canvasObject.childCount();
+  EXPECT_EQ(popup.gameObject().GetSiblingIndex(), n - 1);
+  EXPECT_EQ(background->GetSiblingIndex(), n - 2);
+  EXPECT_EQ(engine::AsRect(*background)->size(), (Vector2{1080, 2340}));
+
+  // Showing brings both back to the top after other objects were added.
+  popup.Show(false);
+  Ui("After");
+  popup.Hide(false);
+  EXPECT_FALSE(background->activeSelf());
+  popup.Show(false);
+  EXPECT_TRUE(background->activeSelf());
+  EXPECT_EQ(popup.gameObject().GetSiblingIndex(), canvasObject.childCount() - 1);
+  EXPECT_EQ(background->GetSiblingIndex(), canvasObject.childCount() - 2);
+
+  // A tap on the background hides the popup; without hideSelfWhenClickBackground it does not.
+  popup.hideSelfWhenClickBackground = false;
+  background->GetComponent<engine::Button>()->Press();
+  EXPECT_TRUE(popup.isShowing());
+  popup.hideSelfWhenClickBackground = true;
+  background->GetComponent<engine::Button>()->Press();
+  EXPECT_FALSE(popup.isShowing());
+  EXPECT_EQ(hides, 2);
+
+  // The background goes with the popup.
+  engine::Ref<SceneObject> bg(background);
+  engine::DestroyUniversal(&popup.gameObject());
+  Frame();
+  EXPECT_FALSE(bg);
+}
+
+TEST_F(PopupTest, PopupDestroyedMidTweenRunsNoCompletion) {
+  for (const Type type : {Type::Slide, Type::Alpha}) {
+    TestPopup& popup = MakePopup(type, true, true, true);
+    popup.EnableShowArrowAtContentEdge(RectEdge::Left);
+    Frame();
+    popup.Show(true);
+    Frame();
+    ASSERT_TRUE(popup.animating());
+    engine::DestroyUniversal(&popup.gameObject());
+    Frames(0.3f);
+    EXPECT_EQ(engine::tween::ActiveCount(scene), 0);
+  }
+  // The same while hiding, with the content an inner object.
+  TestPopup& popup = MakePopup(Type::Slide);
+  Frame();
+  popup.Show(false);
+  popup.Hide(true);
+  Frame();
+  engine::DestroyUniversal(&popup.gameObject());
+  Frames(0.3f);
+  EXPECT_EQ(engine::tween::ActiveCount(scene), 0);
+  EXPECT_EQ(gui->uiLuminanceChangedAction.Count(), 0u);
+  EXPECT_EQ(controller.onScreenOrientationChangedAction.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace quill::testing
