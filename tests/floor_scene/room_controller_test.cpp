@@ -31,7 +31,9 @@ std::shared_ptr<RoomModel> RoomOf(const std::vector<Vector2>& corners, const std
     const Vector2 a = corners[i], b = corners[(i + 1) % corners.size()];
     walls.push_back(std::make_shared<LinearWallModel>(Vector3(a.x, 0, a.y), Vector3(b.x, 0, b.y), false));
   }
-  return std::make_shared<RoomModel>(walls, std::make_shared<LocationModel>(name, "loc-" + name));
+  // Stored rooms may carry an empty location (the reading form).
+  auto location = name.empty() ? std::make_shared<LocationModel>() : std::make_shared<LocationModel>(name, "loc-" + name);
+  return std::make_shared<RoomModel>(walls, location);
 }
 
 // A 4 x 3 room, clockwise seen from above (+z up): walls 0 (top, along +x), 1 (right), 2, 3.
@@ -586,6 +588,78 @@ TEST_F(RoomTest, TemplatesGiveWallsTheirToolsAndThePanIconAt60Pixels) {
   w1.setIsSelected(true);
   w1.setIsSelected(false);
   EXPECT_FALSE(w1.wall()->isBkPtEditing());
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+TEST_F(RoomTest, BadSavedRoomsNeverCrashOrGoNaN) {
+  struct Row {
+    const char* what;
+    std::vector<Vector2> corners;
+    std::string name;
+  };
+  const std::vector<Row> rows = {
+      {"no walls", {}, "Empty"},
+      {"one wall", {{0, 0}}, "One"},
+      {"two walls", {{0, 0}, {2, 0}}, "Two"},
+      {"zero-length and repeated corners", {{0, 0}, {0, 0}, {0, 3}, {0, 3}, {4, 3}, {4, 0}}, "Repeats"},
+      {"self-crossing", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, "Bow"},
+      {"1e-7 overlap", {{0, 0}, {0, 3}, {4, 3}, {4, 1e-7f}, {4, 0}, {2, 0}, {2, 1e-7f}, {2, 0}}, "Sliver"},
+      {"1e5 m", {{1e5f, 1e5f}, {1e5f, 1e5f + 3}, {1e5f + 4, 1e5f + 3}, {1e5f + 4, 1e5f}}, "Far"},
+      {"empty name", {{0, 0}, {0, 3}, {4, 3}, {4, 0}}, ""},
+      {"500 characters", {{0, 0}, {0, 3}, {4, 3}, {4, 0}}, std::string(500, 'x')},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    auto model = RoomOf(r.corners, r.name);
+    RoomController& room = MakeRoom(model);
+    ASSERT_EQ(room.WallElements().size(), r.corners.size());
+    for (Vector2 p : room.FloorPoints()) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    for (const auto& band : room.GenerateWallPaths())
+      for (Vector2 p : band) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    for (const auto& s : room.BuildOutlineSegments())
+      for (Vector3 p : s.points) EXPECT_TRUE(Finite(p));
+    for (size_t i = 0; i < room.WallElements().size(); ++i) {
+      WallElement& w = Wall(room, static_cast<int>(i));
+      EXPECT_TRUE(std::isfinite(w.colliderMeshWidth));
+      room.HandleWallPanning(&w, {0.3f, 0, 0.3f}, FingerGestureState::Began);
+      room.HandleWallPanning(&w, {0.3f, 0, 0.3f}, FingerGestureState::Executing);
+      room.HandleWallPanning(&w, {0, 0, 0}, FingerGestureState::Ended);
+    }
+    for (const auto& wall : model->linearWalls()) {
+      EXPECT_TRUE(Finite(wall->start()));
+      EXPECT_TRUE(Finite(wall->end()));
+    }
+    scene.Step(0.02f);
+    engine::DestroyUniversal(&room.gameObject());
+    scene.Step(0.02f);
+  }
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(MergeTest, ThemeChangeRedrawsTheOutlineAndTitle) {
+  engine::SceneObject* o = (*engine::TemplateRegistry::Global().Find("RoomTemplate"))(scene, nullptr);
+  auto* room = o->GetComponent<RoomController>();
+  room->setRoom(RoomOf(Rect43()));
+  scene.Step(0.02f);
+  ASSERT_NE(room->roomTitleText(), nullptr);
+  const engine::Color lightLine = room->polygonSegmentsRenderer()->segments()[0].color;
+  GUIManager::instance()->SetSystemLuminanceMode(true);
+  EXPECT_NE(room->polygonSegmentsRenderer()->segments()[0].color, lightLine);
+  EXPECT_EQ(room->polygonSegmentsRenderer()->segments()[0].color, engine::Color::white);
+  EXPECT_EQ(room->roomTitleText()->color(), engine::Color::white);
+  GUIManager::instance()->SetSystemLuminanceMode(false);
 }
 
 }  // namespace
