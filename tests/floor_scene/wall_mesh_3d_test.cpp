@@ -170,7 +170,7 @@ TEST(WallMesh3DTest, HoleBoxMatchesItsExtent) {
 // on their walls, against the general mesh boolean: the same volume and the same crossings through
 // and beside every hole.
 TEST(WallMesh3DTest, RandomFloorsAgreeWithTheMeshBoolean) {
-  int open = 0, solid = 0;
+  int open = 0, solid = 0, refused = 0;
   for (unsigned seed = 1; seed <= 10; ++seed) {
     std::mt19937 rng(seed);
     auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
@@ -199,7 +199,7 @@ TEST(WallMesh3DTest, RandomFloorsAgreeWithTheMeshBoolean) {
       const Vector2 a = outline[edge], b = outline[(edge + 1) % 4];
       const float len = (b - a).magnitude();
       const float w = uni(0.5f, 1.2f);
-      const float s = uni(0.2f, len - w - 0.2f);
+      const float s = pick(4) == 0 ? 0.0f : uni(0.02f, len - w - 0.2f);  // some cut into a corner
       const Vector2 u = (b - a) / len;
       const Vector2 p = a + u * s, q = a + u * (s + w);
       const int kind = pick(3);
@@ -222,7 +222,12 @@ TEST(WallMesh3DTest, RandomFloorsAgreeWithTheMeshBoolean) {
     }
     const std::optional<MeshDraft> oracle =
         ComputeMeshOperation(MeshOperation::Subtraction, SplitAtTJunctions(WallBodyDraft(band, 2, 0)), *boxes);
-    ASSERT_TRUE(oracle) << "seed " << seed;
+    // The exact boolean sometimes refuses a hole box flush with a corner's faces once its result is
+    // rounded to floats: such a floor is not compared (at most one in ten).
+    if (!oracle) {
+      ++refused;
+      continue;
+    }
     EXPECT_NEAR(Volume(ours), Volume(*oracle), 1e-4) << "seed " << seed;
 
     for (const WallHole& h : holes) {
@@ -244,6 +249,7 @@ TEST(WallMesh3DTest, RandomFloorsAgreeWithTheMeshBoolean) {
     }
   }
   // Both kinds of probe were met: through holes and through wall.
+  EXPECT_LE(refused, 1);
   EXPECT_GT(open, 20);
   EXPECT_GT(solid, 20);
 }
