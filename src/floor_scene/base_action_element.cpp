@@ -17,6 +17,10 @@ void ZentSelectableBehaviour::setIsSelected(bool value) {
   isSelected_ = value;
   engine::FingerSelectable* selectable = fingerSelectable();
   if (!selectable) return;
+  struct Writing {
+    Writing() { ++writing_; }
+    ~Writing() { --writing_; }
+  } writing;
   if (value)
     TryToSelect();
   else
@@ -33,12 +37,12 @@ void ZentSelectableBehaviour::TryToSelect() {
 
 void ZentSelectableBehaviour::OnSelected(engine::FingerSelectable&) {
   isSelected_ = true;
-  selectChangeEvent_.Invoke(&gameObject(), true);
+  selectChangeEvent_.Invoke(&gameObject(), true, writing_ == 0);
 }
 
 void ZentSelectableBehaviour::OnDeselected(engine::FingerSelectable&) {
   isSelected_ = false;
-  selectChangeEvent_.Invoke(&gameObject(), false);
+  selectChangeEvent_.Invoke(&gameObject(), false, writing_ == 0);
 }
 
 // ---- The shared screen query
@@ -186,7 +190,10 @@ void BaseActionElement::SelectDidChange(engine::SceneObject* obj, bool isSelecte
 
 void BaseActionElement::Awake() {
   ZentSelectableBehaviour* s = selectable();
-  selectListener_ = s->selectChangeEvent().Add([this](engine::SceneObject* obj, bool value) { SelectDidChange(obj, value); });
+  selectListener_ = s->selectChangeEvent().Add([this](engine::SceneObject* obj, bool value, bool byFinger) {
+    if (obj == &gameObject()) lastSelectionByFinger_ = byFinger;
+    SelectDidChange(obj, value);
+  });
 }
 
 void BaseActionElement::RegisterFingerEvents(bool add) {

@@ -25,8 +25,9 @@ class BaseActionElement;
 // be deselected).
 class ZentSelectableBehaviour final : public engine::SelectableBehaviour {
  public:
-  // (the element's scene object, isSelected)
-  using ZentSelectChangeEvent = engine::Event<engine::SceneObject*, bool>;
+  // (the element's scene object, isSelected, byFinger): byFinger is true when a finger selector
+  // made the change (a tap), false when code wrote isSelected.
+  using ZentSelectChangeEvent = engine::Event<engine::SceneObject*, bool, bool>;
 
   bool isSelected() const { return isSelected_; }
   // Equal to the stored value: nothing. Otherwise stores it; then, with a finger-selectable on the
@@ -45,6 +46,9 @@ class ZentSelectableBehaviour final : public engine::SelectableBehaviour {
 
  private:
   bool isSelected_ = false;
+  // Inside some element's setIsSelected: the notices then come from code, not from a finger (also
+  // for another element a selector lets go of).
+  static inline int writing_ = 0;
   ZentSelectChangeEvent selectChangeEvent_;
 };
 
@@ -111,6 +115,8 @@ class BaseActionElement : public engine::Component {
   void HandleFingerOld(engine::Finger& finger);
   // Listener of the own selection event.
   void SelectDidChange(engine::SceneObject* obj, bool isSelected);
+  // Whether the last selection change came from a finger.
+  bool lastSelectionByFinger() const { return lastSelectionByFinger_; }
 
   const engine::ScreenQuery& screenQuery() const { return screenQuery_; }
 
@@ -139,7 +145,8 @@ class BaseActionElement : public engine::Component {
   engine::Ref<engine::FingerSelectable> fingerSelectable_;
   engine::Ref<ZentSelectableBehaviour> selectable_;
   engine::ScreenQuery screenQuery_;
-  engine::Event<engine::SceneObject*, bool>::Id selectListener_ = 0;
+  ZentSelectableBehaviour::ZentSelectChangeEvent::Id selectListener_ = 0;
+  bool lastSelectionByFinger_ = false;
   engine::Event<engine::Finger&>::Id tapListener_ = 0;
   engine::Event<engine::Finger&>::Id heldListener_ = 0;
 };

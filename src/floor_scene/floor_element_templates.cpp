@@ -43,8 +43,7 @@ RectTransform& FillRect(Scene& scene, const char* name, SceneObject* parent) {
   return rect;
 }
 
-// The drag icon: an accent disc with a white two-headed arrow across it (along the canvas's y,
-// which the wall element turns across the wall).
+// The drag icon: an accent disc with a white two-headed arrow across it.
 std::shared_ptr<engine::Sprite> PanIconSprite() {
   static const std::shared_ptr<engine::Sprite> sprite = [] {
     constexpr int n = 72;
@@ -59,10 +58,10 @@ std::shared_ptr<engine::Sprite> PanIconSprite() {
         const float d = std::sqrt(dx * dx + dy * dy);
         const float disc = std::clamp(r - d + 0.5f, 0.0f, 1.0f);
         if (disc <= 0) continue;
-        // Shaft and arrow heads.
-        const float ay = std::abs(dy);
-        const bool shaft = std::abs(dx) <= 2.5f && ay <= 20;
-        const bool head = ay >= 10 && ay <= 22 && std::abs(dx) <= (22 - ay) * 0.9f;
+        // Shaft and arrow heads, along the canvas's x (the room turns it across the wall).
+        const float ax = std::abs(dx);
+        const bool shaft = std::abs(dy) <= 2.5f && ax <= 20;
+        const bool head = ax >= 10 && ax <= 22 && std::abs(dy) <= (22 - ax) * 0.9f;
         const size_t i = (static_cast<size_t>(y) * n + x) * 4;
         if (shaft || head) {
           texture->pixels[i] = texture->pixels[i + 1] = texture->pixels[i + 2] = 255;
@@ -110,8 +109,12 @@ SceneObject* BuildRoom(engine::TemplateRegistry& registry, Scene& scene, SceneOb
   SceneObject& anchor = scene.CreateObject("RoomTitle", &root);
   RectTransform& canvas = FlatCanvas(scene, "RoomTitleCanvas", &anchor);
   canvas.SetSizeDelta({0, 0});
+  // UI units are screen pixels at zoom 1, so the title's size reads in pixels.
+  IPlanController* controller = IPlanController::instance();
+  const float perPixel = controller ? controller->ScreenSizeToWorld2D(1) * controller->floor2DScale() : 0.01f;
+  canvas.SetLocalScale({perPixel, perPixel, perPixel});
   RectTransform& textRect = engine::UseRect(scene.CreateObject("Text", &canvas.gameObject()));
-  textRect.SetSizeDelta({6, 1});
+  textRect.SetSizeDelta({600, 60});
   auto& text = textRect.gameObject().AddComponent<engine::Text>();
   text.richText = false;
   text.alignment = engine::TextAnchor::MiddleCenter;

@@ -18,10 +18,12 @@ IPlanController* Ctrl() { return IPlanController::instance(); }
 float LineWidth() { return Ctrl() ? Ctrl()->wall2DLineWidth() : 0.02f; }
 }  // namespace
 
-engine::Quaternion WallElement::TurnXOnto(Vector3 d) {
-  if (d.x * d.x + d.z * d.z < 1e-10f) return engine::Quaternion::identity;
-  return engine::Quaternion::Euler(0, -std::atan2(d.z, d.x) * engine::Mathf::Rad2Deg, 0);
+float WallElement::YawOnto(Vector3 d) {
+  if (d.x * d.x + d.z * d.z < 1e-10f) return 0;
+  return -std::atan2(d.z, d.x) * engine::Mathf::Rad2Deg;
 }
+
+engine::Quaternion WallElement::TurnXOnto(Vector3 d) { return engine::Quaternion::Euler(0, YawOnto(d), 0); }
 
 void WallElement::setWall(std::shared_ptr<LinearWallModel> wall) {
   wall_ = std::move(wall);
@@ -64,7 +66,6 @@ void WallElement::LayoutChildren() {
   const Vector3 delta = wall_->end() - wall_->start();
   const float length = delta.magnitude();
   const Vector3 d = length > 1e-5f ? delta / length : Vector3();
-  const engine::Quaternion r = TurnXOnto(d);
   const float angle = std::atan2(d.z, d.x) * engine::Mathf::Rad2Deg;
 
   if (engine::SceneObject* icon = panIconCanvas_.get()) {
@@ -72,8 +73,8 @@ void WallElement::LayoutChildren() {
     const bool show = onScreen >= kPanIconMinScreenLength && wall_->isPanEnable() && !wall_->isBkPtEditing() &&
                       !wall_->singleSelected;
     icon->SetActive(show);
-    icon->transform().SetLocalRotation(engine::Quaternion::Euler(panIconCanvasEulerAngles_) * r *
-                                       engine::Quaternion::Euler(0, 90, 0));
+    // Angles add up (the icon lies flat and turns about the vertical), as Euler degrees.
+    icon->transform().SetLocalEulerAngles(panIconCanvasEulerAngles_ + Vector3(0, YawOnto(d), 0) + Vector3(0, 90, 0));
     icon->transform().SetLocalPosition({c.x, h, c.z});
   }
   if (WallLengthHintView* hint = wallLengthHintView_.get()) hint->QuickSetUI({c.x, h, c.z}, length, angle, d, {c.x, h, c.z});

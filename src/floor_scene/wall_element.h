@@ -71,6 +71,8 @@ class WallElement final : public BaseActionElement {
   // The rotation that turns the x axis onto the floor direction d: a yaw about y, so a zero or
   // reversed direction never flips the symbol over.
   static engine::Quaternion TurnXOnto(engine::Vector3 d);
+  // Its yaw in degrees (0 for a zero direction).
+  static float YawOnto(engine::Vector3 d);
 
  protected:
   void Awake() override;

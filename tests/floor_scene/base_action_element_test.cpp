@@ -223,8 +223,9 @@ TEST_F(ElementTest, CorrectionWaitsForTheNextFrameUnlessImmediate) {
 TEST_F(ElementTest, SelectionRaisesOneEventPerChange) {
   CountingElement& e = MakeElement("E", 0, 0);
   int events = 0;
-  e.selectable()->selectChangeEvent().Add([&](engine::SceneObject* o, bool) {
+  e.selectable()->selectChangeEvent().Add([&](engine::SceneObject* o, bool, bool byFinger) {
     EXPECT_EQ(o, &e.gameObject());
+    EXPECT_FALSE(byFinger);
     ++events;
   });
   e.setIsSelected(true);
@@ -248,12 +249,17 @@ TEST_F(ElementTest, FingersSelectAndCanSelectGatesThem) {
   fingers->Up(0);
   Frames(1);
   EXPECT_TRUE(e.isSelected());
+  EXPECT_TRUE(e.lastSelectionByFinger());
   // A tap on nothing lets it go.
   fingers->Down(0, ScreenOf(-3, 3));
   Frames(1);
   fingers->Up(0);
   Frames(1);
   EXPECT_FALSE(e.isSelected());
+  EXPECT_TRUE(e.lastSelectionByFinger());
+  e.setIsSelected(true);
+  EXPECT_FALSE(e.lastSelectionByFinger());
+  e.setIsSelected(false);
   e.setCanSelect(false);
   fingers->Down(0, ScreenOf(0, 0));
   Frames(1);

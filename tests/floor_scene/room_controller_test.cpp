@@ -664,3 +664,90 @@ TEST_F(MergeTest, ThemeChangeRedrawsTheOutlineAndTitle) {
 
 }  // namespace
 }  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(RoomTest, RoomMovesCarryTheirModelsOnce) {
+  RoomController& room = MakeRoom(RoomOf(Rect43()));
+  auto door = std::make_shared<Item>();   // snapped to walls 0 and 1
+  auto sofa = std::make_shared<Item>();   // inside
+  room.adsorbElementsProvider = [&](RoomController* r) {
+    RoomController::AdsorbElementsMap map;
+    map[r->room()->linearWalls()[0].get()] = {door};
+    map[r->room()->linearWalls()[1].get()] = {door};
+    return map;
+  };
+  room.inRoomElementsProvider = [&](RoomController*) { return std::vector<std::shared_ptr<InteractableModel>>{sofa, door}; };
+  room.CaculateAdsorbElementsMap();
+  room.CaculateInRoomElements();
+  room.Translate({1, 0, 0}, false);
+  EXPECT_EQ(door->moved, Vector3(1, 0, 0));
+  EXPECT_EQ(sofa->moved, Vector3(1, 0, 0));
+  EXPECT_EQ(WallModel(room, 0)->start(), Vector3(1, 0, 3));
+  // A change of shape moves only what lies on the walls.
+  room.Translate({0, 0, 1}, true);
+  EXPECT_EQ(door->moved, Vector3(1, 0, 1));
+  EXPECT_EQ(sofa->moved, Vector3(1, 0, 0));
+}
+
+TEST_F(RoomTest, SurplusWallElementsGoAndTheRestAreRenamed) {
+  RoomController& room = MakeRoom(RoomOf({{0, 3}, {2, 3}, {2, 3}, {4, 3}, {4, 0}, {0, 0}}));
+  ASSERT_EQ(room.WallElements().size(), 6u);
+  const WallList walls = room.room()->linearWalls();
+  room.room()->MergeWalls({walls[0], walls[1], walls[2]}, false);
+  room.SetNeedUpdate(true);
+  scene.Step(0.02f);
+  ASSERT_EQ(room.WallElements().size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Wall(room, i).gameObject().name(), "Wall-" + std::to_string(i));
+    EXPECT_EQ(Wall(room, i).wall(), WallModel(room, i));
+  }
+}
+
+TEST_F(RoomTest, ThreeDFloorsAndTitlePlacesPerTarget) {
+  auto& camObject = scene.CreateObject("Camera2D");
+  camObject.transform().SetPositionAndRotation({2, 20, 1.5f}, engine::Quaternion::Euler(90, 0, 0));
+  auto& cam = camObject.AddComponent<engine::Camera>();
+  cam.orthographic = true;
+  cam.orthographicSize = 5;
+  controller.plan2DCamera = &cam;
+
+  auto& o = scene.CreateObject("Room");
+  auto& anchor = scene.CreateObject("TitleAnchor", &o);
+  auto& canvas = scene.CreateObject("Title", &anchor);
+  auto& textObject = scene.CreateObject("Text", &canvas);
+  engine::UseRect(textObject);
+  auto& text = textObject.AddComponent<engine::Text>();
+  auto& room = o.AddComponent<RoomController>();
+  room.roomTitleCanvas = &canvas;
+  room.setRoom(RoomOf(Rect43()));
+  EXPECT_EQ(text.alignment, engine::TextAnchor::MiddleCenter);
+  const Vector3 label = anchor.transform().position();
+  // Device editing: the title goes to the room's top-left corner, pinned there by its own
+  // top-left corner.
+  room.editTarget = EditTarget::Device;
+  room.LayoutRoomTitle();
+  EXPECT_EQ(text.alignment, engine::TextAnchor::UpperLeft);
+  EXPECT_EQ(dynamic_cast<engine::RectTransform&>(textObject.transform()).pivot(), Vector2(0, 1));
+  EXPECT_NEAR(anchor.transform().position().x, 0, 1e-4);
+  EXPECT_NEAR(anchor.transform().position().z, 3, 1e-4);
+  room.editTarget = EditTarget::Floor;
+  room.LayoutRoomTitle();
+  EXPECT_EQ(anchor.transform().position(), label);
+
+  // In 3D the title lies on the floor, and an outdoor floor sits 0.01 below an indoor one.
+  controller.mode = BuildingPreviewMode::Preview3DInteractable;
+  room.LazyUpdate();
+  EXPECT_FLOAT_EQ(anchor.transform().position().y, 0.01f);
+  EXPECT_FALSE(canvas.activeSelf());
+  EXPECT_FLOAT_EQ(room.floorObject()->transform().localPosition().y, 0);
+  room.room()->setType(RoomType::Outdoor);
+  room.LazyUpdate();
+  EXPECT_FLOAT_EQ(room.floorObject()->transform().localPosition().y, -0.01f);
+  EXPECT_FALSE(Wall(room, 0).gameObject().activeSelf());
+  controller.mode = BuildingPreviewMode::Preview2D;
+}
+
+}  // namespace
+}  // namespace quill

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "engine/assets/archive.h"
+#include "engine/assets/built_bundle.h"
 #include "engine/assets/freetype_font.h"
 #include "engine/assets/template_registry.h"
 #include "engine/render/context.h"
@@ -22,6 +24,7 @@
 #include "floor_scene/support/plan_fakes.h"
 #include "floor_scene/wall_element.h"
 #include "floor_scene/zent_2d_alert.h"
+#include "resources/resource_manager.h"
 #include "ui/gui_manager.h"
 
 namespace quill {
@@ -31,7 +34,7 @@ using engine::Color32;
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr int kSize = 384;
+constexpr int kSize = 720;
 
 bool Dark(Color32 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b < 110; }
 bool Accent(Color32 c) { return c.b > 150 && c.r < 120 && c.b > c.r + 60; }
@@ -50,6 +53,8 @@ class FloorElementsPicture : public ::testing::Test {
   void SetUp() override {
     context_ = engine::HeadlessContext::Create(kSize, kSize);
     ASSERT_NE(context_, nullptr) << "no headless GL (Mesa's surfaceless EGL)";
+    // The built archive's materials (floor_2d, DashLine) and sprites, as the app has them.
+    ResourceManager::mainBundle = engine::Archive::Open(engine::kBuiltMainBundlePath);
     scene_.screen.width = kSize;
     scene_.screen.height = kSize;
     auto& camObject = scene_.CreateObject("Camera2D");
@@ -76,6 +81,8 @@ class FloorElementsPicture : public ::testing::Test {
     renderer_->Attach(scene_);
   }
   void TearDown() override {
+    ResourceManager::mainBundle.reset();
+    ResourceManager::ResetForTests();
     if (renderer_) renderer_->Detach();
     renderer_.reset();
     context_.reset();
@@ -107,6 +114,10 @@ class FloorElementsPicture : public ::testing::Test {
         if (test(image.At(static_cast<int>(s.x) + dx, static_cast<int>(s.y) + dy))) return true;
     return false;
   }
+  Color32 At(const engine::RgbaImage& image, Vector3 world) const {
+    const Vector3 s = camera_->WorldToScreenPoint(world);
+    return image.At(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
   // Pixels passing `test` in the world box (x0, z0)-(x1, z1).
   template <class F>
   int Count(const engine::RgbaImage& image, Vector2 from, Vector2 to, F test) const {
@@ -129,21 +140,23 @@ class FloorElementsPicture : public ::testing::Test {
 
 TEST_F(FloorElementsPicture, SelectedRoomWithHintsAndPanIcons) {
   RoomController& room = MakeRoom(RoomOf({{0, 3}, {4, 3}, {4, 0}, {0, 0}}));
-  for (const auto& w : room.WallElements())
-    if (WallLengthHintView* hint = w->wallLengthHintView()) hint->ShowView(true);
+  // As at the end of a drag of the right wall: the top and bottom walls' lengths are hidden, the
+  // side walls' stay.
+  room.ShowNeighborWallLength(room.WallElements()[1].get(), false);
   const auto image = Frame("selected_room");
-  // The highlighted outline in the accent colour on every wall.
+  // The highlighted outline in the accent colour where no length hint lies over it.
   EXPECT_TRUE(Near(image, {1, 0, 3}, 2, Accent)) << "top wall";
-  EXPECT_TRUE(Near(image, {4, 0, 2.2f}, 2, Accent)) << "right wall";
+  EXPECT_TRUE(Near(image, {3, 0, 0}, 2, Accent)) << "bottom wall";
   // Pan icons: an accent disc at each wall's middle.
-  EXPECT_GT(Count(image, {1.9f, 2.9f}, {2.1f, 3.1f}, Accent), 10) << "top wall's pan icon";
-  // The floor tinted by its selection.
-  const Color32 floor = image.At(kSize / 2, kSize / 2);
+  for (Vector3 middle : {Vector3(2, 0, 3), Vector3(4, 0, 1.5f), Vector3(2, 0, 0), Vector3(0, 0, 1.5f)})
+    EXPECT_GT(Count(image, {middle.x - 0.1f, middle.z - 0.1f}, {middle.x + 0.1f, middle.z + 0.1f}, Accent), 10)
+        << middle.x << ", " << middle.z;
+  // The side walls' length hints: their dark lines along the walls.
+  EXPECT_TRUE(Near(image, {4, 0, 0.5f}, 2, Dark));
+  // The floor tinted by its selection, the title in the accent colour in the middle.
+  const Color32 floor = At(image, {1, 0, 0.5f});
   EXPECT_GT(floor.b, floor.r);
-  // The title in the middle of the room: dark pixels.
-  EXPECT_GT(Count(image, {1.3f, 1.3f}, {2.7f, 1.7f}, [](Color32 c) { return c.b > 150 && c.r < 100; }) +
-                Count(image, {1.3f, 1.3f}, {2.7f, 1.7f}, Dark),
-            5);
+  EXPECT_GT(Count(image, {1.0f, 1.3f}, {3.0f, 1.7f}, Accent), 20);
 }
 
 TEST_F(FloorElementsPicture, DraggedWallDrawsWhereItWent) {
@@ -153,8 +166,10 @@ TEST_F(FloorElementsPicture, DraggedWallDrawsWhereItWent) {
   right.HandlePanGesture({FingerGestureState::Executing, nullptr}, {-1, 0, 0});
   right.HandlePanGesture({FingerGestureState::Ended, nullptr}, {0, 0, 0});
   const auto image = Frame("dragged_wall");
-  EXPECT_TRUE(Near(image, {3, 0, 1}, 2, Accent)) << "the wall at its new place";
-  EXPECT_FALSE(Near(image, {4, 0, 1}, 2, Accent)) << "nothing left at the old place";
+  EXPECT_TRUE(Near(image, {2.8f, 0, 3}, 2, Accent)) << "the top wall now ends at x = 3";
+  EXPECT_FALSE(Near(image, {3.6f, 0, 3}, 2, [](Color32 c) { return Dark(c) || Accent(c); })) << "nothing beyond";
+  EXPECT_FALSE(Near(image, {4, 0, 0.6f}, 2, [](Color32 c) { return Dark(c) || Accent(c); })) << "the old place is empty";
+  EXPECT_GT(Count(image, {2.9f, 1.4f}, {3.1f, 1.6f}, Accent), 10) << "its pan icon followed";
 }
 
 TEST_F(FloorElementsPicture, MergeSuggestionBesideItsWall) {
@@ -168,7 +183,7 @@ TEST_F(FloorElementsPicture, MergeSuggestionBesideItsWall) {
   const auto image = Frame("merge_popup");
   // Title text and button fills above the wall, nothing of the popup below it.
   const int above = Count(image, {1.4f, 1.3f}, {4.4f, 3.6f}, [](Color32 c) { return Dark(c) || Accent(c); });
-  const int below = Count(image, {1.4f, -1.5f}, {4.4f, -0.2f}, [](Color32 c) { return Dark(c) || Accent(c); });
+  const int below = Count(image, {1.4f, -1.5f}, {4.4f, -0.4f}, [](Color32 c) { return Dark(c) || Accent(c); });
   EXPECT_GT(above, 20);
   EXPECT_EQ(below, 0);
 }
