@@ -6,7 +6,11 @@
 #include "engine/scene/scene.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/graphic.h"
+#include "floor_scene/floor_element_templates.h"
+#include "floor_scene/device_template.h"
+#include "floor_scene/furniture_models.h"
 #include "floor_scene/length_hints.h"
+#include "floor_scene/opening_templates.h"
 #include "floor_scene/plan_interfaces.h"
 #include "floor_scene/selection_frames.h"
 
@@ -300,6 +304,10 @@ void RegisterFloorSceneTemplates(engine::TemplateRegistry& registry) {
   });
   registry.Register("DecorationSelectBoxLeftTemplate",
                     [](Scene& scene, SceneObject* parent) { return BuildDecorationSelectBox(scene, parent); });
+  RegisterFloorElementTemplates(registry);
+  RegisterOpeningTemplates(registry);
+  RegisterFurnitureTemplates(registry);
+  RegisterDeviceTemplate(registry);
 }
 
 }  // namespace quill

@@ -24,6 +24,8 @@ class DeviceModel final : public InteractableModel {
 
   DeviceType type() const { return type_; }
   const NativeDevice& deviceInfo() const { return deviceInfo_; }
+  // Merges a newer host record of this device (NativeDevice::Update).
+  void UpdateDeviceInfo(const NativeDevice& deviceInfo) { deviceInfo_.Update(deviceInfo); }
   // The host record's device ID; "" when it has none.
   const std::string& deviceID() const { return deviceInfo_.ID(); }
   DeviceType deviceType() const { return deviceInfo_.deviceType; }

@@ -15,8 +15,25 @@
 
 namespace quill {
 
-ALDataContext::ALDataContext() = default;
-ALDataContext::~ALDataContext() = default;
+namespace {
+// The context whose icon folder device records use now; a later context takes over.
+const ALDataContext* iconFolderOwner = nullptr;
+}  // namespace
+
+ALDataContext::ALDataContext() {
+  iconFolderOwner = this;
+  NativeDevice::SetIconFolderSource([this]() -> std::optional<std::filesystem::path> {
+    return dashboardContext.GetDeviceIconCacheDirectory();
+  });
+}
+
+ALDataContext::~ALDataContext() {
+  // Only the installing context removes the source: a newer one may have replaced it.
+  if (iconFolderOwner == this) {
+    NativeDevice::SetIconFolderSource(nullptr);
+    iconFolderOwner = nullptr;
+  }
+}
 
 // ---- building and loading -----------------------------------------------------------------------
 

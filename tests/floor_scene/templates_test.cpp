@@ -28,8 +28,9 @@ class TemplatesTest : public ::testing::Test {
 };
 
 TEST_F(TemplatesTest, NamesAndTheFieldsTheirComponentsRead) {
-  EXPECT_EQ(registry.Names(),
-            (std::vector<std::string>{"DecorationSelectBoxLeftTemplate", "RoomLengthHintView", "WallLengthHintView"}));
+  for (const char* name : {"DecorationSelectBoxLeftTemplate", "RoomLengthHintView", "RoomTemplate", "WallLengthHintView",
+                           "WallTemplate", "Zent2DAlertButton", "Zent2DAlertWithButtons"})
+    EXPECT_TRUE(registry.Contains(name)) << name;
   auto* wall = Make("WallLengthHintView")->GetComponent<WallLengthHintView>();
   ASSERT_NE(wall, nullptr);
   for (const void* p : {static_cast<const void*>(wall->_text_view), static_cast<const void*>(wall->_anchor),
