@@ -114,12 +114,15 @@ struct App {
     renderer.reset();
   }
 
-  static void Back() { WriteLog(LogType::Log, "quill-desktop: Back"); }
+  void Back() {
+    WriteLog(LogType::Log, "quill-desktop: Back");
+    if (page) page->Back();
+  }
 
   bool Command(const std::vector<std::string>& words) { return page && page->Command(words); }
 
   ScriptHooks Hooks(std::function<void()> frame, const RenderContext& context) {
-    return {std::move(frame), [this, &context](const std::string& name) { Shot(context, name); }, &App::Back,
+    return {std::move(frame), [this, &context](const std::string& name) { Shot(context, name); }, [this] { Back(); },
             [this](const std::string& text) { UiSystem::Of(scene).TypeText(text); },
             [this](engine::UiKey key) { UiSystem::Of(scene).PressKey(key); },
             [this](const std::vector<std::string>& words) { return Command(words); }};
@@ -148,7 +151,7 @@ int RunHeadless(App& app, const std::vector<ScriptStep>& script) {
               std::max(frames, 1), app.options.width, app.options.height, s.drawCalls, s.milliseconds,
               app.shots.c_str());
   app.Stop();
-  return 0;
+  return app.page ? app.page->ExitCode() : 0;
 }
 
 struct WindowInput {
@@ -220,7 +223,7 @@ int RunWindow(App& app, std::unique_ptr<WindowContext> window, const std::vector
                             glfwGetMouseButton(w, GLFW_MOUSE_BUTTON_RIGHT) == GLFW_PRESS);
     if (input.back) {
       input.back = false;
-      App::Back();
+      app.Back();
     }
     const double now = glfwGetTime();
     app.scene.Step(static_cast<float>(std::min(now - last, 0.1)));
@@ -229,7 +232,7 @@ int RunWindow(App& app, std::unique_ptr<WindowContext> window, const std::vector
     window->Present();
   }
   app.Stop();
-  return 0;
+  return app.page ? app.page->ExitCode() : 0;
 }
 
 int Run(int argc, char** argv) {
@@ -248,6 +251,7 @@ int Run(int argc, char** argv) {
   }
   App app;
   app.options = *parsed;
+  if (app.options.page.empty()) app.options.page = "dashboard";  // the sample home through the controller
   const std::filesystem::path data = DataFolderFor(app.options);
   app.shots = app.options.shots.value_or(data / "screenshots");
   const auto script = LoadScript(app.options);
@@ -258,7 +262,8 @@ int Run(int argc, char** argv) {
   }
 
 #ifdef QUILL_HAS_FAKEHOST
-  if (app.options.startHost && PlayStartupTraffic(data) != 0)
+  // The dashboard page starts the module on the fake host itself.
+  if (app.options.startHost && SplitPageSpec(app.options.page).first != "dashboard" && PlayStartupTraffic(data) != 0)
     WriteLog(LogType::Warning, "quill-desktop: the fake host left start-up calls unanswered");
 #endif
 

@@ -13,6 +13,7 @@ const char* const kUsage =
     "  --size WxH          screen size in pixels (default 1080x2340)\n"
     "  --data DIR          the user's data folder (default: $XDG_DATA_HOME/quill)\n"
     "  --no-host           do not start the fake host\n"
+    "  --verbose           show host calls, answers and commands with their whole payloads\n"
     "  --page NAME[:ARGS]  show a page in place of the default scene (listed below)\n"
     "  --gallery [--dark]  the same as --page gallery (--page gallery:dark)\n"
     "  --version, --help\n"
@@ -48,6 +49,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--no-host") {
       o.startHost = false;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

@@ -17,6 +17,7 @@ struct Options {
   int width = 1080, height = 2340;              // the screen, in pixels
   std::string page;                             // --page NAME[:ARGS]; empty: the default scene
   bool startHost = true;
+  bool verbose = false;  // host payloads in full on the console
   bool help = false;
   bool version = false;
 };
