@@ -15,6 +15,8 @@
 #include "desktop/dashboard_stand_in.h"
 #include "desktop/pages.h"
 #include "desktop/sample_building.h"
+#include "engine/assets/archive.h"
+#include "engine/assets/built_bundle.h"
 #include "engine/base/files.h"
 #include "engine/base/json_record.h"
 #include "engine/scene/application.h"
@@ -25,6 +27,7 @@
 #include "host/desktop/sample_data.h"
 #include "host/host_commands.h"
 #include "host/native_method_center.h"
+#include "resources/resource_manager.h"
 #include "ui/gui_manager.h"
 
 namespace quill::desktop {
@@ -137,6 +140,8 @@ class DashboardPage final : public DesktopPage {
       if (!o.data) WriteSampleBuildingIfMissing(*SampleDashboardContext(data).floorPlanPath, 0);
     }
     bridge_.Activate();
+    // The build's own archive (the controller's activation keeps an archive that is already open).
+    if (!ResourceManager::mainBundle) ResourceManager::mainBundle = engine::Archive::Open(engine::kBuiltMainBundlePath);
 
     auto& gui = scene_.CreateObject("GUIManager").AddComponent<GUIManager>();
     gui.SetSystemDeviceStatusMode(false, false);
