@@ -48,6 +48,7 @@ class Light;
 
 namespace quill {
 
+class BaseActionElement;
 class BuildingModel;
 class FloorModel;
 class FloorDisplayer;
@@ -146,6 +147,8 @@ class AppController final : public engine::Component,
   // True while CurrentBuildingHasModified takes the selection off the elements and puts it back:
   // the selection dispatch ignores what that raises.
   bool isCheckingModification() const { return checkingModification_; }
+  // Every selected plan element of the scene, roots in order, depth first (active objects only).
+  std::vector<BaseActionElement*> AllSelectedBaseActionElements();
   void BackupDeviceLocationsOfFloorViews() override;
   int ModelResourceVersion() const override { return _modelResourceConfig.modelResourceVersion; }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
+#include "floor_scene/base_action_element.h"
 #include "model/building_json.h"
 #include "model/building_model.h"
 #include "model/device_model.h"
@@ -219,7 +220,16 @@ bool AppController::CurrentBuildingHasModified() {
       continue;
     }
     if (cur->ID() != sav->ID()) return true;
+    std::vector<BaseActionElement*> tempSelectedElements;
+    if (cur == abstractLayer.currentFloorModel()) {
+      tempSelectedElements = AllSelectedBaseActionElements();
+      for (BaseActionElement* element : tempSelectedElements) {
+        element->setIsSelected(false);
+        element->SetNeedUpdate(true);
+      }
+    }
     auto copy = ReadFloorJson(FloorToJson(*cur));
+    for (BaseActionElement* element : tempSelectedElements) element->setIsSelected(true);
     if (!copy) return true;
     for (const auto& device : copy->GetAllDeviceModels()) device->CleanDeviceInfo();
     for (const auto& device : sav->GetAllDeviceModels()) device->CleanDeviceInfo();
@@ -231,6 +241,16 @@ bool AppController::CurrentBuildingHasModified() {
     }
   }
   return false;
+}
+
+std::vector<BaseActionElement*> AppController::AllSelectedBaseActionElements() {
+  std::vector<BaseActionElement*> out;
+  for (engine::SceneObject* root : scene().roots())
+    for (engine::SceneObject* o : root->Descendants(false))
+      for (const auto& component : o->components())
+        if (auto* element = dynamic_cast<BaseActionElement*>(component.get()); element && element->isSelected())
+          out.push_back(element);
+  return out;
 }
 
 void AppController::BackupDeviceLocationsOfFloorViews() {

@@ -3,6 +3,8 @@
 
 #include "app_controller/controller_fixture.h"
 #include "engine/tween/tween.h"
+#include "engine/touch/selection.h"
+#include "floor_scene/base_action_element.h"
 #include "model/device_model.h"
 #include "model/room_model.h"
 #include "model/support/building_fixtures.h"
@@ -254,6 +256,30 @@ TEST_F(FloorsTest, ModificationCheck) {
   std::filesystem::remove(*ctx.floorPlanPath);
   c.ReloadBuilding(Floors(1), true);
   EXPECT_TRUE(c.CurrentBuildingHasModified());
+}
+
+// A plan element that notes each selection change and whether the check was running then.
+struct ProbeElement final : BaseActionElement {
+  std::vector<std::pair<bool, bool>>* seen = nullptr;
+  void SelfSelectDidChange(bool isSelected) override {
+    if (seen) seen->emplace_back(isSelected, AppController::sharedInstance()->isCheckingModification());
+  }
+};
+
+TEST_F(FloorsTest, ModificationCheckPutsTheSelectionBackWhileTheDispatchLooksAway) {
+  AppController& c = *controller;
+  Save(ctx, *Floors(1));
+  c.ReloadBuilding(nullptr, true);
+  std::vector<std::pair<bool, bool>> seen;
+  scene.CreateObject("Selector").AddComponent<engine::FingerSelector>();  // selection notices need a selector
+  auto& probe = scene.CreateObject("Room0", c.floorObjects()[0].get()).AddComponent<ProbeElement>();
+  probe.seen = &seen;
+  probe.setIsSelected(true);
+  seen.clear();
+  EXPECT_EQ(c.AllSelectedBaseActionElements(), std::vector<BaseActionElement*>{&probe});
+  EXPECT_FALSE(c.CurrentBuildingHasModified());
+  EXPECT_TRUE(probe.isSelected());
+  EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{false, true}, {true, true}}));
 }
 
 TEST_F(FloorsTest, OneCacheTimerCreatedStoppedDisposedTwiceSafely) {

@@ -4,6 +4,7 @@
 #include "model/device_model.h"
 #include "model/room_model.h"
 #include "model/support/building_fixtures.h"
+#include "host/quill_support_func.h"
 #include "services/user_cache.h"
 
 namespace quill::testing {
@@ -223,6 +224,36 @@ TEST_F(ControllerTest, CatalogueIsEmptyWithoutAnArchiveAsset) {
       EXPECT_TRUE(kind.menuIcon.ends_with("_icon"));
     }
   EXPECT_TRUE(events->Contains("ModelResourceConfig"));
+}
+
+}  // namespace
+}  // namespace quill::testing
+
+namespace quill::testing {
+namespace {
+
+// The host's own commands, queued by the bridge onto the main thread and handed to the controller.
+TEST_F(ControllerTest, HostContextsTwiceOldVersionAndTheStoredRenderChoice) {
+  AppController& c = Make();
+  int handled = 0, old = 0;
+  c.onDashboardContextUpdate = [&](const DashboardContext&, const DashboardContext&) { ++handled; };
+  c.oldDashboardContextUpdate = [&](const DashboardContext&) { ++old; };
+  DashboardContext ctx = Context("u-render");
+  ctx.floorPlanVersion = "1";
+  {
+    UserCache user(ctx.userId);
+    user.SetIntValue(static_cast<int>(RenderQualityLevel::Low) + 1, UserCache::cacheKeyUserRenderSelected);
+  }
+  QuillSupportFunc::Instance().SetRenderQuality(RenderQualityLevel::High);  // the host's recommendation first
+  QuillSupportFunc::Instance().UpdateDashboardContext(ctx);
+  QuillSupportFunc::Instance().UpdateDashboardContext(ctx);  // the same context again: dropped
+  DashboardContext oldCtx = ctx;
+  oldCtx.isOldVersion = true;
+  QuillSupportFunc::Instance().UpdateDashboardContext(oldCtx);
+  engine::MainThreadQueue::Instance().Drain();
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(old, 1);
+  EXPECT_EQ(c.QualityLevel(), RenderQualityLevel::Low);  // the user's choice wins
 }
 
 }  // namespace
