@@ -8,6 +8,8 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "floor_scene/length_hints.h"
+#include "floor_scene/selection_frames.h"
+#include "floor_scene/opening_element.h"
 #include "geometry/math_utils.h"
 #include "host/analytics.h"
 #include "host/multi_platform_api.h"
@@ -102,6 +104,7 @@ void FloorDisplayer::Refresh(bool fromRobotMap) {
   for (const auto& room : std::vector(floor->rooms)) AddRoom(room, false);
   RefreshSelectPriority();
   RefreshFloorSizeHint();
+  for (const auto& opening : std::vector(floor->openings)) AddOpening(opening, false);
   ZentLogger::LogFormat("{0}{1} after add children floor cost :{2}", TAG, floor->name, watch.ElapsedMilliseconds());
   LayoutChildren();
   ZentLogger::LogFormat("{0}{1} after layout floor cost :{2}", TAG, floor->name, watch.ElapsedMilliseconds());
@@ -121,16 +124,20 @@ void FloorDisplayer::ReloadOpeningDecorationSceneObject(bool isOpening, std::sha
     return;
   }
   if (isOpening) {
-    const auto old = opening3DObjects_;
-    for (const auto& o : old) engine::DestroyUniversal(o);
-    opening3DObjects_.clear();
+    ParkOpenings();
+    Destroy3dOpenings();
+    for (const auto& opening : std::vector(floor->openings)) AddOpening(opening, false);
   }
 }
 
 void FloorDisplayer::ClearChildrenSceneObject() {
   for (const auto& room : roomControllers_)
     if (room) engine::DestroyUniversal(&room->gameObject());
+  for (const auto& e : openingElements_)
+    if (e) engine::DestroyUniversal(&e->gameObject());
   roomSelectHandles_.clear();
+  selectHandles_.clear();
+  openingElements_.clear();
   for (const auto& o : opening3DObjects_) engine::DestroyUniversal(o);
   roomControllers_.clear();
   opening3DObjects_.clear();
@@ -164,6 +171,24 @@ void FloorDisplayer::LayoutChildrenElements() {
     room->editTarget = t;
     room->setCanSelect(t == EditTarget::Floor);
     room->SetNeedUpdate(true);
+  }
+  const bool is2D = !is3D;
+  for (const auto& e : openingElements_) {
+    if (!e) continue;
+    e->gameObject().SetActive(is2D);
+    e->setCanSelect(t == EditTarget::Floor);
+    const float alpha = !e->canSelect() && is2D ? 0.4f : 1.0f;
+    if (e->lineView) {
+      // With a wall mask only the side images and the arcs dim; the mask stays opaque.
+      SetWithCanvasGroupAlpha(&e->gameObject(), 1);
+      for (int i = 0; i < 3; ++i)
+        if (auto* image = e->sideImage(i)) SetWithCanvasGroupAlpha(&image->gameObject(), alpha);
+      for (int i = 0; i < 2; ++i)
+        if (auto* curve = e->curve(i)) SetWithCanvasGroupAlpha(&curve->gameObject(), alpha);
+    } else {
+      SetWithCanvasGroupAlpha(&e->gameObject(), alpha);
+    }
+    e->SetNeedUpdate(true);
   }
   ZentLogger::LogFormat("TAG{0} LayoutChildrenElements floor cost :{1}", floor ? floor->name : std::string(),
                         watch.ElapsedMilliseconds());

@@ -34,6 +34,7 @@ class Mesh;
 
 namespace quill {
 
+class OpeningElement;
 class RoomLengthHintView;
 
 // A door or window model and the transform its 3D model is made under.
@@ -83,6 +84,7 @@ class FloorDisplayer final : public engine::Component {
 
   bool didStarted() const { return didStarted_; }
   const std::vector<engine::Ref<RoomController>>& roomControllers() const { return roomControllers_; }
+  const std::vector<engine::Ref<OpeningElement>>& openingElements() const { return openingElements_; }
   const std::vector<engine::Ref<engine::SceneObject>>& _3dOpeningSceneObjects() const { return opening3DObjects_; }
   engine::SceneObject* _fullWall3D() const { return fullWall3D_.get(); }
   RoomLengthHintView* floorWidthHintView() const;
@@ -118,6 +120,24 @@ class FloorDisplayer final : public engine::Component {
   void StorageElement(const std::string& name, engine::SceneObject* object);
   bool CanGetStorageElement(const std::string& name) const;
   engine::SceneObject* GetStorageElement(const std::string& name);
+
+  // Sets the alpha of the object's canvas group, adding one when it has none.
+  static void SetWithCanvasGroupAlpha(engine::SceneObject* object, float alpha);
+
+  // ---- Doors and windows (floor_displayer_openings.cpp)
+  // A door or window element for the model (from the pool under its template ID, else from its
+  // 2D template). A kind without a 2D template gives a log line and no element; the model stays
+  // on the floor and its hole is still cut.
+  OpeningElement* AddOpening(std::shared_ptr<OpeningModel> opening, bool pinScreenCenter);
+  void DeleteOpening(OpeningElement* openingElement);
+  void DeleteOpeningByModel(const std::shared_ptr<OpeningModel>& opening);
+  OpeningElement* selectedOpeningElement() const;
+  void refreshDoorView();
+  void changeDoorMaskToWall(const LinearWallModel& wall, const RoomModel& room, bool hide);
+  // Lists the element's door or window model in every room of that location ID, once each.
+  void addModelToRoom(OpeningElement* element, const std::string& parentRoomId);
+  // Takes the model out of every room; with a room, lists it there and names that room its parent.
+  void addSubitemInRoom(OpeningElement* element, RoomController* room);
 
   // ---- Rooms (floor_displayer_rooms.cpp)
   RoomController* AddRoom(std::shared_ptr<RoomModel> room, bool needRefresh);
@@ -158,10 +178,15 @@ class FloorDisplayer final : public engine::Component {
  private:
   void ReportEditQuit();
   void DisconnectRoom(RoomController* element);
+  void ConnectSelection(BaseActionElement* element);
+  void DisconnectSelection(BaseActionElement* element);
+  void ParkOpenings();
 
   static inline engine::Ref<FloorDisplayer> curFloorDisplayer_;
   bool didStarted_ = false;
   std::vector<engine::Ref<RoomController>> roomControllers_;
+  std::vector<engine::Ref<OpeningElement>> openingElements_;
+  std::map<BaseActionElement*, uint64_t> selectHandles_;
   std::vector<engine::Ref<engine::SceneObject>> opening3DObjects_;
   engine::Ref<engine::SceneObject> fullWall3D_;
   engine::Ref<engine::SceneObject> widthHint_, heightHint_;

@@ -6,15 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/archive.h"
+#include "engine/assets/built_bundle.h"
+#include "engine/assets/template_registry.h"
 #include "engine/base/clock.h"
 #include "engine/scene/mesh.h"
 #include "engine/scene/renderers.h"
 #include "engine/scene/scene.h"
 #include "engine/touch/selection.h"
+#include "engine/widgets/canvas.h"
+#include "floor_scene/floor_scene_templates.h"
+#include "floor_scene/length_hints.h"
+#include "floor_scene/opening_element.h"
 #include "floor_scene/support/mesh_checks.h"
 #include "floor_scene/support/plan_fakes.h"
 #include "host/multi_platform_api.h"
 #include "model/opening_model.h"
+#include "resources/resource_manager.h"
 
 namespace quill {
 namespace {
@@ -40,6 +48,9 @@ class RecordingEvents final : public MultiPlatformApi::EngineBaseEventApi {
 class FloorDisplayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResourceManager::mainBundle = engine::Archive::Open(engine::kBuiltMainBundlePath);
+    ResourceManager::ResetForTests();
+    RegisterFloorSceneTemplates(engine::TemplateRegistry::Global());
     controller.worldPerPixel = 0.01f;
     controller.RecordInitialLineWidth();
     controller.Register();
@@ -47,6 +58,11 @@ class FloorDisplayerTest : public ::testing::Test {
     storage = &scene.CreateObject("Storage");
     storage->SetActive(false);
     controller.editor.storageObject = storage;
+  }
+
+  void TearDown() override {
+    ResourceManager::mainBundle.reset();
+    ResourceManager::ResetForTests();
   }
 
   // Two rooms side by side sharing the wall x = 4, a third apart.
@@ -288,6 +304,117 @@ TEST_F(FloorDisplayerTest, ShapeAndScreenCentreMiss) {
   d.floor = std::make_shared<FloorModel>();
   d.calculateShape();
   EXPECT_NEAR(d.FloorCenter.x, 6, 1e-4);
+}
+
+std::shared_ptr<OpeningModel> DoorOn(const std::string& room, float z0, float z1, const std::string& kind = "single_door") {
+  auto door = std::make_shared<OpeningModel>(OpeningType::Door, Vector3{4, 1, z0}, Vector3{4, 1, z1}, 2.0f, kind);
+  door->parentRoom = room;
+  return door;
+}
+
+TEST_F(FloorDisplayerTest, DoorsAndWindowsPerModeTargetAndRoom) {
+  auto f = ThreeRooms();
+  f->openings = {DoorOn("loc-1", 1, 2), DoorOn("", 2.2f, 2.8f)};
+  f->openings.back()->modelID.clear();
+  FloorDisplayer& d = MakeFloor(f);
+  ASSERT_EQ(d.openingElements().size(), 2u);
+  OpeningElement* inRoom = d.openingElements()[0].get();
+  EXPECT_EQ(inRoom->transform().parent(), &d.FindRoom("loc-1")->transform());
+  EXPECT_NEAR(inRoom->transform().localPosition().y, 3, 1e-5);
+  EXPECT_EQ(d.openingElements()[1]->transform().parent(), &d.transform());
+  EXPECT_EQ(f->openings[1]->modelID.rfind("door", 0), 0u);  // a new ID of its kind
+  ASSERT_EQ(f->rooms[0]->openingModels.size(), 1u);
+
+  const struct {
+    BuildingPreviewMode mode;
+    EditTarget target;
+    bool shown, selectable;
+    float alpha;
+  } cases[] = {
+      {BuildingPreviewMode::Preview2D, EditTarget::Floor, true, true, 1},
+      {BuildingPreviewMode::Preview2D, EditTarget::Device, true, false, 0.4f},
+      {BuildingPreviewMode::Preview3DInteractable, EditTarget::Floor, false, true, 1},
+  };
+  for (const auto& c : cases) {
+    controller.mode = c.mode;
+    controller.target = c.target;
+    d.LayoutChildren();
+    for (const auto& e : d.openingElements()) {
+      EXPECT_EQ(e->gameObject().activeSelf(), c.shown);
+      EXPECT_EQ(e->canSelect(), c.selectable);
+      engine::SceneObject* dimmed = e->lineView && e->sideImage(0) ? &e->sideImage(0)->gameObject() : &e->gameObject();
+      ASSERT_NE(dimmed->GetComponent<engine::CanvasGroup>(), nullptr);
+      EXPECT_FLOAT_EQ(dimmed->GetComponent<engine::CanvasGroup>()->alpha(), c.alpha);
+    }
+  }
+}
+
+TEST_F(FloorDisplayerTest, AKindWithoutTemplateKeepsItsModelAndItsHole) {
+  auto f = ThreeRooms();
+  f->openings = {DoorOn("loc-1", 1, 2, "door_from_a_newer_catalogue")};
+  controller.mode = BuildingPreviewMode::Preview3DInteractable;
+  FloorDisplayer& d = MakeFloor(f);
+  EXPECT_TRUE(d.openingElements().empty());
+  ASSERT_EQ(f->openings.size(), 1u);
+  const MeshDraft mesh = MeshDraft::FromMesh(*d._fullWall3D()->GetComponent<engine::MeshFilter>()->sharedMesh);
+  EXPECT_TRUE(Hits(mesh, {3.7f, 1, 1.5f}, {4.3f, 1, 1.5f}).empty());
+}
+
+TEST_F(FloorDisplayerTest, ParkedDoorIsReusedAndListedOnce) {
+  auto f = ThreeRooms();
+  f->openings = {DoorOn("loc-1", 1, 2)};
+  FloorDisplayer& d = MakeFloor(f);
+  OpeningElement* door = d.openingElements()[0].get();
+  const auto model = f->openings[0];
+  d.DeleteOpeningByModel(model);
+  EXPECT_TRUE(d.openingElements().empty());
+  EXPECT_TRUE(f->openings.empty());
+  EXPECT_TRUE(f->rooms[0]->openingModels.empty());
+  EXPECT_EQ(model->parentRoom, "");
+  ASSERT_EQ(controller.editor.storage["single_door"].size(), 1u);
+
+  model->parentRoom = "loc-1";
+  EXPECT_EQ(d.AddOpening(model, false), door);  // from the pool
+  d.addModelToRoom(door, "loc-1");              // a second listing attempt
+  EXPECT_EQ(f->rooms[0]->openingModels.size(), 1u);
+  EXPECT_EQ(f->openings.size(), 1u);
+}
+
+TEST_F(FloorDisplayerTest, UndoOfDoorsOnTheSameFloorRebuildsThemFromThePool) {
+  auto f = ThreeRooms();
+  f->openings = {DoorOn("loc-1", 1, 2), DoorOn("loc-2", 2.2f, 2.8f)};
+  FloorDisplayer& d = MakeFloor(f);
+  std::vector<OpeningElement*> before;
+  for (const auto& e : d.openingElements()) before.push_back(e.get());
+  d.ReloadOpeningDecorationSceneObject(true, f);
+  ASSERT_EQ(d.openingElements().size(), 2u);
+  for (const auto& e : d.openingElements()) EXPECT_NE(std::find(before.begin(), before.end(), e.get()), before.end());
+  EXPECT_EQ(f->rooms[0]->openingModels.size(), 1u);
+}
+
+TEST_F(FloorDisplayerTest, DeletingARoomParksItsDoors) {
+  auto f = ThreeRooms();
+  f->openings = {DoorOn("loc-1", 1, 2), DoorOn("loc-2", 2.2f, 2.8f)};
+  FloorDisplayer& d = MakeFloor(f);
+  d.DeleteRoom(f->rooms[0]);
+  ASSERT_EQ(d.openingElements().size(), 1u);
+  EXPECT_EQ(d.openingElements()[0]->opening()->parentRoom, "loc-2");
+  EXPECT_EQ(controller.editor.storage["single_door"].size(), 1u);
+}
+
+TEST_F(FloorDisplayerTest, SizeHintsOnlyIn2DWithTheFloorTarget) {
+  FloorDisplayer& d = MakeFloor(ThreeRooms());
+  ASSERT_NE(d.floorWidthHintView(), nullptr);
+  EXPECT_TRUE(d.floorWidthHintView()->gameObject().activeSelf());
+  EXPECT_NEAR(d.floorWidthHintView()->length, 12, 1e-3);
+  EXPECT_NEAR(d.floorHeightHintView()->length, 3, 1e-3);
+  controller.target = EditTarget::Decoration;
+  d.RefreshFloorSizeHint();
+  EXPECT_FALSE(d.floorWidthHintView()->gameObject().activeSelf());
+  controller.target = EditTarget::Floor;
+  d.floor = std::make_shared<FloorModel>();
+  d.Refresh(false);
+  EXPECT_FALSE(d.floorHeightHintView()->gameObject().activeSelf());
 }
 
 }  // namespace
