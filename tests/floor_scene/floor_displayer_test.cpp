@@ -21,6 +21,7 @@
 #include "floor_scene/support/mesh_checks.h"
 #include "floor_scene/support/plan_fakes.h"
 #include "host/multi_platform_api.h"
+#include "model/decoration_model.h"
 #include "model/opening_model.h"
 #include "resources/resource_manager.h"
 
@@ -415,6 +416,32 @@ TEST_F(FloorDisplayerTest, SizeHintsOnlyIn2DWithTheFloorTarget) {
   d.floor = std::make_shared<FloorModel>();
   d.Refresh(false);
   EXPECT_FALSE(d.floorHeightHintView()->gameObject().activeSelf());
+}
+
+TEST_F(FloorDisplayerTest, ModelsOnAWallAndInARoom) {
+  auto f = ThreeRooms();
+  f->openings = {DoorOn("loc-1", 1, 2), DoorOn("loc-2", 2.2f, 2.8f)};
+  auto table = std::make_shared<DecorationModel>();
+  table->parentRoom = "loc-1";
+  f->decorations = {table};
+  FloorDisplayer& d = MakeFloor(f);
+  const auto& living = *f->rooms[0];
+  // The living room's right wall (x = 4) carries both doors, but it lists only its own.
+  const auto& rightWall = *living.linearWalls()[1];
+  const auto onWall = d.AdsorbElementsToWall(rightWall, living);
+  ASSERT_EQ(onWall.size(), 1u);
+  EXPECT_EQ(onWall[0], f->openings[0]);
+  EXPECT_TRUE(d.AdsorbElementsToWall(*living.linearWalls()[0], living).empty());
+  // Furniture first, then doors and windows.
+  const auto inside = FloorDisplayer::InRoomElementModels(*f, living);
+  ASSERT_EQ(inside.size(), 2u);
+  EXPECT_EQ(inside[0], table);
+  EXPECT_EQ(inside[1], f->openings[0]);
+  // The room drag provider answers the same per wall.
+  RoomController* room = d.FindRoom("loc-1");
+  const auto map = room->adsorbElementsProvider(room);
+  EXPECT_EQ(map.at(&rightWall).size(), 1u);
+  EXPECT_EQ(d.FindRoom(""), nullptr);
 }
 
 }  // namespace
