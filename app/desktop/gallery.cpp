@@ -17,6 +17,7 @@
 #include "ui/drag_to_reorder_controller.h"
 #include "ui/editor_simple_alert.h"
 #include "ui/loading_toast.h"
+#include "ui/text_views.h"
 #include "ui/themed_controls.h"
 #include "ui/toolkit_templates.h"
 #include "ui/ui_rect_extensions.h"
@@ -213,9 +214,17 @@ std::unique_ptr<Gallery> Gallery::Build(engine::Scene& scene, bool dark) {
   // The theme first: rows, toasts and icons made below pick their variant as they are made.
   if (dark) gui.SetSystemLuminanceMode(true);
 
-  RectTransform& title = Place(scene, "Title", &canvasObject, 48, 40, 984, 72);
-  Label(title.gameObject(), "Toolkit gallery", 48, Rgb(0x1D2529), Rgb(0xFFFFFF));
-  Caption(scene, &canvasObject, "T: theme  P: popup  L/R: toasts  A: alert", 48, 104, 984);
+  // The title bar of list popups, its right button switching the theme.
+  if (SceneObject* bar = InstantiateTemplate(ResourceGetter::PopupNavigationBar().Load(), scene, &canvasObject)) {
+    if (auto* nav = bar->GetComponent<PopupNavigationBar>()) {
+      if (nav->title) nav->title->SetText("Toolkit gallery");
+      if (engine::Button* right = nav->rightButton.get()) {
+        if (auto* text = right->gameObject().GetComponentInChildren<Text>(true)) text->SetText("Theme");
+        Gallery* self = g.get();
+        right->onClick.Add([self] { self->SetTheme(!self->dark()); });
+      }
+    }
+  }
 
   g->BuildPopups();
   g->BuildControls();
@@ -237,7 +246,7 @@ std::unique_ptr<Gallery> Gallery::Build(engine::Scene& scene, bool dark) {
 void Gallery::BuildPopups() {
   engine::Scene& scene = *scene_;
   SceneObject* canvas = canvas_.get();
-  Caption(scene, canvas, "Popups", 48, 150);
+  Caption(scene, canvas, "Popups  (P slides the dimmed one, L/R toasts, A alert)", 48, 150, 984);
   struct Spec {
     engine::RectEdge edge;
     Vector2 chip, popup;
@@ -454,8 +463,12 @@ void Gallery::BuildDimPanel() {
   RectTransform& under = Place(scene, "Under", &panel.gameObject(), 24, 16, 420, 48);
   Label(under.gameObject(), "behind the dim", 28, Rgb(0x1D2529), Rgb(0xFFFFFF));
   dimPanel_ = &panel.gameObject();
-  GalleryPopup& popup = MakePopup(scene, &panel.gameObject(), "DimPopup", 260, 100, 300, 96, "Popup",
+  GalleryPopup& popup = MakePopup(scene, &panel.gameObject(), "DimPopup", 230, 100, 300, 96, "Popup",
                                   {true, true, true, BasePopupControl::PopupAnimationType::Slide});
+  // A sliding popup rests at anchored x 0: centred on the panel's middle.
+  RectTransform& pr = *engine::AsRect(popup.gameObject());
+  UiRectExtensions::SetAnchorPresets(pr, AnchorPresets::MiddleCenter);
+  pr.SetAnchoredPosition({0, -12});
   popup.Show(false);
   dim_ = &popup;
   slide_ = &popup;
@@ -507,8 +520,8 @@ void Gallery::ToggleSlidePopup() {
 
 void Gallery::ShowAlert() {
   ShowEditorSimpleAlert(*scene_, "Device offline. Remove the device?",
-                        {SimpleAlertButton{"Cancel", Rgb(0x1D2529), nullptr},
-                         SimpleAlertButton{"Remove", {1, 0, 0, 1}, nullptr}});
+                        {SimpleAlertButton{"Cancel", std::nullopt, nullptr},
+                         SimpleAlertButton{"Remove", Color{1, 0, 0, 1}, nullptr}});
 }
 
 bool Gallery::Command(const std::vector<std::string>& words) {
@@ -532,7 +545,9 @@ bool Gallery::Command(const std::vector<std::string>& words) {
     return true;
   }
   if (verb == "toast") {
-    if (arg == "loading") ToastUtils::ShowLoading(words.size() > 2 ? words[2] : "Loading devices", false);
+    std::string rest;  // the words after the kind, as the line had them
+    for (size_t i = 2; i < words.size(); ++i) rest += (i > 2 ? " " : "") + words[i];
+    if (arg == "loading") ToastUtils::ShowLoading(rest.empty() ? "Loading devices" : rest, false);
     else if (arg == "result") CenterIconToast::MakeResult(words.size() > 2 && words[2] == "fail" ? "Failed" : "Saved", words.size() <= 2 || words[2] != "fail", false).Show(1.0f, nullptr);
     else if (arg == "text") ToastUtils::ShowToast("A room of that name exists already.", ToastUtils::defaultShowDuration);
     else if (arg == "dismiss") ToastUtils::DismissLoading();
@@ -545,13 +560,6 @@ bool Gallery::Command(const std::vector<std::string>& words) {
   }
   if (verb == "focus") {
     if (engine::InputField* f = field_.get()) f->ActivateInputField();
-    return true;
-  }
-  if (verb == "type") {
-    // Words joined by single spaces, as the line had them.
-    std::string text;
-    for (size_t i = 1; i < words.size(); ++i) text += (i > 1 ? " " : "") + words[i];
-    engine::UiSystem::Of(*scene_).TypeText(text);
     return true;
   }
   return false;

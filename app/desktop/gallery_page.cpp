@@ -38,7 +38,10 @@ class GalleryPage final : public DesktopPage {
       for (size_t i = 0; i < dialog.widgets.size(); ++i) {
         if (!dialog.widgets[i].visible) continue;
         const int64_t id = dialog.id;
-        buttons.push_back({dialog.widgets[i].title, dialog.widgets[i].titleColor, [weak, id, i] {
+        // A Destructive button's red holds; the others take the dialog's themed text colour.
+        std::optional<engine::Color> colour;
+        if (dialog.widgets[i].titleColor != engine::Color::black) colour = dialog.widgets[i].titleColor;
+        buttons.push_back({dialog.widgets[i].title, colour, [weak, id, i] {
                              if (auto alerts = weak.lock()) alerts->Press(id, i);
                            }});
       }

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-
 #include "resources/resource_getter.h"
 #include "services/zent_logger.h"
 #include "ui/color_extension.h"

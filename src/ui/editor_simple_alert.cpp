@@ -2,6 +2,7 @@
 
 #include "resources/resource_getter.h"
 #include "ui/scene_object_extensions.h"
+#include "ui/themed_controls.h"
 
 namespace quill {
 
@@ -30,7 +31,13 @@ EditorSimpleAlert* ShowEditorSimpleAlert(engine::Scene& scene, const std::string
     if (auto* title = button->gameObject().GetComponentInChildren<engine::Text>(true)) {
       title->richText = false;
       title->SetText(buttons[i].title);
-      title->SetColor(buttons[i].titleColor);
+      if (buttons[i].titleColor) {
+        title->SetColor(*buttons[i].titleColor);
+        // The given colour holds in both themes.
+        if (auto* mgr = alert->gameObject().GetComponent<GraphicColorMgr>())
+          for (auto& entry : mgr->darkColors)
+            if (entry.graphic.get() == title) entry.color = *buttons[i].titleColor;
+      }
     }
     std::function<void()> action = buttons[i].onClick;
     button->onClick.Add([self, action] {

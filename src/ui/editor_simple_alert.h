@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,11 @@ class EditorSimpleAlert : public BasePopupControl {
   engine::Ref<engine::Text> messageText;
 };
 
-// One button of a dialog to show: its title, the title's colour and what a click does.
+// One button of a dialog to show: its title, the title's colour (none: the template's themed
+// text colour) and what a click does.
 struct SimpleAlertButton {
   std::string title;
-  engine::Color titleColor = engine::Color::black;
+  std::optional<engine::Color> titleColor;
   std::function<void()> onClick;
 };
 

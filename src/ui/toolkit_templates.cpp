@@ -198,18 +198,21 @@ SceneObject* BuildEditorSimpleAlert(Scene& scene, SceneObject* parent) {
   rowSize.preferredHeightValue = rowSize.minHeightValue = style::kButtonHeight;
 
   auto& alert = root.AddComponent<EditorSimpleAlert>();
-  std::vector<engine::Graphic*> buttonImages;
+  std::vector<engine::Graphic*> buttonImages, buttonTitles;
   for (int i = 0; i < 2; ++i) {
     SceneObject* button = BuildButton(scene, "Button" + std::to_string(i), &row, "", Rgb(style::kTextColor), nullptr);
     button->AddComponent<engine::LayoutElement>().flexibleWidthValue = 1;
     alert.buttons.push_back(button->GetComponent<engine::Button>());
     buttonImages.push_back(button->GetComponent<Image>());
+    buttonTitles.push_back(button->GetComponentInChildren<Text>(true));
   }
   AddDarkColors(root, {{&dim, Rgb(0x000000, 0.64f)},
                        {&cardImage, Rgb(style::kSurfaceDark)},
                        {&messageText, Rgb(0xFFFFFF)},
                        {buttonImages[0], Rgb(style::kGroupedDark)},
-                       {buttonImages[1], Rgb(style::kGroupedDark)}});
+                       {buttonImages[1], Rgb(style::kGroupedDark)},
+                       {buttonTitles[0], Rgb(0xFFFFFF)},
+                       {buttonTitles[1], Rgb(0xFFFFFF)}});
   alert.messageText = &messageText;
   root.SetActive(true);
   return &root;

@@ -259,7 +259,7 @@ TEST_F(LayoutHelpersTest, SimpleAlertShowsTheGivenButtonsAndClosesOnAClick) {
   int confirmed = 0;
   EditorSimpleAlert* alert = ShowEditorSimpleAlert(
       scene, "设备离线是否移除设备？<b>x</b>",
-      {SimpleAlertButton{"Confirm", {1, 0, 0, 1}, [&] { ++confirmed; }}});
+      {SimpleAlertButton{"Confirm", engine::Color{1, 0, 0, 1}, [&] { ++confirmed; }}});
   ASSERT_NE(alert, nullptr);
   EXPECT_TRUE(alert->isShowing());
   EXPECT_EQ(alert->gameObject().parent(), nullptr);  // at the scene root

@@ -323,6 +323,16 @@ TEST_F(PopupTest, DimBackgroundSitsJustBelowThePopupAndClosesIt) {
   EXPECT_FALSE(bg);
 }
 
+TEST_F(PopupTest, PopupWithoutDimBackgroundKeepsItsSiblingPlace) {
+  TestPopup& popup = MakePopup(Type::None);
+  Ui("Later");
+  Frame();
+  popup.Show(false);
+  EXPECT_EQ(popup.gameObject().GetSiblingIndex(), 0);
+  popup.ensureSelfAtTopSiblingIndex();  // owners that need it ask
+  EXPECT_EQ(popup.gameObject().GetSiblingIndex(), canvasObject.childCount() - 1);
+}
+
 TEST_F(PopupTest, PopupDestroyedMidTweenRunsNoCompletion) {
   for (const Type type : {Type::Slide, Type::Alpha}) {
     TestPopup& popup = MakePopup(type, true, true, true);

@@ -94,6 +94,17 @@ TEST_F(TextViewsTest, RetryViewHidesTheImageButKeepsTheButtonWiring) {
   EXPECT_EQ(reloads, 1);
   view->Setup("Try again", true);
   EXPECT_TRUE(view->reloadImage->gameObject().activeInHierarchy());
+
+  // Whatever the host sends is shown as written and laid out without trouble.
+  std::string longCjk;
+  for (int i = 0; i < 1250; ++i) longCjk += "\xE5\xAE\xA2";  // 1,250 CJK characters (3,750 bytes)
+  const std::string texts[] = {"", std::string(5000, 'x'), longCjk + "<color=#ff0000>" + longCjk, "</color><b>"};
+  for (const std::string& t : texts) {
+    view->Setup(t, true);
+    Frame();
+    EXPECT_EQ(view->errorTitle->PlainText(), t);
+    EXPECT_FALSE(view->errorTitle->Lines().empty() && !t.empty());
+  }
 }
 
 TEST_F(TextViewsTest, ControlTemplatesCarryTheirFields) {

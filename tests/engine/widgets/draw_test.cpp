@@ -61,6 +61,22 @@ TEST_F(DrawTest, CanvasGroupAlphaReachesGraphicsSpritesAndLines) {
   EXPECT_FLOAT_EQ(GroupAlpha(arc), 0.5f);
 }
 
+TEST_F(DrawTest, TiledSpritesRepeatUnlessTheyHaveBorders) {
+  // A 30-pixel sprite tiles a 70 x 30 rectangle three times (the last tile cut).
+  Image& tiled = ImageAt("Tiled", {300, 300}, {70, 30});
+  tiled.SetSprite(Solid(30, 30));
+  tiled.type = ImageType::Tiled;
+  auto items = Draw()[0].items;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_NEAR(std::get<UiQuad>(items[2].shape).uvMax.x, 1.0f / 3, 1e-5f);
+  // With borders (a shadow) its corners stay fixed as when sliced: nine parts, not tiles.
+  tiled.SetSprite(Solid(30, 30, {10, 10, 10, 10}));
+  engine::UseRect(tiled.gameObject()).SetSizeDelta({200, 100});
+  items = Draw()[0].items;
+  ASSERT_EQ(items.size(), 9u);
+  EXPECT_EQ(std::get<UiQuad>(items[0].shape).max - std::get<UiQuad>(items[0].shape).min, (Vector2{10, 10}));
+}
+
 TEST_F(DrawTest, ImagesBecomeQuadsSlicesAndFills) {
   Image& sliced = ImageAt("Sliced", {300, 300}, {200, 100});
   sliced.SetSprite(Solid(30, 30, {10, 10, 10, 10}));

@@ -90,6 +90,23 @@ TEST(AlertApiEditor, PressRunsTheButtonsActionAndClosesTheDialog) {
   EXPECT_EQ(pressed, 1);
 }
 
+TEST(AlertApiEditor, PresenterShowsEachDialogAndItsClickPresses) {
+  AlertApiEditor alerts;
+  std::vector<AlertDialog> shown;
+  alerts.SetPresenter([&](const AlertDialog& dialog) { shown.push_back(dialog); });
+  int removed = 0;
+  alerts.ShowAlertMessage("设备离线", "是否移除设备？",
+                          {NativeAlert::AlertButton("Cancel", nullptr, IOSButtonStyle::Cancel),
+                           NativeAlert::AlertButton("Remove", [&] { ++removed; }, IOSButtonStyle::Destructive)});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].messageText, "设备离线是否移除设备？");
+  EXPECT_EQ(shown[0].widgets[1].titleColor, (engine::Color{1, 0, 0, 1}));
+  // The shown dialog's button goes back through Press.
+  EXPECT_TRUE(alerts.Press(shown[0].id, 1));
+  EXPECT_EQ(removed, 1);
+  EXPECT_FALSE(alerts.Latest());
+}
+
 TEST(EngineBaseEventEditor, WritesLogRecordsAndAnalyticsToTheLocalLog) {
   std::vector<std::string> lines;
   EngineBaseEventEditor events([&](std::string_view line) { lines.emplace_back(line); });
