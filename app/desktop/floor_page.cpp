@@ -1,5 +1,5 @@
 // --page floor: the sample floor (desktop/sample_floor.h) whole through a FloorDisplayer, with doors
-// in shared walls and windows in the outer ones: the 2D plan, or the 3D walls with their holes and
+// in shared walls, windows in the outer ones and some furniture: the 2D plan, or the 3D walls with their holes and
 // the 3D doors and windows in them.
 //
 // Script lines: "mode 2d|3d" and "target floor|decoration|device" switch and relay out the floor.
@@ -25,6 +25,7 @@
 #include "floor_scene/floor_displayer.h"
 #include "floor_scene/floor_scene_templates.h"
 #include "floor_scene/plan_camera.h"
+#include "model/decoration_model.h"
 #include "model/opening_model.h"
 #include "resources/resource_manager.h"
 #include "services/live_string_table.h"
@@ -148,6 +149,14 @@ std::shared_ptr<OpeningModel> Opening(OpeningType type, Vector2 a, Vector2 b, fl
   return o;
 }
 
+std::shared_ptr<DecorationModel> Furniture(const char* kind, const char* category, Vector3 at, float turn, const char* room) {
+  auto d = std::make_shared<DecorationModel>(kind, kind, DecorationCategory(category));
+  d->position = at;
+  d->rotationEuler = {0, turn, 0};
+  d->parentRoom = room;
+  return d;
+}
+
 class FloorPage final : public DesktopPage {
  public:
   explicit FloorPage(PageEnv& env) : scene_(env.scene) {
@@ -189,6 +198,12 @@ class FloorPage final : public DesktopPage {
         Opening(OpeningType::Window, {1, 10}, {3, 10}, 1.2f, 0.8f, "floor_to_ceiling_window", "Room2"),  // up to the top
         Opening(OpeningType::Window, {5, 10}, {6.2f, 10}, 0.8f, 1.2f, "blinds", "Room3"),
         Opening(OpeningType::Window, {9, 7.5f}, {9, 8.5f}, 1.0f, 0.8f, "bay_window", "Room4"),
+    };
+    floor->decorations = {
+        Furniture("decorationDoubleBed", "Bedroom", {2, 0, 8.2f}, 0, "Room2"),
+        Furniture("decorationSingleSofa", "LivingRoom", {1.2f, 0, 2.5f}, 90, "Room0"),
+        Furniture("decorationSquareTable", "LivingRoom", {2.5f, 0, 2.5f}, 0, "Room0"),
+        Furniture("decorationToilet", "Bathroom", {8.3f, 0, 9.2f}, 180, "Room4"),
     };
     SceneObject& o = scene_.CreateObject("Sample");
     displayer_ = &o.AddComponent<FloorDisplayer>();
