@@ -149,12 +149,15 @@ struct App {
     renderer.reset();
   }
 
-  static void Back() { WriteLog(LogType::Log, "quill-desktop: Back"); }
+  void Back() {
+    WriteLog(LogType::Log, "quill-desktop: Back");
+    if (page) page->Back();
+  }
 
   bool Command(const std::vector<std::string>& words) { return page && page->Command(words); }
 
   ScriptHooks Hooks(std::function<void()> frame, const RenderContext& context) {
-    return {std::move(frame), [this, &context](const std::string& name) { Shot(context, name); }, &App::Back,
+    return {std::move(frame), [this, &context](const std::string& name) { Shot(context, name); }, [this] { Back(); },
             [this](const std::string& text) { UiSystem::Of(scene).TypeText(text); },
             [this](engine::UiKey key) { UiSystem::Of(scene).PressKey(key); },
             [this](const std::vector<std::string>& words) { return Command(words); }};
@@ -191,7 +194,7 @@ int RunHeadless(App& app, const std::vector<ScriptStep>& script) {
               app.shots.c_str());
   std::printf("frame times: %s\n", pacer.Summary().c_str());
   app.Stop();
-  return 0;
+  return app.page ? app.page->ExitCode() : 0;
 }
 
 struct WindowInput {
@@ -267,7 +270,7 @@ int RunWindow(App& app, std::unique_ptr<WindowContext> window, const std::vector
                             glfwGetMouseButton(w, GLFW_MOUSE_BUTTON_RIGHT) == GLFW_PRESS);
     if (input.back) {
       input.back = false;
-      App::Back();
+      app.Back();
     }
     const double now = glfwGetTime();
     app.scene.Step(static_cast<float>(std::min(now - last, 0.1)));
@@ -278,7 +281,7 @@ int RunWindow(App& app, std::unique_ptr<WindowContext> window, const std::vector
   }
   std::printf("frame times (target %d fps): %s\n", app.scene.quality.targetFrameRate, pacer.Summary().c_str());
   app.Stop();
-  return 0;
+  return app.page ? app.page->ExitCode() : 0;
 }
 
 int Run(int argc, char** argv) {
@@ -297,6 +300,7 @@ int Run(int argc, char** argv) {
   }
   App app;
   app.options = *parsed;
+  if (app.options.page.empty()) app.options.page = "dashboard";  // the sample home through the controller
   const std::filesystem::path data = DataFolderFor(app.options);
   app.shots = app.options.shots.value_or(data / "screenshots");
   const auto script = LoadScript(app.options);
@@ -310,7 +314,9 @@ int Run(int argc, char** argv) {
   RemoveStaleTemporaryFiles();  // what writers killed mid-write left behind
 
 #ifdef QUILL_HAS_FAKEHOST
-  if (app.options.startHost && PlayStartupTraffic(data, 1.5, app.options.chinese) != 0)
+  // The dashboard page starts the module on the fake host itself.
+  if (app.options.startHost && SplitPageSpec(app.options.page).first != "dashboard" &&
+      PlayStartupTraffic(data, 1.5, app.options.chinese) != 0)
     WriteLog(LogType::Warning, "quill-desktop: the fake host left start-up calls unanswered");
 #endif
 

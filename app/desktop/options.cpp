@@ -14,6 +14,7 @@ const char* const kUsage =
     "  --data DIR          the user's data folder (default: $XDG_DATA_HOME/quill)\n"
     "  --no-host           do not start the fake host\n"
     "  --lang en|zh        the string table the fake host sends (default en)\n"
+    "  --verbose           show host calls, answers and commands with their whole payloads\n"
     "  --page NAME[:ARGS]  show a page in place of the default scene (listed below)\n"
     "  --gallery [--dark]  the same as --page gallery (--page gallery:dark)\n"
     "  --robot-map N|FILE  the same as --page robot-map:N|FILE\n"
@@ -51,6 +52,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--no-host") {
       o.startHost = false;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

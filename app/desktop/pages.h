@@ -38,6 +38,10 @@ class DesktopPage {
   virtual void Key(int key, int mods) {}
   // Once before the program stops, while the scene still lives.
   virtual void Stop() {}
+  // The host's Back (the script's "back", Escape in the window); false when the page ignores it.
+  virtual bool Back() { return false; }
+  // The program's exit status once the run is over (a page's failed checks give 1).
+  virtual int ExitCode() const { return 0; }
 };
 
 // Builds the page into env.scene; null (after logging why) when it cannot.

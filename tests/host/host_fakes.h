@@ -79,6 +79,10 @@ class RecordingEventApi final : public MultiPlatformApi::EngineBaseEventApi {
     std::lock_guard lock(mutex_);
     return logs_;
   }
+  std::vector<std::string> analytics() const {
+    std::lock_guard lock(mutex_);
+    return analytics_;
+  }
   std::vector<std::string> raw() const {
     std::lock_guard lock(mutex_);
     return raw_;

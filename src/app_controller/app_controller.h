@@ -1,0 +1,236 @@
+// The scene's one controller: start-up inside the host and the host hand-over, the building and
+// its floor views, pages and view modes, the canvas swap and the building version alert.
+//
+// One engine component, split over files by concern:
+//   app_controller.cpp           construction, activation, start, frames, pause/resume, teardown,
+//                                the engine log hook, the furniture catalogue, dashboard contexts;
+//   app_controller_floors.cpp    building reload, floor views, floor choice and slide, the
+//                                unsaved-edits check and its timer;
+//   app_controller_modes.cpp     pages, view modes, edit target and the canvas swap;
+//   app_controller_version.cpp   the building version alert;
+//   app_controller_pending.cpp   members whose behaviour belongs to later work (cameras and zoom,
+//                                render quality, devices, dispatch, snapping, menus): they keep
+//                                their names and do the least that is safe.
+//
+// Main thread only, except HandleApplicationLog (any thread) and the cache timer's tick (a worker
+// thread; it only enqueues).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app_controller/controller_editor.h"
+#include "engine/assets/model_resource_config.h"
+#include "engine/base/events.h"
+#include "engine/base/log.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
+#include "engine/tween/ease.h"
+#include "floor_scene/plan_interfaces.h"
+#include "host/app_interfaces.h"
+#include "host/host_records.h"
+#include "host/multi_platform_api.h"
+#include "services/live_string_table.h"
+#include "services/native_device_list_fetcher.h"
+#include "store/al_data_context.h"
+#include "store/cache_refresh_timer.h"
+#include "store/store_interfaces.h"
+
+namespace engine {
+class Camera;
+class Light;
+}  // namespace engine
+
+namespace quill {
+
+class BaseActionElement;
+class BuildingModel;
+class FloorModel;
+class FloorDisplayer;
+
+enum class BDModelVersionToastType : int { loadNoModelLUVHighToast = 0, loadLUVLowToast = 1, loadLUVHighToast = 2 };
+
+class AppController final : public engine::Component,
+                            public IAppController,
+                            public IStoreController,
+                            public IPlanController {
+ public:
+  // ---- Construction constants
+  static constexpr int FLOOR_INDEX_INVALID = -1000;
+  static constexpr float floorMoveDuration = 0.75f;
+  static constexpr float RealBuildingSizePerPixel = 1.0f / 140.0f;
+  static constexpr float floor2DScaleMax = 4;
+  static constexpr float kFloor2DScaleMinDefault = 0.25f;
+  static constexpr int kActivationTargetFrameRate = 45;
+  static constexpr float kTapThresholdSeconds = 0.3f;
+  // The ease of the floor slide: keys (0, 0, out-tangent 3.5) and (1, 1, in-tangent 0).
+  static engine::AnimationCurve animCurve();
+
+  // Reads the host's objects and hands over the command receiver when the controller becomes
+  // active. The platform sets it before the scene starts (the Android build: the Java host
+  // start-up); unset, the host services installed in MultiPlatformApiFactory (the desktop's fake
+  // host) are used as they are. Returns false when the host's objects are missing: the controller
+  // then logs and goes on without a host.
+  static inline std::function<bool()> hostInterfaceInit;
+
+  AppController();
+  ~AppController() override;
+
+  static AppController* sharedInstance() { return shared_.get(); }
+
+  // ---- Scene references (set by the scene before activation; each may be missing)
+  engine::Ref<engine::Camera> camera2DRef;
+  engine::Ref<engine::Camera> camera3DRef;
+  engine::Ref<engine::Light> DirectionalLight;
+  // The background plane; its mesh collider is handed to every floor view.
+  engine::Ref<engine::SceneObject> fullWorldPlane;
+  engine::Ref<engine::SceneObject> Canvas;
+  engine::Ref<engine::SceneObject> Canvas_Vertical;
+  IControllerEditor* floor2DEditor = nullptr;
+  IControllerEditor* floor2DEditor_Vertical = nullptr;
+  IFreeCamera* freeCameraRef = nullptr;
+  // Enabled with the 3D camera (the 3D camera controller component and its pointer ray casters).
+  engine::Ref<engine::Component> freeCameraComponent;
+  std::vector<engine::Ref<engine::Component>> camera3DRaycasters;
+
+  // ---- State
+  ALDataContext abstractLayer;
+  // The room selected now (the element dispatch keeps it) and the one selected before the last
+  // canvas swap (so the editor can select it again).
+  engine::Ref<RoomController> selectedRoomController;
+  engine::Ref<RoomController> lastSelectedRoomController;
+  std::unique_ptr<NativeDeviceListFetcher> deviceListFetcher = std::make_unique<NativeDeviceListFetcher>();
+  int fromFloorIndex = FLOOR_INDEX_INVALID;
+  bool isAppEnable() const { return _isAppEnable; }
+  const engine::ModelResourceConfig& ModelResourceConfig() const override { return _modelResourceConfig; }
+
+  // ---- Events
+  using DashboardContextHandler = std::function<void(const DashboardContext& previous, const DashboardContext& info)>;
+  using OldContextHandler = std::function<void(const DashboardContext& info)>;
+  // Single handlers: the editor that starts last assigns itself.
+  DashboardContextHandler onDashboardContextUpdate;
+  OldContextHandler oldDashboardContextUpdate;
+  engine::Event<BuildingPreviewMode> onPreviewModeDidChangedAction;
+
+  // ---- Start-up and host hand-over
+  void InitAndroidInterface();
+  void LoadModelResourceConfig();
+  // The engine log hook: errors, assertions and exceptions become one error record each.
+  static void HandleApplicationLog(std::string_view condition, std::string_view stackTrace, engine::LogType type);
+  void ZentfirbaseUseTime();
+  void UpdateDashboardContext(const DashboardContext& info) override;
+  void UpdateOldContext(const DashboardContext& info) override;
+  const DashboardContext* CurrentDashboardContext() const override { return &abstractLayer.dashboardContext; }
+  int UserRenderSelected() override;
+  void ResetDeviceListFetcher() { deviceListFetcher = std::make_unique<NativeDeviceListFetcher>(); }
+  // The application went to the background (true) or came back (false).
+  void OnApplicationPause(bool pause);
+
+  // ---- Building and floor views
+  void ReloadBuilding(std::shared_ptr<BuildingModel> building, bool needResetFloors) override;
+  void ReloadAllFloorDisplayers();
+  void ClearChildrenSceneObject(bool needResetFloors);
+  void Reset3DSceneObjects(bool needResetFloors);
+  void ResetFloors();
+  void ReloadCurrentFloor(std::shared_ptr<FloorModel> floor, bool onlyResetDecoration, bool onlyResetOpening) override;
+  FloorDisplayer* currentDisplayer() override;
+  // The scene objects of the floor views, one per floor in building order.
+  const std::vector<engine::Ref<engine::SceneObject>>& floorObjects() const { return floorObjects_; }
+  const std::vector<FloorDisplayer*>& floorDisplayers() const { return floorDisplayers_; }
+  void OnChouseFloor(AreaType areaType, int focusFloorIndex);
+  void ShowFloorSelcetAnim(int toFloorIndex);
+  // The one unsaved-edits timer; made stopped on the first call, kept on later ones.
+  CacheRefreshTimer& createRefreshCacheDataTimer();
+  CacheRefreshTimer* refreshCacheDataTimer() { return aTimer_.get(); }
+  // Stops the timer for good (each editor's teardown calls it; the second call does nothing).
+  void DisposeRefreshCacheDataTimer();
+  bool CurrentBuildingHasModified() override;
+  // True while CurrentBuildingHasModified takes the selection off the elements and puts it back:
+  // the selection dispatch ignores what that raises.
+  bool isCheckingModification() const { return checkingModification_; }
+  // Every selected plan element of the scene, roots in order, depth first (active objects only).
+  std::vector<BaseActionElement*> AllSelectedBaseActionElements();
+  void BackupDeviceLocationsOfFloorViews() override;
+  int ModelResourceVersion() const override { return _modelResourceConfig.modelResourceVersion; }
+
+  // ---- Pages, modes and the canvas
+  static Page CurrentPage() { return IAppController::CurrentPage(); }
+  static void SetCurrentPage(Page page);
+  BuildingPreviewMode previewMode() const override { return _previewMode; }
+  EditTarget editTarget() const override { return _editTarget; }
+  bool isInEditOrPreview() const { return _previewMode != BuildingPreviewMode::Preview3DInteractable; }
+  void SwitchToPreviewMode(BuildingPreviewMode mode);
+  void SwitchToEditTarget(EditTarget target) { _editTarget = target; }
+  IControllerEditor* CurrentFloor2DEditor() override;
+  engine::SceneObject* CurrentCanvas();
+  void UpdateCanvas(bool isLandscape);
+  void UpdateCanvasToCurrentScene(bool fromsave);
+  bool isOrientationLandscape() const override { return _isOrientationLandscape; }
+  const LiveStringTable& strings() const override { return LiveStringTable::Instance(); }
+
+  // ---- Version alert
+  void showBuildingModelToast(BDModelVersionToastType type, int lastUpdateVersion, const std::string& lastUpdateDigest);
+
+  // ---- Members of later work (see app_controller_pending.cpp)
+  void FilterDevice(const InvokeQuillFilterDevice& deviceFilter) override;
+  void SetAllDevicesShow(bool needShow) override;
+  void BatchUpdateDevicesState(const InvokeQuillUpdateDeviceState& invokeQuillUpdate) override;
+  void DeleteDevice(const std::string& deviceId) override;
+  void SetRenderQuality(RenderQualityLevel level, bool isRecommendLevel) override;
+  RenderQualityLevel QualityLevel() const override { return _qualityLevel; }
+  void FetchAndUpdateDevices(std::function<void(Result<FetchDeviceResponse>)> callback, bool fromCacheOnly) override;
+  void DeselectAll() override;
+  engine::Camera* camera2D() override { return camera2DRef.get(); }
+  engine::Camera* camera3D() override { return camera3DRef.get(); }
+  IFreeCamera* freeCamera() override { return freeCameraRef; }
+  float ScreenSizeToWorld2D(float screenSize) override;
+  float World2DSizeToScreen(float worldSize) override;
+  float InverseTransformScreenSize(const engine::Transform& transform, float screenSize) override;
+  float wall2DLineWidth() override;
+  float floor2DScale() const override { return _floor2DScale; }
+  engine::Vector3 WallPanningAdsorbDelegate(RoomController* panRoomController, const std::shared_ptr<LinearWallModel>& wall,
+                                            engine::Vector3 panDiff, FingerGestureState state) override;
+  void MoveDecorationElement(DecorationElement* element, FingerGestureState state, engine::Vector3 panDiff) override;
+  void WallMenuClickDelegate(ToolMenu* toolMenu, const ToolMenuItem& clickItem) override;
+  ToolMenuClickDelegate WrapStashCommandMenuClick(ToolMenuClickDelegate toolMenuClickDelegate) override;
+  UserCache& userCache() override { return abstractLayer.userCache(); }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  static bool IsLandscapeOrientation();
+  void SlideFloor(engine::SceneObject& object, engine::Vector3 to, std::function<void()> done);
+
+  static inline engine::Ref<AppController> shared_;
+
+  bool _isAppEnable = false;
+  bool _isOrientationLandscape = false;
+  bool checkingModification_ = false;
+  BuildingPreviewMode _previewMode = BuildingPreviewMode::Preview2D;
+  EditTarget _editTarget = EditTarget::Floor;
+  RenderQualityLevel _qualityLevel = RenderQualityLevel::Medium;
+  RenderQualityLevel _recommendQualityLevel = RenderQualityLevel::Medium;
+  float _floor2DScale = 1;
+  float _wall2DLineWidth = 0;
+  double recordTime_ = 0;  // engine clock seconds at the start of the interaction period
+  engine::ModelResourceConfig _modelResourceConfig;
+  std::shared_ptr<MultiPlatformApi::QuillLifecycle> lifcycleObserver;
+  std::vector<engine::Ref<engine::SceneObject>> floorObjects_;
+  std::vector<FloorDisplayer*> floorDisplayers_;
+  std::unique_ptr<CacheRefreshTimer> aTimer_;
+  int64_t logHook_ = 0;
+  engine::Event<bool>::Id canvasHandler_ = 0;
+  engine::Event<bool>::Id pauseHandler_ = 0;
+  bool hasHost_ = false;
+};
+
+}  // namespace quill

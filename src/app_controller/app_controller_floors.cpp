@@ -1,0 +1,300 @@
+// The building and its floor views: reload, the current floor view, the floor choice with its
+// slide in 3D, the unsaved-edits check and its timer.
+#include <cmath>
+
+#include "app_controller/app_controller.h"
+#include "engine/base/format.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/physics.h"
+#include "engine/scene/scene.h"
+#include "engine/tween/tween.h"
+#include "floor_scene/base_action_element.h"
+#include "floor_scene/floor_displayer.h"
+#include "floor_scene/room_controller.h"
+#include "model/building_json.h"
+#include "model/building_model.h"
+#include "model/device_model.h"
+#include "model/floor_model.h"
+#include "model/room_model.h"
+#include "host/native_method_center.h"
+#include "services/zent_logger.h"
+#include "store/stash_command.h"
+
+namespace quill {
+
+namespace {
+
+// A floor's centre and diagonal as its view measured them when it last centred itself.
+engine::Vector3 FloorCenterOf(FloorDisplayer* view) { return view ? view->FloorCenter : engine::Vector3{}; }
+float MaxLenOf(FloorDisplayer* view) { return view ? view->MaxLen : 0; }
+
+}  // namespace
+
+void AppController::ReloadBuilding(std::shared_ptr<BuildingModel> building, bool needResetFloors) {
+  abstractLayer.setSavingContextOfID(std::nullopt);
+  if (!building) building = abstractLayer.LoadSavedBuilding();
+  // The fallback carries the current floor-data version and the catalogue's version, unlike a bare
+  // model, so the next load does not migrate (and lose) its doors' and windows' flips.
+  if (!building) building = BuildingModel::CreateDefaultBuilding(ModelResourceVersion());
+  if (!building->floors.empty() &&
+      (building->selectedFloorIndex < 0 || building->selectedFloorIndex >= static_cast<int>(building->floors.size()))) {
+    ZentLogger::LogError(engine::Format("ReloadBuilding: selectedFloorIndex {0} outside {1} floors, showing floor 0",
+                                        building->selectedFloorIndex, building->floors.size()));
+    building->selectedFloorIndex = 0;
+  }
+  abstractLayer.setBuildingModel(building);
+  ClearChildrenSceneObject(needResetFloors);
+  ReloadAllFloorDisplayers();
+  const bool hasFloors = !building->floors.empty();
+  if (hasFloors) {
+    if (IControllerEditor* editor = CurrentFloor2DEditor()) editor->AlarmManagerDeviceUpdate(building->floors);
+    building->SetupFloorsDefaultNames();
+  }
+  LoadBuildingResult result;
+  result.hasBuildingInfo = hasFloors;
+  result.isSucceed = hasFloors;
+  if (NativeMethodCenter* center = NativeMethodCenter::Instance()) center->OnLoadBuildingComplete(result);
+}
+
+void AppController::ClearChildrenSceneObject(bool needResetFloors) {
+  for (auto& object : floorObjects_) engine::DestroyUniversal(object);
+  Reset3DSceneObjects(needResetFloors);
+}
+
+void AppController::Reset3DSceneObjects(bool needResetFloors) {
+  if (needResetFloors) ResetFloors();
+}
+
+void AppController::ResetFloors() {
+  floorObjects_.clear();
+  floorDisplayers_.clear();
+  abstractLayer.stashCommandManagerMap.clear();
+}
+
+void AppController::ReloadAllFloorDisplayers() {
+  for (auto& object : floorObjects_) engine::DestroyUniversal(object);
+  floorObjects_.clear();
+  floorDisplayers_.clear();
+  const auto& building = abstractLayer.buildingModel();
+  if (building) {
+    for (const auto& floor : building->floors) {
+      engine::SceneObject& object = scene().CreateObject(floor ? floor->name : std::string(), &gameObject());
+      object.SetActive(false);  // wired before it wakes
+      FloorDisplayer& view = object.AddComponent<FloorDisplayer>();
+      view.floor = floor;
+      view.roomCountChangedAction = [this] {
+        if (IControllerEditor* editor = CurrentFloor2DEditor()) {
+          editor->RefreshSaveButtonIfNeed();
+          editor->RefreshEditTargetSegmentBar();
+        }
+      };
+      view.wallPanningAdsorbDelegate = [this](RoomController* room, const std::shared_ptr<LinearWallModel>& wall,
+                                              engine::Vector3 panDiff, FingerGestureState state) {
+        return WallPanningAdsorbDelegate(room, wall, panDiff, state);
+      };
+      // Pans and selection changes reach the element dispatch, which holds the handlers per class;
+      // selection notices raised by the modification check are not for it.
+      view.panGestureHandleDelegate = [](BaseActionElement*, const FingerGesture&, engine::Vector3) {};
+      view.elementSelectChangedAction = [](engine::SceneObject*, bool) {};
+      view.toolMenuClickDelegate = WrapStashCommandMenuClick(
+          [this](ToolMenu* menu, const ToolMenuItem& item) { WallMenuClickDelegate(menu, item); });
+      if (fullWorldPlane)
+        view.fullScreenGridPlaneMeshCollider = engine::Ref<engine::MeshCollider>(fullWorldPlane->GetComponent<engine::MeshCollider>());
+      floorObjects_.emplace_back(&object);
+      floorDisplayers_.push_back(&view);
+      object.SetActive(true);
+    }
+  }
+  if (IControllerEditor* editor = CurrentFloor2DEditor()) editor->LayoutWhenChanged();
+}
+
+FloorDisplayer* AppController::currentDisplayer() {
+  const auto& building = abstractLayer.buildingModel();
+  if (!building || building->selectedFloorIndex < 0 ||
+      building->selectedFloorIndex >= static_cast<int>(floorDisplayers_.size())) {
+    ZentLogger::LogError(engine::Format("currentDisplayer is null {0}",
+                                        building ? std::to_string(building->selectedFloorIndex) : std::string()));
+    return nullptr;
+  }
+  return floorDisplayers_[building->selectedFloorIndex];
+}
+
+void AppController::ReloadCurrentFloor(std::shared_ptr<FloorModel> floor, bool onlyResetDecoration, bool onlyResetOpening) {
+  if (!floor) return;
+  if (FloorDisplayer* view = currentDisplayer()) {
+    if (onlyResetDecoration) {
+      view->ReloadOpeningDecorationSceneObject(false, floor);
+    } else if (onlyResetOpening) {
+      view->ReloadOpeningDecorationSceneObject(true, floor);
+    } else {
+      view->ReloadFlooar(floor);
+    }
+  }
+  IControllerEditor* editor = CurrentFloor2DEditor();
+  if (!editor) return;
+  editor->SetupChildrenActive();
+  switch (_editTarget) {
+    case EditTarget::Decoration: editor->RefreshPickDecorationMenu(true); break;
+    case EditTarget::Floor: editor->RefreshPickRoomOpeningMenu(true); break;
+    case EditTarget::Device: break;
+  }
+}
+
+void AppController::OnChouseFloor(AreaType areaType, int focusFloorIndex) {
+  ZentLogger::Log("Focus Area changed, index: " + std::to_string(focusFloorIndex));
+  abstractLayer.isWholeBuildingViewing = areaType == AreaType::WHOLE_BUILDING;
+  SelectAreaChangeRequest request;
+  request.selectArea = areaType;
+  if (areaType == AreaType::FLOOR || areaType == AreaType::ROOM) {
+    const auto& building = abstractLayer.buildingModel();
+    const int count = building ? static_cast<int>(building->floors.size()) : 0;
+    if (focusFloorIndex < 0 || focusFloorIndex >= count || focusFloorIndex >= static_cast<int>(floorObjects_.size())) {
+      // An index outside the floors would write a bad selection and read past the views.
+      ZentLogger::LogError(engine::Format("OnChouseFloor: floor index {0} outside {1} floors, ignored", focusFloorIndex, count));
+      return;
+    }
+    building->selectedFloorIndex = focusFloorIndex;
+    if (const auto& floor = building->floors[focusFloorIndex]) {
+      for (const auto& device : floor->GetAllDeviceModels()) request.deviceIds.push_back(device->deviceID());
+    }
+    if (const auto current = abstractLayer.currentFloorModel()) {
+      request.areaId = current->ID();
+      request.areaName = current->name;
+    }
+    ShowFloorSelcetAnim(focusFloorIndex);
+  }
+  // WHOLE_BUILDING sets only the viewing flag: no floor has its index.
+  if (is3DInteractable()) {
+    if (NativeMethodCenter* center = NativeMethodCenter::Instance()) center->OnSelectAreaChanged(request);
+  }
+}
+
+void AppController::SlideFloor(engine::SceneObject& object, engine::Vector3 to, std::function<void()> done) {
+  engine::tween::Kill(object.transform(), false);
+  engine::tween::LocalMove(object.transform(), to, floorMoveDuration).SetEase(animCurve()).OnComplete(std::move(done));
+}
+
+void AppController::ShowFloorSelcetAnim(int toFloorIndex) {
+  ZentLogger::LogFormat(ZentLogTag::Floor2D, "FocusOnFloorAtIndex from:{0},to:{1}", fromFloorIndex, toFloorIndex);
+  const int count = static_cast<int>(floorObjects_.size());
+  if (toFloorIndex < 0 || toFloorIndex >= count) return;
+  if (fromFloorIndex == FLOOR_INDEX_INVALID || fromFloorIndex >= count || fromFloorIndex < 0) fromFloorIndex = toFloorIndex;
+  engine::SceneObject* last = floorObjects_[fromFloorIndex].get();
+  engine::SceneObject* current = floorObjects_[toFloorIndex].get();
+  if (!last || !current) return;
+  FloorDisplayer* lastView = fromFloorIndex < static_cast<int>(floorDisplayers_.size()) ? floorDisplayers_[fromFloorIndex] : nullptr;
+  FloorDisplayer* currentView = toFloorIndex < static_cast<int>(floorDisplayers_.size()) ? floorDisplayers_[toFloorIndex] : nullptr;
+  for (auto& object : floorObjects_)
+    if (object) object->SetActive(object.get() == last);
+
+  if (toFloorIndex == fromFloorIndex || is2D()) {
+    for (auto& object : floorObjects_)
+      if (object) object->SetActive(object.get() == current);
+    fromFloorIndex = toFloorIndex;
+    if (currentView) currentView->LookAtCenter(true);
+    return;
+  }
+  if (currentView) currentView->LookAtCenter(false);
+  engine::Vector3 up = engine::Vector3::up;
+  float r = 0;
+  if (engine::Camera* cam = camera3DRef.get()) {
+    up = cam->transform().up();
+    r = cam->transform().position().magnitude();
+  }
+  const float dLast = MaxLenOf(lastView) * 0.5f + r * 0.58f;
+  const float dCur = MaxLenOf(currentView) * 0.5f + r * 0.58f;
+  const float sign = fromFloorIndex < toFloorIndex ? 1.0f : -1.0f;
+  engine::Ref<engine::SceneObject> lastRef(last), currentRef(current);
+  SlideFloor(*last, up * (-sign * dLast) - FloorCenterOf(lastView), [lastRef] {
+    if (lastRef) lastRef->SetActive(false);
+  });
+  current->SetActive(true);
+  if (currentView) currentView->UpdateIconPerFreame = true;
+  current->transform().SetLocalPosition(up * (sign * dCur) - FloorCenterOf(currentView));
+  engine::Ref<FloorDisplayer> currentViewRef(currentView);
+  SlideFloor(*current, engine::Vector3{} - FloorCenterOf(currentView), [currentViewRef] {
+    if (currentViewRef) currentViewRef->UpdateIconPerFreame = false;
+  });
+  fromFloorIndex = toFloorIndex;
+}
+
+CacheRefreshTimer& AppController::createRefreshCacheDataTimer() {
+  if (!aTimer_) aTimer_ = std::make_unique<CacheRefreshTimer>(abstractLayer);
+  return *aTimer_;
+}
+
+void AppController::DisposeRefreshCacheDataTimer() {
+  if (aTimer_) aTimer_->Dispose();
+}
+
+bool AppController::CurrentBuildingHasModified() {
+  if (const auto manager = abstractLayer.currentStashCommandManager(); manager && manager->undoStep() > 0) {
+    ZentLogger::LogFormat("modified true undoStep:{0} ", manager->undoStep());
+    return true;
+  }
+  const auto& building = abstractLayer.buildingModel();
+  auto saved = abstractLayer.LoadSavedBuilding();
+  if (!saved) saved = BuildingModel::CreateDefaultBuilding(ModelResourceVersion());
+  const size_t floorCount = building ? building->floors.size() : 0;
+  if (floorCount != saved->floors.size()) return true;
+  // The selection flags the elements store in their models must not count: while the check takes
+  // the selection off and puts it back, the selection dispatch ignores the notices.
+  checkingModification_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{checkingModification_};
+  for (size_t i = 0; i < floorCount; ++i) {
+    const auto& cur = building->floors[i];
+    const auto& sav = saved->floors[i];
+    if (!cur || !sav) {
+      if (cur != sav) return true;
+      continue;
+    }
+    if (cur->ID() != sav->ID()) return true;
+    std::vector<BaseActionElement*> tempSelectedElements;
+    if (cur == abstractLayer.currentFloorModel()) {
+      tempSelectedElements = AllSelectedBaseActionElements();
+      for (BaseActionElement* element : tempSelectedElements) {
+        element->setIsSelected(false);
+        element->SetNeedUpdate(true);
+      }
+    }
+    auto copy = ReadFloorJson(FloorToJson(*cur));
+    for (BaseActionElement* element : tempSelectedElements) element->setIsSelected(true);
+    if (!copy) return true;
+    for (const auto& device : copy->GetAllDeviceModels()) device->CleanDeviceInfo();
+    for (const auto& device : sav->GetAllDeviceModels()) device->CleanDeviceInfo();
+    const std::string savedJson = FloorToJson(*sav);
+    const std::string currentJson = FloorToJson(*copy);
+    if (savedJson != currentJson) {
+      ZentLogger::LogFormat("modified true savedJson:{0} currentJson{1}", savedJson, currentJson);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<BaseActionElement*> AppController::AllSelectedBaseActionElements() {
+  std::vector<BaseActionElement*> out;
+  for (engine::SceneObject* root : scene().roots())
+    for (engine::SceneObject* o : root->Descendants(false))
+      for (const auto& component : o->components())
+        if (auto* element = dynamic_cast<BaseActionElement*>(component.get()); element && element->isSelected())
+          out.push_back(element);
+  return out;
+}
+
+void AppController::BackupDeviceLocationsOfFloorViews() {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  const auto& building = abstractLayer.buildingModel();
+  if (building && !floorObjects_.empty()) {
+    for (const auto& floor : building->floors) {
+      if (!floor) continue;
+      for (const auto& device : floor->GetAllDeviceModels()) pairs.emplace_back(device->deviceID(), device->locationID());
+    }
+  }
+  deviceListFetcher->BackupLocationIDOfDevice(pairs);
+}
+
+}  // namespace quill
