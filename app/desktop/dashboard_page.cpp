@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app_controller/app_controller.h"
 #include "desktop/dashboard_stand_in.h"
 #include "desktop/pages.h"
@@ -19,6 +21,7 @@
 #include "engine/assets/built_bundle.h"
 #include "engine/base/files.h"
 #include "engine/base/json_record.h"
+#include "engine/base/message_router.h"
 #include "engine/scene/application.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/light.h"
@@ -27,6 +30,7 @@
 #include "host/desktop/sample_data.h"
 #include "host/host_commands.h"
 #include "host/native_method_center.h"
+#include "host/quill_support_func.h"
 #include "resources/resource_manager.h"
 #include "ui/gui_manager.h"
 
@@ -63,6 +67,14 @@ class Console {
   std::mutex mutex_;
   std::vector<std::string> host_, logs_;
 };
+
+// The callback identifier of an answer's envelope, for its console line; empty when there is none.
+std::string EnvelopeIdentifier(const std::string& text) {
+  const auto envelope = nlohmann::json::parse(text, nullptr, false);
+  if (!envelope.is_object()) return "";
+  const auto it = envelope.find("identifier");
+  return it != envelope.end() && it->is_string() ? it->get<std::string>() : "";
+}
 
 // The fake host's business calls, each shown as one line on the way through.
 class ShownBusiness final : public MultiPlatformApi::BusinessApi {
@@ -141,6 +153,13 @@ class DashboardPage final : public DesktopPage {
       if (!o.data) WriteSampleBuildingIfMissing(*SampleDashboardContext(data).floorPlanPath, 0);
     }
     bridge_.Activate();
+    // Answers and commands on their way in, one short line each.
+    engine::MessageRouter::Instance().SetObserver([this](std::string_view object, std::string_view method, const std::string& text) {
+      console_.Host(std::string(method == "OnNativeInvokeQuill" ? "command " : "answer ") + std::string(method) +
+                        (object == NativeMethodCenter::kObjectName ? "" : " to " + std::string(object)),
+                    EnvelopeIdentifier(text), text);
+    });
+    QuillSupportFunc::Instance().SetCommandObserver([this](std::string_view command) { console_.Host("command " + std::string(command), "", ""); });
     // The build's own archive (the controller's activation keeps an archive that is already open).
     if (!ResourceManager::mainBundle) ResourceManager::mainBundle = engine::Archive::Open(engine::kBuiltMainBundlePath);
 
@@ -174,7 +193,11 @@ class DashboardPage final : public DesktopPage {
     controllerObject_->SetActive(true);
   }
 
-  ~DashboardPage() override { bridge_.Deactivate(); }
+  ~DashboardPage() override {
+    engine::MessageRouter::Instance().SetObserver(nullptr);
+    QuillSupportFunc::Instance().SetCommandObserver(nullptr);
+    bridge_.Deactivate();
+  }
 
   bool Command(const std::vector<std::string>& words) override {
     const std::string& verb = words[0];

@@ -51,24 +51,29 @@ QuillSupportFunc& QuillSupportFunc::Instance() {
 }
 
 void QuillSupportFunc::FilterDevice(const InvokeQuillFilterDevice& filter) {
+  Notice("FilterDevice");
   QueueForController("FilterDevice", [filter](IAppController& c) { c.FilterDevice(filter); });
 }
 
 void QuillSupportFunc::SetAllDevicesShow(const InvokeQuillSetAllDeviceShow& setAllDeviceShow) {
+  Notice("SetAllDevicesShow");
   const bool show = setAllDeviceShow.allShow;
   QueueForController("SetAllDevicesShow", [show](IAppController& c) { c.SetAllDevicesShow(show); });
 }
 
 void QuillSupportFunc::UpdateDeviceState(const InvokeQuillUpdateDeviceState& updateDeviceState) {
+  Notice("UpdateDeviceState");
   QueueForController("UpdateDeviceState",
                      [payload = updateDeviceState](IAppController& c) { c.BatchUpdateDevicesState(payload); });
 }
 
 void QuillSupportFunc::ShowEditEntry() {
+  Notice("ShowEditEntry");
   QueueForEditor("ShowEditEntry", [](IFloorEditor& editor) { editor.EditButtonClicked(); });
 }
 
 void QuillSupportFunc::UpdateDashboardContext(const DashboardContext& context) {
+  Notice("UpdateDashboardContext");
   ZentLogger::LogFormat(
       "UpdateDashboardContext, userId:{0}, familyId:{1}, path:{2} version:{3} lastUpdateVersion:{4} "
       "lastUpdateDigest:{5}",
@@ -98,27 +103,32 @@ void QuillSupportFunc::UpdateDashboardContext(const DashboardContext& context) {
 }
 
 void QuillSupportFunc::SetStringLocalization(std::shared_ptr<const GlobalLocalization> localization) {
+  Notice("SetStringLocalization");
   ZentLogger::Log("SetStringLocalization");
   if (!localization) return;
   GlobalLocalization::SetCurrent(std::move(localization));
 }
 
 void QuillSupportFunc::SetUILuminanceMode(bool isDarkMode) {
+  Notice("SetUILuminanceMode");
   ZentLogger::Log(std::string("SetUILuminanceMode:") + BoolText(isDarkMode));
   QueueForTheme("SetUILuminanceMode", [isDarkMode](IThemeManager& m) { m.SetSystemLuminanceMode(isDarkMode); });
 }
 
 void QuillSupportFunc::SetDeviceStatusMode(bool isPad, bool isLandscape) {
+  Notice("SetDeviceStatusMode");
   ZentLogger::LogFormat("SetDeviceStatusMode,isPad:{0};isLandscape:{1}", isPad, isLandscape);
   QueueForTheme("SetDeviceStatusMode",
                 [isPad, isLandscape](IThemeManager& m) { m.SetSystemDeviceStatusMode(isPad, isLandscape); });
 }
 
 void QuillSupportFunc::SetRenderQuality(RenderQualityLevel level) {
+  Notice("SetRenderQuality");
   QueueForController("SetRenderQuality", [level](IAppController& c) { c.SetRenderQuality(level, true); });
 }
 
 bool QuillSupportFunc::OnBackPressed() {
+  Notice("OnBackPressed");
   const Page page = IAppController::CurrentPage();
   const int value = static_cast<int>(page);
   const bool handled = value >= static_cast<int>(Page::EditRoom) && value <= static_cast<int>(Page::Preview);
@@ -128,6 +138,7 @@ bool QuillSupportFunc::OnBackPressed() {
 }
 
 void QuillSupportFunc::RemoveDevice(const std::string& deviceId) {
+  Notice("RemoveDevice");
   QueueForController("RemoveDevice", [deviceId](IAppController& c) { c.DeleteDevice(deviceId); });
 }
 

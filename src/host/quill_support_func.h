@@ -5,6 +5,9 @@
 // and dropped.
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include <memory>
 #include <string>
 
@@ -53,8 +56,16 @@ class QuillSupportFunc final : public NativeInvokeQuillHandle {
   void OnFindNewDevice() {}
   void SetDeviceStatusMode(bool isPad, bool isLandscape);
 
+  // Sees the name of every command as it arrives, on the arriving thread (a console showing the
+  // host's traffic). Null removes it. Set it while no host thread is sending.
+  void SetCommandObserver(std::function<void(std::string_view command)> observer) { observer_ = std::move(observer); }
+
  private:
   QuillSupportFunc() = default;
+  void Notice(std::string_view command) const {
+    if (observer_) observer_(command);
+  }
+  std::function<void(std::string_view)> observer_;
 };
 
 }  // namespace quill

@@ -28,16 +28,24 @@ bool MessageRouter::HasReceiver(std::string_view objectName) const {
   return receivers_.find(objectName) != receivers_.end();
 }
 
+void MessageRouter::SetObserver(Observer observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
+}
+
 bool MessageRouter::Deliver(std::string_view objectName, std::string_view methodName, const std::string& text) {
   Handler handler;
+  Observer observer;
   {
     std::lock_guard lock(mutex_);
+    observer = observer_;
     auto object = receivers_.find(objectName);
     if (object != receivers_.end()) {
       auto method = object->second.find(methodName);
       if (method != object->second.end()) handler = method->second;
     }
   }
+  if (observer) observer(objectName, methodName, text);
   auto target = [&] { return std::string(objectName) + "." + std::string(methodName); };
   if (!handler) {
     LogError("MessageRouter: no receiver for " + target());

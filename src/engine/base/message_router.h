@@ -30,8 +30,14 @@ class MessageRouter {
 
   bool HasReceiver(std::string_view objectName) const;
 
+  // Sees every message before its handler runs, on the delivering thread (a console showing the
+  // host's traffic). Null removes it.
+  using Observer = std::function<void(std::string_view objectName, std::string_view methodName, const std::string& text)>;
+  void SetObserver(Observer observer);
+
  private:
   mutable std::mutex mutex_;
+  Observer observer_;
   std::map<std::string, std::map<std::string, Handler, std::less<>>, std::less<>> receivers_;
 };
 
