@@ -276,9 +276,14 @@ void UiSystem::PressKey(UiKey key) {
 
 void UiSystem::MarkLayoutForRebuild(RectTransform& root) {
   if (rebuilding(root)) return;
-  for (const auto& d : dirty_)
-    if (d.get() == &root.gameObject()) return;
-  dirty_.emplace_back(&root.gameObject());
+  SceneObject* object = &root.gameObject();
+  const auto [it, added] = dirtyIndex_.try_emplace(object, dirty_.size());
+  if (!added) {
+    Ref<SceneObject>& entry = dirty_[it->second];
+    if (entry.get() != object) entry = Ref<SceneObject>(object);  // a dead object's address, reused
+    return;
+  }
+  dirty_.emplace_back(object);
 }
 
 bool UiSystem::rebuilding(const RectTransform& root) const {
@@ -292,6 +297,7 @@ void UiSystem::RunLayoutPass() {
   for (int round = 0; round < 4 && !dirty_.empty(); ++round) {
     std::vector<Ref<SceneObject>> dirty;
     dirty.swap(dirty_);
+    dirtyIndex_.clear();
     for (const auto& ref : dirty) {
       SceneObject* o = ref.get();
       if (!o || !o->activeInHierarchy()) continue;

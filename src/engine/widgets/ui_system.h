@@ -15,10 +15,10 @@
 #pragma once
 
 #include <map>
-#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/assets/font_metrics.h"
@@ -116,6 +116,9 @@ class UiSystem {
   std::map<int, PointerEventData> lastClicks_;
   Ref<SceneObject> selected_;
   std::vector<Ref<SceneObject>> dirty_;
+  // Where each root stands in dirty_, so marking stays constant time with thousands of roots. An
+  // address may come back for a new object once the old one died: the entry's handle tells.
+  std::unordered_map<const SceneObject*, size_t> dirtyIndex_;
   std::vector<const RectTransform*> inRebuild_;
   std::vector<Ref<Graphic>> fading_;
   std::unordered_map<const SceneObject*, Graphic*> graphics_;
