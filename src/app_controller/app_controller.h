@@ -93,6 +93,8 @@ class AppController final : public engine::Component,
   engine::Ref<engine::Camera> camera2DRef;
   engine::Ref<engine::Camera> camera3DRef;
   engine::Ref<engine::Light> DirectionalLight;
+  // The background plane; its mesh collider is handed to every floor view.
+  engine::Ref<engine::SceneObject> fullWorldPlane;
   engine::Ref<engine::SceneObject> Canvas;
   engine::Ref<engine::SceneObject> Canvas_Vertical;
   IControllerEditor* floor2DEditor = nullptr;
@@ -104,6 +106,10 @@ class AppController final : public engine::Component,
 
   // ---- State
   ALDataContext abstractLayer;
+  // The room selected now (the element dispatch keeps it) and the one selected before the last
+  // canvas swap (so the editor can select it again).
+  engine::Ref<RoomController> selectedRoomController;
+  engine::Ref<RoomController> lastSelectedRoomController;
   std::unique_ptr<NativeDeviceListFetcher> deviceListFetcher = std::make_unique<NativeDeviceListFetcher>();
   int fromFloorIndex = FLOOR_INDEX_INVALID;
   bool isAppEnable() const { return _isAppEnable; }
