@@ -14,6 +14,7 @@ const char* const kUsage =
     "  --data DIR          the user's data folder (default: $XDG_DATA_HOME/quill)\n"
     "  --no-host           do not start the fake host\n"
     "  --verbose           show host calls, answers and commands with their whole payloads\n"
+    "  --debug-panels      the dashboard's frame-rate text, filter buttons and test panel\n"
     "  --page NAME[:ARGS]  show a page in place of the default scene (listed below)\n"
     "  --gallery [--dark]  the same as --page gallery (--page gallery:dark)\n"
     "  --gallery elements  the same as --page elements\n"
@@ -52,6 +53,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.startHost = false;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--debug-panels") {
+      o.debugPanels = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

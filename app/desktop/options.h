@@ -18,6 +18,7 @@ struct Options {
   std::string page;                             // --page NAME[:ARGS]; empty: the default scene
   bool startHost = true;
   bool verbose = false;  // host payloads in full on the console
+  bool debugPanels = false;  // the frame-rate text, filter buttons and test panel on the dashboard
   bool help = false;
   bool version = false;
 };
