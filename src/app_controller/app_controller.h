@@ -279,6 +279,10 @@ class AppController final : public engine::Component,
   std::unordered_set<std::string> filterIds_;  // the stored filter's device IDs
   std::vector<DeviceElement*> deviceElements_;
   std::vector<engine::Ref<DeviceElement>> deviceElementRefs_;
+  std::vector<int> deviceElementFloor_;  // the floor view of each element
+  uint64_t deviceElementMapVersion_ = 0;  // counts rebuilds of the element list
+  uint64_t iconsCurrentFor_ = 0;          // the version the last full icon pass on page Main saw
+  const std::vector<NativeDevice>* changedDevices_ = nullptr;  // during an unforced update
   DeviceElementMap deviceElementMap_;
   std::vector<engine::SceneObject*> deviceElementsOf_;
   size_t deviceElementsPlaced_ = static_cast<size_t>(-1);

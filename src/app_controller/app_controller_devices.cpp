@@ -130,7 +130,10 @@ bool AppController::DeviceIsDisappearOrLocationChanged(const DeviceModel& device
 
 void AppController::BatchUpdateDevicesState(const InvokeQuillUpdateDeviceState& invokeQuillUpdate) {
   deviceListFetcher->RefreshCachedDevices(invokeQuillUpdate.devices, invokeQuillUpdate.forceRefreshDeviceListCaches);
+  // Unforced, only the update's own devices can have changed in the cache.
+  changedDevices_ = invokeQuillUpdate.forceRefreshDeviceListCaches ? nullptr : &invokeQuillUpdate.devices;
   RefreshAllDeviceElementsWhenCacheChanged();
+  changedDevices_ = nullptr;
   if (currrentDeviceFilter) ApplyFilterToAllElements();
   UpdateEnvLightingOfCurrentFloor();
 }
@@ -142,10 +145,23 @@ void AppController::RefreshAllDeviceElementsWhenCacheChanged() {
     return;
   }
   const DeviceElementMap& elements = allFloorDeviceElementOfIDMap();
-  if (CurrentPage() == Page::Main)
-    RefreshAllDevieElement(deviceListFetcher->newestCacheDeviceMap(), elements);
-  else
-    RefreshAllDevieModel(deviceListFetcher->newestCacheDeviceMap(), elements);
+  const NativeDeviceMap& cache = deviceListFetcher->newestCacheDeviceMap();
+  const bool main = CurrentPage() == Page::Main;
+  // Every other icon already shows its cached record when the last full pass ran on page Main
+  // over the same elements; then the update's own devices are all there is to refresh.
+  if (changedDevices_ && main && iconsCurrentFor_ == deviceElementMapVersion_) {
+    for (const NativeDevice& device : *changedDevices_) {
+      const auto record = cache.find(device.ID());
+      const auto element = elements.find(device.ID());
+      if (record != cache.end() && element != elements.end() && element->second) element->second->UpdateSate(record->second, true);
+    }
+  } else if (main) {
+    RefreshAllDevieElement(cache, elements);
+    iconsCurrentFor_ = deviceElementMapVersion_;
+  } else {
+    RefreshAllDevieModel(cache, elements);
+    iconsCurrentFor_ = 0;  // the icons lag behind their records until the next full pass
+  }
   if (IControllerEditor* editor = CurrentFloor2DEditor()) editor->AlarmManagerDeviceUpdate(building->floors);
 }
 
@@ -198,7 +214,8 @@ void AppController::ApplyFilterToAllElements() {
       else
         active = ShouldDeviceActiveIfNeedFilter(filter, *element->device(), _previewMode);
     }
-    element->SetDeviceActive(active);
+    // An icon already in that state is left alone (the call would only log).
+    if (element->gameObject().activeSelf() != active) element->SetDeviceActive(active);
   }
 }
 
@@ -235,12 +252,10 @@ void AppController::UpdateEnvLightingOfCurrentFloor() {
   if (!building || !gui || building->selectedFloorIndex < 0 ||
       building->selectedFloorIndex >= static_cast<int>(floorObjects_.size()))
     return;
+  const std::vector<DeviceElement*>& elements = allFloorDeviceElements();
   bool lightOn = false;
-  for (DeviceElement* element : ElementsUnder(floorObjects_[building->selectedFloorIndex].get()))
-    if (element->HasLightOn()) {
-      lightOn = true;
-      break;
-    }
+  for (size_t i = 0; i < elements.size() && !lightOn; ++i)
+    lightOn = deviceElementFloor_[i] == building->selectedFloorIndex && elements[i]->HasLightOn();
   gui->SetLightExist(lightOn);
 }
 
@@ -256,10 +271,13 @@ const std::vector<DeviceElement*>& AppController::allFloorDeviceElements() {
   if (valid) return deviceElements_;
   deviceElements_.clear();
   deviceElementRefs_.clear();
+  deviceElementFloor_.clear();
   deviceElementMap_.clear();
-  for (engine::SceneObject* view : views) {
-    for (DeviceElement* element : ElementsUnder(view)) {
+  ++deviceElementMapVersion_;
+  for (size_t floor = 0; floor < views.size(); ++floor) {
+    for (DeviceElement* element : ElementsUnder(views[floor])) {
       deviceElements_.push_back(element);
+      deviceElementFloor_.push_back(static_cast<int>(floor));
       deviceElementRefs_.emplace_back(element);
       if (element->device() && element->device()->deviceInfo().deviceID)
         deviceElementMap_.insert_or_assign(element->device()->deviceID(), element);
