@@ -1,5 +1,5 @@
-// Device states on the worst-case home (4 floors x 300 devices, each with its icon from the
-// device template), page Main, a 300-ID filter stored: one update of a single device (under 1 ms),
+// Device states on the worst-case home (4 floors x 300 devices, each with the icon its floor view
+// makes), page Main, a 300-ID filter stored: one update of a single device (under 1 ms),
 // of all 1,200 (under 10 ms), 100 single updates in one frame (under 30 ms), and the pick menu's
 // groups with 1,200 placed and 1,200 fetched devices (under 5 ms).
 #include <benchmark/benchmark.h>
@@ -10,7 +10,6 @@
 #include "engine/assets/template_registry.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
-#include "floor_scene/device_element.h"
 #include "floor_scene/floor_scene_templates.h"
 #include "host/native_method_center.h"
 #include "model/building_model.h"
@@ -39,18 +38,9 @@ struct DeviceBench {
     controller->SwitchToPreviewMode(BuildingPreviewMode::Preview3DInteractable);
     auto building = fixtures::GenerateBuilding(fixtures::WorstCaseBuildingSize());
     controller->ReloadBuilding(building, true);
-    scene.Step(0.02f);
-    const engine::TemplateBuilder* icon = engine::TemplateRegistry::Global().Find("DeviceTemplate");
-    const auto& views = controller->floorObjects();
-    for (size_t i = 0; i < building->floors.size() && i < views.size(); ++i)
-      for (const auto& device : building->floors[i]->GetAllDeviceModels()) {
-        engine::SceneObject* o = icon ? (*icon)(scene, views[i].get()) : &scene.CreateObject("Device", views[i].get());
-        auto* element = o->GetComponent<DeviceElement>();
-        if (!element) element = &o->AddComponent<DeviceElement>();
-        element->setDevice(device);
-        records.push_back(device->deviceInfo());
-      }
-    scene.Step(0.02f);
+    scene.Step(0.02f);  // the floor views build their icons
+    for (const auto& floor : building->floors)
+      for (const auto& device : floor->GetAllDeviceModels()) records.push_back(device->deviceInfo());
     controller->deviceListFetcher->RefreshCachedDevices(records, true);
     InvokeQuillFilterDevice filter;
     for (size_t i = 0; i < records.size() && filter.byDeviceIds.size() < 300; i += 4) filter.byDeviceIds.push_back(records[i].ID());

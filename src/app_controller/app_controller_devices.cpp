@@ -42,9 +42,17 @@ std::vector<std::shared_ptr<DeviceModel>> PlacedDevices(const std::vector<std::s
   return out;
 }
 
+// The icons of one floor view: the view's own list once the object carries a floor view
+// (parked icons are not in it), else the icons found under the object.
 std::vector<DeviceElement*> ElementsUnder(engine::SceneObject* object) {
   if (!object) return {};
-  std::vector<DeviceElement*> out = object->GetComponentsInChildren<DeviceElement>(true);
+  std::vector<DeviceElement*> out;
+  if (const FloorDisplayer* view = object->GetComponent<FloorDisplayer>()) {
+    for (const auto& element : view->deviceElements())
+      if (element) out.push_back(element.get());
+  } else {
+    out = object->GetComponentsInChildren<DeviceElement>(true);
+  }
   std::erase_if(out, [](DeviceElement* e) { return e->gameObject().destroyPending(); });
   return out;
 }
@@ -235,10 +243,15 @@ void AppController::DeleteDevice(const std::string& deviceId) {
   ZentLogger::Log("DeleteDevice: " + deviceId);
   const std::vector<std::shared_ptr<FloorModel>> floors = FloorsOfFloorViews();
   for (size_t i = 0; i < floorObjects_.size(); ++i) {
-    for (DeviceElement* element : ElementsUnder(floorObjects_[i].get())) {
-      if (!element->device() || element->device()->deviceID() != deviceId) continue;
-      element->DestoryDevice();
-      break;
+    engine::SceneObject* object = floorObjects_[i].get();
+    if (FloorDisplayer* view = object ? object->GetComponent<FloorDisplayer>() : nullptr) {
+      view->RemoveDevice(deviceId);  // the model leaves its room, the icon is parked
+    } else {
+      for (DeviceElement* element : ElementsUnder(object)) {
+        if (!element->device() || element->device()->deviceID() != deviceId) continue;
+        element->DestoryDevice();
+        break;
+      }
     }
     // The model leaves its room whether or not an icon showed it.
     if (i < floors.size() && floors[i] && floors[i]->FindDeviceModel(deviceId)) floors[i]->RemoveDevice(deviceId);
@@ -252,6 +265,11 @@ void AppController::UpdateEnvLightingOfCurrentFloor() {
   if (!building || !gui || building->selectedFloorIndex < 0 ||
       building->selectedFloorIndex >= static_cast<int>(floorObjects_.size()))
     return;
+  engine::SceneObject* current = floorObjects_[building->selectedFloorIndex].get();
+  if (FloorDisplayer* view = current ? current->GetComponent<FloorDisplayer>() : nullptr) {
+    view->UpdateEnvLighting();
+    return;
+  }
   const std::vector<DeviceElement*>& elements = allFloorDeviceElements();
   bool lightOn = false;
   for (size_t i = 0; i < elements.size() && !lightOn; ++i)

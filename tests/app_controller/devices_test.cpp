@@ -2,6 +2,11 @@
 // menu's device groups, against the recording host.
 #include "app_controller/controller_fixture.h"
 #include "app_controller/pick_menu_items.h"
+#include "engine/assets/archive.h"
+#include "engine/assets/built_bundle.h"
+#include "engine/assets/template_registry.h"
+#include "floor_scene/floor_scene_templates.h"
+#include "resources/resource_manager.h"
 #include "floor_scene/device_element.h"
 #include "floor_scene/floor_displayer.h"
 #include "host/host_call.h"
@@ -24,12 +29,20 @@ class DevicesTest : public ControllerTest {
  protected:
   void SetUp() override {
     ControllerTest::SetUp();
+    ResourceManager::mainBundle = engine::Archive::Open(engine::kBuiltMainBundlePath);
+    ResourceManager::ResetForTests();
+    RegisterFloorSceneTemplates(engine::TemplateRegistry::Global());
     Make();
     controller->UpdateDashboardContext(Context());
   }
+  void TearDown() override {
+    ControllerTest::TearDown();
+    ResourceManager::mainBundle.reset();
+    ResourceManager::ResetForTests();
+  }
 
-  // Floors F1.. with one room each ("loc-<floor>") and the given devices per floor; each placed
-  // device gets an icon element under its floor view.
+  // Floors F1.. with one room each ("loc-<floor>") and the given devices per floor; the floor
+  // views make an icon for each placed device.
   void Load(const std::vector<std::vector<NativeDevice>>& perFloor) {
     auto b = BuildingModel::CreateDefaultBuilding(0);
     for (size_t i = 0; i < perFloor.size(); ++i) {
@@ -42,11 +55,6 @@ class DevicesTest : public ControllerTest {
     }
     controller->ReloadBuilding(b, true);
     scene.Step(0.02f);
-    for (size_t i = 0; i < b->floors.size(); ++i)
-      for (const auto& device : b->floors[i]->GetAllDeviceModels()) {
-        auto& o = scene.CreateObject("Device " + device->deviceID(), controller->floorObjects()[i].get());
-        o.AddComponent<DeviceElement>().setDevice(device);
-      }
   }
 
   std::string Placed() {

@@ -165,6 +165,8 @@ TEST_F(SideMenuTest, RefreshPressAnswersAndTheEndMark) {
       {"executed", R"({"hasExecuted":true,"isAllSucceed":true,"msg":""})", false, true},
       {"not executed", R"({"hasExecuted":false})", false, false},
       {"error", R"({"code":2,"message":"busy"})", true, false},
+      {"missing fields", "{}", false, false},
+      {"no value", "", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
