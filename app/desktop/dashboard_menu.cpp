@@ -10,6 +10,7 @@
 #include "engine/widgets/graphic.h"
 #include "engine/widgets/rect_transform.h"
 #include "engine/widgets/selectable.h"
+#include "floor_scene/floor_scene_templates.h"
 #include "model/building_model.h"
 #include "resources/resource_getter.h"
 #include "ui/color_extension.h"
@@ -76,6 +77,7 @@ TestFilter* AddDebugPanels(engine::Scene& scene, engine::SceneObject& canvas) {
 
 DashboardMenu::DashboardMenu(engine::Scene& scene, AppController& controller, bool debugPanels) : controller_(controller) {
   RegisterDashboardTemplates(engine::TemplateRegistry::Global());
+  RegisterFloorSceneTemplates(engine::TemplateRegistry::Global());  // the floor views' device icons
   engine::SceneObject& canvasObject = scene.CreateObject("DashboardCanvas");
   canvasObject.AddComponent<engine::Canvas>().FitToScreen();
   canvasObject.AddComponent<engine::CanvasScaler>();
