@@ -1,10 +1,11 @@
 // The dashboard page (quill-desktop's default): the app controller on the fake host with the
 // sample home, its first floor in the main 3D view.
 //
-// Script lines: "floor N" (choose floor N), "mode 2d|3d", "host COMMAND JSON" (the host sends a
-// command), "pause", "resume", "expect host|log TEXT" (TEXT must be in a host call, answer or
-// command line, or in a log record, seen so far; an unmet expectation fails the run). Back on page
-// Main leaves the module: pause, then teardown.
+// Script lines: "floor N" (tap floor N in the side menu), "filter N" (debug filter button N, with
+// --debug-panels), "mode 2d|3d", "host COMMAND JSON" (the host sends a command), "pause",
+// "resume", "expect host|log TEXT" (TEXT must be in a host call, answer or command line, or in a
+// log record, seen so far; an unmet expectation fails the run). Back on page Main leaves the
+// module: pause, then teardown.
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_controller/app_controller.h"
+#include "desktop/dashboard_menu.h"
 #include "desktop/dashboard_stand_in.h"
 #include "desktop/pages.h"
 #include "desktop/sample_building.h"
@@ -190,6 +192,8 @@ class DashboardPage final : public DesktopPage {
     controller_->DirectionalLight = engine::Ref<engine::Light>(&sun);
     controller_->floor2DEditor = landscapeEditor_.get();
     controller_->floor2DEditor_Vertical = portraitEditor_.get();
+    menu_ = std::make_unique<DashboardMenu>(scene_, *controller_, o.debugPanels);
+    landscapeEditor_->menu = portraitEditor_->menu = menu_.get();
     controllerObject_->SetActive(true);
   }
 
@@ -217,9 +221,11 @@ class DashboardPage final : public DesktopPage {
     }
     if (!live()) return false;
     if (verb == "floor" && words.size() == 2) {
-      controller_->OnChouseFloor(AreaType::FLOOR, std::atoi(words[1].c_str()));
+      const int index = std::atoi(words[1].c_str());
+      if (!menu_->TapFloor(index)) controller_->OnChouseFloor(AreaType::FLOOR, index);  // one floor: no list
       return true;
     }
+    if (verb == "filter" && words.size() == 2) return menu_->TapDebugFilter(std::atoi(words[1].c_str()));
     if (verb == "mode" && words.size() == 2 && (words[1] == "2d" || words[1] == "3d")) {
       controller_->SwitchToPreviewMode(words[1] == "2d" ? BuildingPreviewMode::Preview2D
                                                         : BuildingPreviewMode::Preview3DInteractable);
@@ -269,6 +275,7 @@ class DashboardPage final : public DesktopPage {
   engine::SceneObject* controllerObject_ = nullptr;
   AppController* controller_ = nullptr;
   std::unique_ptr<DashboardStandIn> landscapeEditor_, portraitEditor_;
+  std::unique_ptr<DashboardMenu> menu_;
   bool failed_ = false;
 };
 

@@ -10,6 +10,8 @@
 
 namespace quill::desktop {
 
+class DashboardMenu;
+
 class DashboardStandIn final : public IControllerEditor {
  public:
   // Assigns itself as the controller's context handler.
@@ -40,7 +42,10 @@ class DashboardStandIn final : public IControllerEditor {
   void LayoutWhenChanged() override {}
   void RefreshSaveButtonIfNeed() override {}
   void RefreshEditTargetSegmentBar() override {}
-  void AlarmManagerDeviceUpdate(const std::vector<std::shared_ptr<FloorModel>>&) override {}
+  void AlarmManagerDeviceUpdate(const std::vector<std::shared_ptr<FloorModel>>& floors) override;
+
+  // The side menu and alarm marks (optional): the floor list replaces the direct floor choice.
+  DashboardMenu* menu = nullptr;
 
  private:
   void OnDashboardContextUpdate(const DashboardContext& previous, const DashboardContext& info);

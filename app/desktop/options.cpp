@@ -15,6 +15,7 @@ const char* const kUsage =
     "  --no-host           do not start the fake host\n"
     "  --lang en|zh        the string table the fake host sends (default en)\n"
     "  --verbose           show host calls, answers and commands with their whole payloads\n"
+    "  --debug-panels      the dashboard's frame-rate text, filter buttons and test panel\n"
     "  --page NAME[:ARGS]  show a page in place of the default scene (listed below)\n"
     "  --gallery [--dark]  the same as --page gallery (--page gallery:dark)\n"
     "  --robot-map N|FILE  the same as --page robot-map:N|FILE\n"
@@ -54,6 +55,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.startHost = false;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--debug-panels") {
+      o.debugPanels = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

@@ -19,6 +19,7 @@ struct Options {
   bool startHost = true;
   bool chinese = false;                         // --lang zh: the fake host sends the Chinese table
   bool verbose = false;  // host payloads in full on the console
+  bool debugPanels = false;  // the frame-rate text, filter buttons and test panel on the dashboard
   bool help = false;
   bool version = false;
 };

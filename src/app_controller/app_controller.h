@@ -19,9 +19,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app_controller/controller_editor.h"
@@ -49,7 +52,10 @@ class Light;
 namespace quill {
 
 class BaseActionElement;
+class BaseCollectionViewDataSource;
 class BuildingModel;
+class DeviceElement;
+class DeviceModel;
 class FloorModel;
 class FloorDisplayer;
 
@@ -127,7 +133,10 @@ class AppController final : public engine::Component,
   void UpdateOldContext(const DashboardContext& info) override;
   const DashboardContext* CurrentDashboardContext() const override { return &abstractLayer.dashboardContext; }
   int UserRenderSelected() override;
-  void ResetDeviceListFetcher() { deviceListFetcher = std::make_unique<NativeDeviceListFetcher>(); }
+  void ResetDeviceListFetcher() {
+    deviceListFetcher = std::make_unique<NativeDeviceListFetcher>();
+    ++fetcherGeneration_;
+  }
   // The application went to the background (true) or came back (false).
   void OnApplicationPause(bool pause);
 
@@ -175,6 +184,36 @@ class AppController final : public engine::Component,
 
   // ---- Version alert
   void showBuildingModelToast(BDModelVersionToastType type, int lastUpdateVersion, const std::string& lastUpdateDigest);
+
+  // ---- Devices: fetch, states, filters, the device maps, pick-menu groups (app_controller_devices.cpp)
+  using DeviceElementMap = std::unordered_map<std::string, DeviceElement*>;
+  using NativeDeviceMap = std::map<std::string, NativeDevice>;
+  static constexpr const char* tempLocation = "tempLocation";
+  const std::string locaion_shared = "locaion_shared";
+  const std::string locaion_other = "locaion_other";
+  // Cells per pick-menu row: 1 collapsed, 3 expanded (the editor's pick menu sets it).
+  static inline int currentMenuRowNum = 1;
+  std::optional<InvokeQuillFilterDevice> currrentDeviceFilter;
+  std::vector<std::shared_ptr<DeviceModel>> featchedDevices;
+  std::vector<std::shared_ptr<DeviceModel>> allFloorDevices;
+  void SyncAppDashboardDeviceChanged();
+  void RefreshAllDeviceElementsWhenCacheChanged();
+  static void RefreshAllDevieElement(const NativeDeviceMap& featchNativeDeviceMap, const DeviceElementMap& floorDeviceElementMap);
+  static void RefreshAllDevieModel(const NativeDeviceMap& featchNativeDeviceMap, const DeviceElementMap& floorDeviceElementMap);
+  // Whether the icon shows under the filter in the given view mode (none: no filter).
+  static bool ShouldDeviceActiveIfNeedFilter(const InvokeQuillFilterDevice* deviceFilter, const DeviceModel& device,
+                                             BuildingPreviewMode mode);
+  bool DeviceIsDisappearOrLocationChanged(const DeviceModel& deviceModel) const;
+  // Floor views in list order; kept between calls and rebuilt when the floor views or their
+  // placed devices change.
+  const std::vector<DeviceElement*>& allFloorDeviceElements();
+  const DeviceElementMap& allFloorDeviceElementOfIDMap();
+  std::unordered_map<std::string, std::shared_ptr<DeviceModel>> allFloorDeviceModelOfIDMap() const;
+  std::map<std::string, std::vector<std::shared_ptr<DeviceModel>>> GetMenuDevices() const;
+  void AddNoLocationDevices(BaseCollectionViewDataSource& dataSource,
+                            const std::map<std::string, std::vector<std::shared_ptr<DeviceModel>>>& menuDevices) const;
+  static void AddMenuItem(BaseCollectionViewDataSource& dataSource, const std::string& typeName,
+                          const std::vector<std::shared_ptr<DeviceModel>>& devices);
 
   // ---- Members of later work (see app_controller_pending.cpp)
   void FilterDevice(const InvokeQuillFilterDevice& deviceFilter) override;
@@ -231,6 +270,22 @@ class AppController final : public engine::Component,
   engine::Event<bool>::Id canvasHandler_ = 0;
   engine::Event<bool>::Id pauseHandler_ = 0;
   bool hasHost_ = false;
+
+  // Devices (app_controller_devices.cpp).
+  void ApplyFilterToAllElements();
+  void UpdateEnvLightingOfCurrentFloor();
+  std::vector<std::shared_ptr<FloorModel>> FloorsOfFloorViews() const;
+  uint64_t fetcherGeneration_ = 0;
+  std::unordered_set<std::string> filterIds_;  // the stored filter's device IDs
+  std::vector<DeviceElement*> deviceElements_;
+  std::vector<engine::Ref<DeviceElement>> deviceElementRefs_;
+  std::vector<int> deviceElementFloor_;  // the floor view of each element
+  uint64_t deviceElementMapVersion_ = 0;  // counts rebuilds of the element list
+  uint64_t iconsCurrentFor_ = 0;          // the version the last full icon pass on page Main saw
+  const std::vector<NativeDevice>* changedDevices_ = nullptr;  // during an unforced update
+  DeviceElementMap deviceElementMap_;
+  std::vector<engine::SceneObject*> deviceElementsOf_;
+  size_t deviceElementsPlaced_ = static_cast<size_t>(-1);
 };
 
 }  // namespace quill

@@ -8,28 +8,12 @@
 
 namespace quill {
 
-void AppController::FilterDevice(const InvokeQuillFilterDevice&) { ZentLogger::Log("FilterDevice"); }
-
-void AppController::SetAllDevicesShow(bool needShow) { ZentLogger::Log(engine::Format("SetAllDevicesShow:{0}", needShow)); }
-
-void AppController::BatchUpdateDevicesState(const InvokeQuillUpdateDeviceState& invokeQuillUpdate) {
-  deviceListFetcher->RefreshCachedDevices(invokeQuillUpdate.devices, invokeQuillUpdate.forceRefreshDeviceListCaches);
-  if (!abstractLayer.buildingModel()) ZentLogger::LogError("RefreshAllDevice return, has not building.");
-}
-
-void AppController::DeleteDevice(const std::string& deviceId) { ZentLogger::Log("DeleteDevice: " + deviceId); }
-
 void AppController::SetRenderQuality(RenderQualityLevel level, bool isRecommendLevel) {
   if (isRecommendLevel) _recommendQualityLevel = level;
   ZentLogger::LogFormat("SetRenderQuality, cur:{0}, new:{1}", static_cast<int>(_qualityLevel), static_cast<int>(level));
   if (level == _qualityLevel) return;
   _qualityLevel = level;
   onRenderQualityChangedAction.Invoke(level);
-}
-
-void AppController::FetchAndUpdateDevices(std::function<void(Result<FetchDeviceResponse>)> callback, bool fromCacheOnly) {
-  ZentLogger::Log("FetchAndUpdateDevices");
-  deviceListFetcher->FetchDeviceList(std::move(callback), fromCacheOnly);
 }
 
 void AppController::DeselectAll() {}

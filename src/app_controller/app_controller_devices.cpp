@@ -1,0 +1,384 @@
+// The device side of the controller: the host device list and its cache, the placed devices that
+// vanished at the host or moved to another host location, the device states the host pushes, the
+// host's show-all and filter commands, the device maps and the pick menu's device groups.
+#include <algorithm>
+#include <unordered_set>
+
+#include "app_controller/app_controller.h"
+#include "app_controller/pick_menu_items.h"
+#include "engine/base/utf.h"
+#include "floor_scene/device_element.h"
+#include "floor_scene/floor_displayer.h"
+#include "model/building_model.h"
+#include "model/device_model.h"
+#include "model/floor_model.h"
+#include "model/room_model.h"
+#include "services/live_string_table.h"
+#include "services/zent_logger.h"
+#include "ui/base_collection_view.h"
+#include "ui/gui_manager.h"
+
+namespace quill {
+
+namespace {
+
+size_t PlacedDeviceCount(const std::vector<std::shared_ptr<FloorModel>>& floors) {
+  size_t count = 0;
+  for (const auto& floor : floors)
+    if (floor)
+      for (const auto& room : floor->rooms)
+        if (room) count += room->deviceModels.size();
+  return count;
+}
+
+std::vector<std::shared_ptr<DeviceModel>> PlacedDevices(const std::vector<std::shared_ptr<FloorModel>>& floors) {
+  std::vector<std::shared_ptr<DeviceModel>> out;
+  for (const auto& floor : floors)
+    if (floor)
+      for (const auto& room : floor->rooms)
+        if (room)
+          for (const auto& device : room->deviceModels)
+            if (device) out.push_back(device);
+  return out;
+}
+
+// The icons of one floor view: the view's own list once the object carries a floor view
+// (parked icons are not in it), else the icons found under the object.
+std::vector<DeviceElement*> ElementsUnder(engine::SceneObject* object) {
+  if (!object) return {};
+  std::vector<DeviceElement*> out;
+  if (const FloorDisplayer* view = object->GetComponent<FloorDisplayer>()) {
+    for (const auto& element : view->deviceElements())
+      if (element) out.push_back(element.get());
+  } else {
+    out = object->GetComponentsInChildren<DeviceElement>(true);
+  }
+  std::erase_if(out, [](DeviceElement* e) { return e->gameObject().destroyPending(); });
+  return out;
+}
+
+}  // namespace
+
+// The floor of each floor view, in list order: the view's own floor once it has a view component,
+// else the building's floor of that position.
+std::vector<std::shared_ptr<FloorModel>> AppController::FloorsOfFloorViews() const {
+  std::vector<std::shared_ptr<FloorModel>> out;
+  const auto& building = abstractLayer.buildingModel();
+  for (size_t i = 0; i < floorObjects_.size(); ++i) {
+    engine::SceneObject* object = floorObjects_[i].get();
+    const FloorDisplayer* view = object ? object->GetComponent<FloorDisplayer>() : nullptr;
+    if (view && view->floor)
+      out.push_back(view->floor);
+    else if (building && i < building->floors.size())
+      out.push_back(building->floors[i]);
+  }
+  return out;
+}
+
+// ---- Fetch and apply
+
+void AppController::SyncAppDashboardDeviceChanged() {
+  if (abstractLayer.buildingModel()) FetchAndUpdateDevices(nullptr, false);
+}
+
+void AppController::FetchAndUpdateDevices(std::function<void(Result<FetchDeviceResponse>)> callback, bool fromCacheOnly) {
+  ZentLogger::Log("FetchAndUpdateDevices");
+  // The answer belongs to the fetcher it was asked of: once a new user's context replaced it, the
+  // old user's list must neither remove the new home's devices nor fill the new cache.
+  const uint64_t generation = fetcherGeneration_;
+  engine::Ref<AppController> self(this);
+  deviceListFetcher->FetchDeviceList(
+      [self, generation, callback = std::move(callback)](Result<FetchDeviceResponse> result) {
+        AppController* c = self.get();
+        if (c && c->fetcherGeneration_ != generation) {
+          ZentLogger::LogWarning("FetchAndUpdateDevices: the answer is for a replaced device cache, not applied");
+        } else if (c && result.IsSuccess()) {
+          c->allFloorDevices = PlacedDevices(c->FloorsOfFloorViews());
+          for (const auto& device : c->allFloorDevices)
+            if (c->DeviceIsDisappearOrLocationChanged(*device)) c->DeleteDevice(device->deviceID());
+          c->featchedDevices.clear();
+          InvokeQuillUpdateDeviceState update;
+          update.forceRefreshDeviceListCaches = true;
+          if (const auto& response = result.response()) {
+            for (const NativeDevice& record : response->devices) {
+              if (record.deviceType == DeviceType::Unkonw) continue;
+              c->featchedDevices.push_back(std::make_shared<DeviceModel>(record));
+              update.devices.push_back(record);
+            }
+          }
+          c->BatchUpdateDevicesState(update);
+        }
+        if (callback) callback(std::move(result));
+      },
+      fromCacheOnly);
+}
+
+bool AppController::DeviceIsDisappearOrLocationChanged(const DeviceModel& deviceModel) const {
+  const auto& cache = deviceListFetcher->newestCacheDeviceMap();
+  const auto found = cache.find(deviceModel.deviceID());
+  const NativeDevice* cached = found == cache.end() ? nullptr : &found->second;
+  if (!deviceModel.hasLocation()) {
+    ZentLogger::Log("device no Location, and Disappeared :" + deviceModel.deviceInfo().nickName.value_or(""));
+    return cached == nullptr;
+  }
+  const std::string cachedId = cached ? cached->ID() : "";
+  const std::string cachedLocation = cached ? cached->locationID.value_or("") : "";
+  if (!cached || engine::IsNullOrWhiteSpace(cachedLocation)) {
+    ZentLogger::Log("device change Disappear:" + deviceModel.deviceID() + " " + deviceModel.locationID() + " real:" +
+                    cachedId + " " + cachedLocation);
+    return true;
+  }
+  const auto backup = deviceListFetcher->backupLocationIDOfDeviceID.find(deviceModel.deviceID());
+  if (backup == deviceListFetcher->backupLocationIDOfDeviceID.end() || backup->second == cachedLocation) return false;
+  ZentLogger::Log("device change Location :" + backup->second + " real:" + cachedId + " " + cachedLocation);
+  return true;
+}
+
+// ---- States
+
+void AppController::BatchUpdateDevicesState(const InvokeQuillUpdateDeviceState& invokeQuillUpdate) {
+  deviceListFetcher->RefreshCachedDevices(invokeQuillUpdate.devices, invokeQuillUpdate.forceRefreshDeviceListCaches);
+  // Unforced, only the update's own devices can have changed in the cache.
+  changedDevices_ = invokeQuillUpdate.forceRefreshDeviceListCaches ? nullptr : &invokeQuillUpdate.devices;
+  RefreshAllDeviceElementsWhenCacheChanged();
+  changedDevices_ = nullptr;
+  if (currrentDeviceFilter) ApplyFilterToAllElements();
+  UpdateEnvLightingOfCurrentFloor();
+}
+
+void AppController::RefreshAllDeviceElementsWhenCacheChanged() {
+  const std::shared_ptr<BuildingModel> building = abstractLayer.buildingModel();
+  if (!building) {
+    ZentLogger::LogError("RefreshAllDevice return, has not building.");
+    return;
+  }
+  const DeviceElementMap& elements = allFloorDeviceElementOfIDMap();
+  const NativeDeviceMap& cache = deviceListFetcher->newestCacheDeviceMap();
+  const bool main = CurrentPage() == Page::Main;
+  // Every other icon already shows its cached record when the last full pass ran on page Main
+  // over the same elements; then the update's own devices are all there is to refresh.
+  if (changedDevices_ && main && iconsCurrentFor_ == deviceElementMapVersion_) {
+    for (const NativeDevice& device : *changedDevices_) {
+      const auto record = cache.find(device.ID());
+      const auto element = elements.find(device.ID());
+      if (record != cache.end() && element != elements.end() && element->second) element->second->UpdateSate(record->second, true);
+    }
+  } else if (main) {
+    RefreshAllDevieElement(cache, elements);
+    iconsCurrentFor_ = deviceElementMapVersion_;
+  } else {
+    RefreshAllDevieModel(cache, elements);
+    iconsCurrentFor_ = 0;  // the icons lag behind their records until the next full pass
+  }
+  if (IControllerEditor* editor = CurrentFloor2DEditor()) editor->AlarmManagerDeviceUpdate(building->floors);
+}
+
+void AppController::RefreshAllDevieElement(const NativeDeviceMap& featchNativeDeviceMap,
+                                           const DeviceElementMap& floorDeviceElementMap) {
+  // Walk the smaller side: a single-device update touches one element.
+  if (featchNativeDeviceMap.size() <= floorDeviceElementMap.size()) {
+    for (const auto& [id, record] : featchNativeDeviceMap) {
+      const auto it = floorDeviceElementMap.find(id);
+      if (it != floorDeviceElementMap.end() && it->second) it->second->UpdateSate(record, true);
+    }
+    return;
+  }
+  for (const auto& [id, element] : floorDeviceElementMap) {
+    const auto it = featchNativeDeviceMap.find(id);
+    if (it != featchNativeDeviceMap.end() && element) element->UpdateSate(it->second, true);
+  }
+}
+
+void AppController::RefreshAllDevieModel(const NativeDeviceMap& featchNativeDeviceMap,
+                                         const DeviceElementMap& floorDeviceElementMap) {
+  for (const auto& [id, element] : floorDeviceElementMap) {
+    const auto it = featchNativeDeviceMap.find(id);
+    if (it != featchNativeDeviceMap.end() && element && element->device()) element->device()->UpdateDeviceInfo(it->second);
+  }
+}
+
+// ---- Show all, filter, delete
+
+void AppController::SetAllDevicesShow(bool needShow) {
+  currrentDeviceFilter.reset();
+  filterIds_.clear();
+  for (DeviceElement* element : allFloorDeviceElements()) element->SetDeviceActive(needShow);
+}
+
+void AppController::FilterDevice(const InvokeQuillFilterDevice& deviceFilter) {
+  currrentDeviceFilter = deviceFilter;
+  filterIds_.clear();
+  for (const std::string& id : deviceFilter.byDeviceIds) filterIds_.insert(id);
+  ApplyFilterToAllElements();
+}
+
+void AppController::ApplyFilterToAllElements() {
+  const InvokeQuillFilterDevice* filter = currrentDeviceFilter ? &*currrentDeviceFilter : nullptr;
+  for (DeviceElement* element : allFloorDeviceElements()) {
+    bool active = true;
+    if (filter && element->device()) {
+      if (!filterIds_.empty())
+        active = filterIds_.count(element->device()->deviceID()) > 0;
+      else
+        active = ShouldDeviceActiveIfNeedFilter(filter, *element->device(), _previewMode);
+    }
+    // An icon already in that state is left alone (the call would only log).
+    if (element->gameObject().activeSelf() != active) element->SetDeviceActive(active);
+  }
+}
+
+bool AppController::ShouldDeviceActiveIfNeedFilter(const InvokeQuillFilterDevice* deviceFilter, const DeviceModel& device,
+                                                   BuildingPreviewMode mode) {
+  if (!deviceFilter) return true;
+  if (!deviceFilter->byDeviceIds.empty())
+    return std::find(deviceFilter->byDeviceIds.begin(), deviceFilter->byDeviceIds.end(), device.deviceID()) !=
+           deviceFilter->byDeviceIds.end();
+  if (deviceFilter->byLocation.empty() && deviceFilter->batchControlType != BatchControlType::Unkonw &&
+      device.deviceInfo().batchControlType != deviceFilter->batchControlType)
+    return mode == BuildingPreviewMode::Preview2D || mode == BuildingPreviewMode::Preview3D;
+  return true;
+}
+
+void AppController::DeleteDevice(const std::string& deviceId) {
+  ZentLogger::Log("DeleteDevice: " + deviceId);
+  const std::vector<std::shared_ptr<FloorModel>> floors = FloorsOfFloorViews();
+  for (size_t i = 0; i < floorObjects_.size(); ++i) {
+    engine::SceneObject* object = floorObjects_[i].get();
+    if (FloorDisplayer* view = object ? object->GetComponent<FloorDisplayer>() : nullptr) {
+      view->RemoveDevice(deviceId);  // the model leaves its room, the icon is parked
+    } else {
+      for (DeviceElement* element : ElementsUnder(object)) {
+        if (!element->device() || element->device()->deviceID() != deviceId) continue;
+        element->DestoryDevice();
+        break;
+      }
+    }
+    // The model leaves its room whether or not an icon showed it.
+    if (i < floors.size() && floors[i] && floors[i]->FindDeviceModel(deviceId)) floors[i]->RemoveDevice(deviceId);
+  }
+  deviceElementsPlaced_ = static_cast<size_t>(-1);
+}
+
+void AppController::UpdateEnvLightingOfCurrentFloor() {
+  const auto& building = abstractLayer.buildingModel();
+  GUIManager* gui = GUIManager::instance();
+  if (!building || !gui || building->selectedFloorIndex < 0 ||
+      building->selectedFloorIndex >= static_cast<int>(floorObjects_.size()))
+    return;
+  engine::SceneObject* current = floorObjects_[building->selectedFloorIndex].get();
+  if (FloorDisplayer* view = current ? current->GetComponent<FloorDisplayer>() : nullptr) {
+    view->UpdateEnvLighting();
+    return;
+  }
+  const std::vector<DeviceElement*>& elements = allFloorDeviceElements();
+  bool lightOn = false;
+  for (size_t i = 0; i < elements.size() && !lightOn; ++i)
+    lightOn = deviceElementFloor_[i] == building->selectedFloorIndex && elements[i]->HasLightOn();
+  gui->SetLightExist(lightOn);
+}
+
+// ---- Device maps
+
+const std::vector<DeviceElement*>& AppController::allFloorDeviceElements() {
+  std::vector<engine::SceneObject*> views;
+  for (const auto& object : floorObjects_) views.push_back(object.get());
+  const size_t placed = PlacedDeviceCount(FloorsOfFloorViews());
+  bool valid = deviceElementsOf_ == views && deviceElementsPlaced_ == placed;
+  for (size_t i = 0; valid && i < deviceElementRefs_.size(); ++i)
+    valid = deviceElementRefs_[i].get() != nullptr && !deviceElementRefs_[i]->gameObject().destroyPending();
+  if (valid) return deviceElements_;
+  deviceElements_.clear();
+  deviceElementRefs_.clear();
+  deviceElementFloor_.clear();
+  deviceElementMap_.clear();
+  ++deviceElementMapVersion_;
+  for (size_t floor = 0; floor < views.size(); ++floor) {
+    for (DeviceElement* element : ElementsUnder(views[floor])) {
+      deviceElements_.push_back(element);
+      deviceElementFloor_.push_back(static_cast<int>(floor));
+      deviceElementRefs_.emplace_back(element);
+      if (element->device() && element->device()->deviceInfo().deviceID)
+        deviceElementMap_.insert_or_assign(element->device()->deviceID(), element);
+    }
+  }
+  deviceElementsOf_ = std::move(views);
+  deviceElementsPlaced_ = placed;
+  return deviceElements_;
+}
+
+const AppController::DeviceElementMap& AppController::allFloorDeviceElementOfIDMap() {
+  allFloorDeviceElements();
+  return deviceElementMap_;
+}
+
+std::unordered_map<std::string, std::shared_ptr<DeviceModel>> AppController::allFloorDeviceModelOfIDMap() const {
+  std::unordered_map<std::string, std::shared_ptr<DeviceModel>> out;
+  for (const auto& device : PlacedDevices(FloorsOfFloorViews())) out.insert_or_assign(device->deviceID(), device);
+  return out;
+}
+
+// ---- Pick-menu groups
+
+std::map<std::string, std::vector<std::shared_ptr<DeviceModel>>> AppController::GetMenuDevices() const {
+  const std::vector<std::shared_ptr<DeviceModel>> placed = PlacedDevices(FloorsOfFloorViews());
+  std::vector<std::shared_ptr<DeviceModel>> source;
+  if (featchedDevices.empty()) {
+    source = placed;
+  } else {
+    std::unordered_set<std::string> taken;
+    taken.reserve(placed.size() + featchedDevices.size());
+    for (const auto& device : placed) taken.insert(device->deviceID());
+    for (const auto& device : featchedDevices)
+      if (device && taken.insert(device->deviceID()).second) source.push_back(device);
+  }
+  std::map<std::string, std::vector<std::shared_ptr<DeviceModel>>> groups;
+  for (const auto& device : source) {
+    const std::string key = device->hasLocation() ? device->deviceInfo().locationID.value_or("")
+                            : device->deviceInfo().isShared ? locaion_shared
+                                                            : locaion_other;
+    groups[key].push_back(device);
+  }
+  return groups;
+}
+
+void AppController::AddNoLocationDevices(BaseCollectionViewDataSource& dataSource,
+                                         const std::map<std::string, std::vector<std::shared_ptr<DeviceModel>>>& menuDevices) const {
+  const std::shared_ptr<BuildingModel> building = abstractLayer.buildingModel();
+  if (building && building->floors.empty()) return;
+  const auto strings = LiveStringTable::Instance().Get();
+  const auto other = menuDevices.find(locaion_other);
+  if (other != menuDevices.end() && !other->second.empty())
+    AddMenuItem(dataSource, strings ? strings->addRoomByCustomTitle : "Others", other->second);
+  const auto shared = menuDevices.find(locaion_shared);
+  if (shared != menuDevices.end() && !shared->second.empty())
+    AddMenuItem(dataSource, strings ? strings->sharedDevices : "Shared Devices", shared->second);
+}
+
+void AppController::AddMenuItem(BaseCollectionViewDataSource& dataSource, const std::string& typeName,
+                                const std::vector<std::shared_ptr<DeviceModel>>& devices) {
+  auto title = std::make_shared<PickMenuSectionTitleItem>();
+  title->sectionTitle = typeName;
+  dataSource.AddItem(title);
+  const size_t perRow = static_cast<size_t>(std::max(1, currentMenuRowNum));
+  std::shared_ptr<PickDeviceMenuRowItem> row;
+  for (const auto& device : devices) {
+    if (!device) continue;
+    if (!row || row->subItems.size() >= perRow) {
+      row = std::make_shared<PickDeviceMenuRowItem>(tempLocation);
+      dataSource.AddItem(row);
+    }
+    const NativeDevice& record = device->deviceInfo();
+    PickDeviceMenuRowSubItem cell;
+    cell.isSelected = true;
+    cell.name = record.nickName.value_or("");
+    cell.deviceID = device->deviceID();
+    cell.deviceType = record.deviceType;
+    const auto icon = record.GetStatusIconPath(DeviceState::ON);
+    cell.iconPath = icon ? icon->string() : "";
+    cell.iconTag = record.iconTag.value_or("");
+    cell.deviceModel = device;
+    row->subItems.push_back(std::move(cell));
+  }
+}
+
+}  // namespace quill

@@ -1,0 +1,214 @@
+#include "app_controller/dashboard_templates.h"
+
+#include <string>
+
+#include "app_controller/dashboard_side_menu.h"
+#include "engine/assets/template_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/widgets/graphic.h"
+#include "engine/widgets/layout.h"
+#include "engine/widgets/rect_transform.h"
+#include "engine/widgets/selectable.h"
+#include "resources/resource_getter.h"
+#include "ui/color_extension.h"
+#include "ui/themed_controls.h"
+#include "ui/ui_rect_extensions.h"
+
+namespace quill {
+
+using engine::Image;
+using engine::RectTransform;
+using engine::Scene;
+using engine::SceneObject;
+using engine::Text;
+using engine::Vector2;
+
+namespace {
+
+constexpr float kButton = 132;       // touch target
+constexpr float kIcon = 72;          // menu icon export size
+constexpr float kGap = 24;           // between related items
+constexpr float kAlarmDot = 28;
+constexpr int kCritical = 0xE5484D;  // alarm critical
+constexpr int kSurfaceDark = 0x1E2124;
+
+engine::Color Rgb(int rgb, float a = 1) { return ColorExtension::ColorWithRGBA(rgb, a); }
+
+RectTransform& Ui(Scene& scene, const std::string& name, SceneObject* parent, AnchorPresets anchors, Vector2 size,
+                  Vector2 position = {}, PivotPresets pivot = PivotPresets::MiddleCenter) {
+  SceneObject& o = scene.CreateObject(name, parent);
+  RectTransform& r = engine::UseRect(o);
+  UiRectExtensions::SetAnchorPresets(r, anchors);
+  UiRectExtensions::SetPivotPresets(r, pivot);
+  r.SetSizeDelta(size);
+  r.SetAnchoredPosition(position);
+  return r;
+}
+
+void Preferred(SceneObject& o, Vector2 size) {
+  auto& e = o.AddComponent<engine::LayoutElement>();
+  e.preferredWidthValue = size.x;
+  e.preferredHeightValue = size.y;
+}
+
+// A small solid dot at the top right of its parent (the floor's alarm mark).
+SceneObject& AlarmDot(Scene& scene, SceneObject& parent) {
+  RectTransform& dot = Ui(scene, "AlarmIcon", &parent, AnchorPresets::TopRight, {kAlarmDot, kAlarmDot}, {-10, -10},
+                          PivotPresets::TopRight);
+  auto& image = dot.gameObject().AddComponent<Image>();
+  image.raycastTarget = false;
+  image.SetCornerRadius(kAlarmDot / 2);
+  image.SetColor(Rgb(kCritical));
+  dot.gameObject().SetActive(false);
+  return dot.gameObject();
+}
+
+SceneObject* BuildFloorMenueItem(Scene& scene, SceneObject* parent) {
+  SceneObject& root = scene.CreateObject("FloorMenueItem", parent);
+  root.SetActive(false);
+  engine::UseRect(root).SetSizeDelta({kButton, kButton});
+  Preferred(root, {kButton, kButton});
+  auto& background = root.AddComponent<Image>();
+  background.SetCornerRadius(kButton / 2);
+  background.SetColor(engine::Color{1, 1, 1, 0.9f});
+  root.AddComponent<engine::Button>();
+  RectTransform& name = Ui(scene, "Name", &root, AnchorPresets::StretchAll, {-16, -16});
+  auto& text = name.gameObject().AddComponent<Text>();
+  text.SetFontSize(40);
+  text.alignment = engine::TextAnchor::MiddleCenter;
+  text.richText = false;
+  SceneObject& mark = AlarmDot(scene, root);
+  auto& item = root.AddComponent<FloorMenueItem>();
+  item.nameObj = &name.gameObject();
+  item.nameObjText = engine::Ref<Text>(&text);
+  item.gameObjImage = engine::Ref<Image>(&background);
+  item.iconObj = &mark;
+  item.SetSelectState(false);
+  root.SetActive(true);
+  return &root;
+}
+
+// A round white button with a themed icon; returns the icon's object.
+SceneObject& MenuButton(Scene& scene, SceneObject& parent, const std::string& name, engine::Button*& button) {
+  RectTransform& r = Ui(scene, name, &parent, AnchorPresets::TopLeft, {kButton, kButton});
+  Preferred(r.gameObject(), {kButton, kButton});
+  auto& card = r.gameObject().AddComponent<Image>();
+  card.SetCornerRadius(kButton / 2);
+  card.SetColor(engine::Color{1, 1, 1, 0.9f});
+  auto& colors = r.gameObject().AddComponent<GraphicColorMgr>();
+  colors.darkColors = {{engine::Ref<engine::Graphic>(&card), Rgb(kSurfaceDark, 0.9f)}};
+  button = &r.gameObject().AddComponent<engine::Button>();
+  RectTransform& icon = Ui(scene, "Icon", &r.gameObject(), AnchorPresets::MiddleCenter, {kIcon, kIcon});
+  auto& image = icon.gameObject().AddComponent<Image>();
+  image.raycastTarget = false;
+  image.preserveAspect = true;
+  return icon.gameObject();
+}
+
+SceneObject* BuildLeftSideMenu(Scene& scene, SceneObject* parent) {
+  SceneObject& root = scene.CreateObject("LeftSideMenu", parent);
+  root.SetActive(false);
+  RectTransform& rect = engine::UseRect(root);
+  UiRectExtensions::SetAnchorPresets(rect, AnchorPresets::VertStretchLeft);
+  UiRectExtensions::SetPivotPresets(rect, PivotPresets::MiddleLeft);
+  rect.SetSizeDelta({kButton, -480});
+  rect.SetAnchoredPosition({48, 0});
+  auto& column = root.AddComponent<engine::VerticalLayoutGroup>();
+  column.spacing = 48;
+  column.childAlignment = engine::TextAnchor::MiddleCenter;
+  column.childControlWidth = column.childControlHeight = true;
+  column.childForceExpandWidth = column.childForceExpandHeight = false;
+  auto& menu = root.AddComponent<LeftSideMenuneMgr>();
+
+  RectTransform& list = Ui(scene, "FloorList", &root, AnchorPresets::TopLeft, {kButton, 0});
+  auto& listLayout = list.gameObject().AddComponent<engine::VerticalLayoutGroup>();
+  listLayout.spacing = kGap;
+  listLayout.childControlWidth = listLayout.childControlHeight = true;
+  listLayout.childForceExpandWidth = listLayout.childForceExpandHeight = false;
+  menu.floorList = &list.gameObject();
+  menu.floorList->SetActive(false);
+
+  RectTransform& buttons = Ui(scene, "Buttons", &root, AnchorPresets::TopLeft, {kButton, 0});
+  auto& buttonLayout = buttons.gameObject().AddComponent<engine::VerticalLayoutGroup>();
+  buttonLayout.spacing = kGap;
+  buttonLayout.childControlWidth = buttonLayout.childControlHeight = true;
+  buttonLayout.childForceExpandWidth = buttonLayout.childForceExpandHeight = false;
+  engine::Button* refresh = nullptr;
+  engine::Button* reset = nullptr;
+  engine::Button* lookDown = nullptr;
+  engine::Button* render = nullptr;
+  menu.refreshIcon = &MenuButton(scene, buttons.gameObject(), "RefreshButton", refresh);
+  menu.refreshButtonObject = menu.refreshIcon->parent();
+  RectTransform& done = Ui(scene, "RefreshEnd", menu.refreshButtonObject, AnchorPresets::MiddleCenter, {kIcon, kIcon});
+  auto& doneImage = done.gameObject().AddComponent<Image>();
+  doneImage.raycastTarget = false;
+  doneImage.preserveAspect = true;
+  doneImage.SetSprite(ResourceGetter::LoadSprite("Succeed"));
+  menu.refreshEndIcon = &done.gameObject();
+  menu.refreshEndIcon->SetActive(false);
+  menu.resetIcon = &MenuButton(scene, buttons.gameObject(), "ResetButton", reset);
+  menu.lookDownIocn = &MenuButton(scene, buttons.gameObject(), "LookDownButton", lookDown);
+  menu.switchRenderIcon = &MenuButton(scene, buttons.gameObject(), "RenderButton", render);
+  refresh->onClick.Add([&menu] { menu.RefreshDevices(); });
+  reset->onClick.Add([&menu] { menu.ResetCamera(); });
+  lookDown->onClick.Add([&menu] { menu.Switch2D3D(); });
+  render->onClick.Add([&menu] { menu.switchRenderCLick(); });
+
+  // The device guide bubble, beside the floor list.
+  RectTransform& bubble = Ui(scene, "DeviceToast", &root, AnchorPresets::TopLeft, {560, 132}, {kButton + kGap, 0},
+                             PivotPresets::TopLeft);
+  bubble.gameObject().AddComponent<engine::LayoutElement>().ignoreLayout = true;
+  auto& bubbleCard = bubble.gameObject().AddComponent<Image>();
+  bubbleCard.SetCornerRadius(36);
+  bubbleCard.SetColor(Rgb(0x0088E3));
+  RectTransform& message = Ui(scene, "Message", &bubble.gameObject(), AnchorPresets::StretchAll, {-48, -32});
+  auto& messageText = message.gameObject().AddComponent<Text>();
+  messageText.SetFontSize(32);
+  messageText.SetColor(engine::Color::white);
+  messageText.alignment = engine::TextAnchor::MiddleLeft;
+  messageText.richText = false;
+  auto& toast = bubble.gameObject().AddComponent<DeviceToast>();
+  toast.messageText = engine::Ref<Text>(&messageText);
+  menu.deviceToast = &toast;
+
+  root.SetActive(true);
+  return &root;
+}
+
+// Four red bands along the screen edges, fading inwards.
+SceneObject* BuildAlarmFlash(Scene& scene, SceneObject* parent) {
+  SceneObject& root = scene.CreateObject("AlarmFlash", parent);
+  root.SetActive(false);
+  RectTransform& rect = engine::UseRect(root);
+  UiRectExtensions::SetAnchorPresets(rect, AnchorPresets::StretchAll);
+  rect.SetSizeDelta({});
+  const struct {
+    const char* name;
+    AnchorPresets anchors;
+    Vector2 size;
+  } bands[] = {{"Top", AnchorPresets::HorStretchTop, {0, 36}},
+               {"Bottom", AnchorPresets::HorStretchBottom, {0, 36}},
+               {"Left", AnchorPresets::VertStretchLeft, {36, 0}},
+               {"Right", AnchorPresets::VertStretchRight, {36, 0}}};
+  for (const auto& band : bands) {
+    PivotPresets pivot = band.anchors == AnchorPresets::HorStretchTop      ? PivotPresets::TopCenter
+                         : band.anchors == AnchorPresets::HorStretchBottom ? PivotPresets::BottomCenter
+                         : band.anchors == AnchorPresets::VertStretchLeft  ? PivotPresets::MiddleLeft
+                                                                           : PivotPresets::MiddleRight;
+    RectTransform& r = Ui(scene, band.name, &root, band.anchors, band.size, {}, pivot);
+    auto& image = r.gameObject().AddComponent<Image>();
+    image.raycastTarget = false;
+    image.SetColor(Rgb(kCritical, 0.55f));
+  }
+  return &root;
+}
+
+}  // namespace
+
+void RegisterDashboardTemplates(engine::TemplateRegistry& registry) {
+  registry.Register("FloorMenueItem", BuildFloorMenueItem);
+  registry.Register("LeftSideMenu", BuildLeftSideMenu);
+  registry.Register("AlarmFlash", BuildAlarmFlash);
+}
+
+}  // namespace quill
