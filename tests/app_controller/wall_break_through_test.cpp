@@ -254,5 +254,55 @@ TEST_F(BreakThroughTest, StretchAtAWallsStartAndThreeRoomsInTheTitle) {
   }
 }
 
+TEST_F(BreakThroughTest, BadFloorsDragAndTapWithoutNaNOrPendingLists) {
+  AppController& c = *controller;
+  // A zero-length wall (a doubled corner) on the shared line, a neighbour about 1e-7 m off the
+  // line, a room on the line that does not touch, and a room without walls.
+  const std::vector<engine::Vector2> kitchen{{0, 6}, {4, 6}, {4, 3}, {4, 3}, {4, 0}, {0, 0}};
+  auto hall = fixtures::MakeRectRoom(4.0000001f, 1, 8, 5, "Hall", "loc-2");
+  auto far = fixtures::MakeRectRoom(4, 20, 8, 24, "Far", "loc-3");
+  auto empty = std::make_shared<RoomModel>(WallList{}, std::make_shared<LocationModel>("Empty", "loc-4"));
+  Load({std::make_shared<RoomModel>(FloorDisplayer::ConvertWallsByPoints(kitchen), std::make_shared<LocationModel>("Kitchen", "loc-1")),
+        hall, far, empty});
+  auto finite = [&] {
+    for (const auto& r : c.currentDisplayer()->roomControllers())
+      for (const auto& w : r->room()->linearWalls())
+        for (const engine::Vector3 p : {w->start(), w->end()})
+          if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+    return true;
+  };
+  for (size_t i = 0; i < 4; ++i) {
+    c.MoveRoomElement(&Room(i), FingerGestureState::Began, {});
+    c.MoveRoomElement(&Room(i), FingerGestureState::Executing, {0.01f, 0, 0});
+    c.MoveRoomElement(&Room(i), FingerGestureState::Ended, {});
+    for (const auto& w : Room(i).room()->linearWalls())
+      c.WallPanningAdsorbDelegate(&Room(i), w, {0.01f, 0, 0}, FingerGestureState::Ended);
+  }
+  EXPECT_TRUE(finite());
+  // Put back onto one line, then the shared wall tapped: the zero-length piece is no partner.
+  c.MoveRoomElement(&Room(0), FingerGestureState::Began, {});
+  c.MoveRoomElement(&Room(0), FingerGestureState::Executing, {-MinX(Room(0)), 0, 0});
+  c.MoveRoomElement(&Room(0), FingerGestureState::Ended, {});
+  TouchAt(4, 2);
+  for (const auto& e : Room(0).WallElements())
+    if (e && e->wall() && e->wall()->segment().length() > 1 && std::fabs(e->wall()->start().x - 4) < 1e-3f &&
+        e->wall()->start().z < 3.5f) {
+      e->setIsSelected(true);
+      break;
+    }
+  Lift();
+  EXPECT_TRUE(finite());
+  // The kitchen's two pieces on the line and the hall's wall: the zero-length one left out.
+  ASSERT_EQ(alerts->shown.size(), 1u);
+  EXPECT_EQ(alerts->shown[0].title, "Unite Kitchen and Hall?");
+  alerts->shown.back().buttons[1].Callback();
+  for (const auto& r : c.currentDisplayer()->roomControllers()) {
+    EXPECT_EQ(r->room()->linearWalls().size(), r->room()->storedLinearWalls().size()) << r->room()->name();
+    for (const auto& w : r->room()->linearWalls()) EXPECT_FALSE(w->singleSelected);
+  }
+  EXPECT_FALSE(c.isShowingBreakThroughWallsAlert);
+  EXPECT_FALSE(c.abstractLayer.hasOpenEditCommand());
+}
+
 }  // namespace
 }  // namespace quill::testing
