@@ -244,6 +244,17 @@ TEST_F(BreakThroughTest, StretchAtAWallsStartAndThreeRoomsInTheTitle) {
     EXPECT_FALSE(c.isShowingBreakThroughWallsAlert);
   }
   {
+    SCOPED_TRACE("a host title with a placeholder it cannot fill is shown as given");
+    ASSERT_TRUE(LiveStringTable::Instance().SetFromJson(R"({"breakThroughWall":"Join {0} with {3}?"})"));
+    std::vector<ClickedWallResult> two;
+    for (size_t i = 0; i < 2; ++i) two.push_back({Room(i).room(), &Room(i), Room(i).room()->linearWalls()[0], nullptr});
+    c.ShowBreakThroughCollinearWallsAlert(two, {});
+    ASSERT_EQ(alerts->shown.size(), 2u);
+    EXPECT_EQ(alerts->shown[1].title, "Join {0} with {3}?");
+    alerts->shown[1].buttons[1].Callback();
+    LiveStringTable::Instance().Set(nullptr);
+  }
+  {
     SCOPED_TRACE("fewer than two results: no cut, no analytics");
     const size_t before = analytics().size();
     ClickedWallResult one{Room(0).room(), &Room(0), WallAtX(Room(0), 4), nullptr};
