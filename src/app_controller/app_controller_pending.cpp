@@ -19,30 +19,12 @@ void AppController::BatchUpdateDevicesState(const InvokeQuillUpdateDeviceState& 
 
 void AppController::DeleteDevice(const std::string& deviceId) { ZentLogger::Log("DeleteDevice: " + deviceId); }
 
-void AppController::SetRenderQuality(RenderQualityLevel level, bool isRecommendLevel) {
-  if (isRecommendLevel) _recommendQualityLevel = level;
-  ZentLogger::LogFormat("SetRenderQuality, cur:{0}, new:{1}", static_cast<int>(_qualityLevel), static_cast<int>(level));
-  if (level == _qualityLevel) return;
-  _qualityLevel = level;
-  onRenderQualityChangedAction.Invoke(level);
-}
-
 void AppController::FetchAndUpdateDevices(std::function<void(Result<FetchDeviceResponse>)> callback, bool fromCacheOnly) {
   ZentLogger::Log("FetchAndUpdateDevices");
   deviceListFetcher->FetchDeviceList(std::move(callback), fromCacheOnly);
 }
 
 void AppController::DeselectAll() {}
-
-float AppController::ScreenSizeToWorld2D(float screenSize) { return screenSize * RealBuildingSizePerPixel / _floor2DScale; }
-
-float AppController::World2DSizeToScreen(float worldSize) { return worldSize * _floor2DScale / RealBuildingSizePerPixel; }
-
-float AppController::InverseTransformScreenSize(const engine::Transform&, float screenSize) {
-  return ScreenSizeToWorld2D(screenSize) * _floor2DScale;
-}
-
-float AppController::wall2DLineWidth() { return std::max(_wall2DLineWidth, ScreenSizeToWorld2D(2)); }
 
 engine::Vector3 AppController::WallPanningAdsorbDelegate(RoomController*, const std::shared_ptr<LinearWallModel>&,
                                                          engine::Vector3 panDiff, FingerGestureState) {

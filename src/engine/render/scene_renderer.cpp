@@ -642,22 +642,27 @@ RenderStats SceneRenderer::Render(Scene& scene) {
     if (a->intensity != b->intensity) return a->intensity > b->intensity;
     return (a->transform().position() - eyeAt).sqrMagnitude() < (b->transform().position() - eyeAt).sqrMagnitude();
   });
-  const int pixelLights = std::min(PixelLightCount(scene.quality.level), kMaxLights);
-  for (const Light* light : local) {
-    if (lights.count + lights.vertexCount >= kMaxLights + kMaxLights) break;
-    if (lights.count >= pixelLights && lights.vertexCount >= kMaxLights) break;
-    const bool perPixel = lights.count < pixelLights && lights.vertexCount == 0;
-    const int i = (perPixel ? lights.count++ : pixelLights + lights.vertexCount++) * 4;
-    const Vector3 rgb = Vector3{light->color.r, light->color.g, light->color.b} * light->intensity;
-    const Vector3 p = light->transform().position();
-    const Vector3 d = light->direction();
-    lights.pos[i] = p.x, lights.pos[i + 1] = p.y, lights.pos[i + 2] = p.z, lights.pos[i + 3] = std::max(light->range, 1e-4f);
-    lights.color[i] = rgb.x, lights.color[i + 1] = rgb.y, lights.color[i + 2] = rgb.z;
-    lights.color[i + 3] = light->type == LightType::Spot ? 2.0f : 1.0f;
-    lights.dir[i] = d.x, lights.dir[i + 1] = d.y, lights.dir[i + 2] = d.z;
-    lights.dir[i + 3] = std::cos(light->spotAngle * 0.5f * Mathf::Deg2Rad);
-  }
-  lights.vertexOffset = pixelLights;
+  // A vertex-lit camera shades every lamp per vertex.
+  auto placeLamps = [&](Lights& out, int pixelLights) {
+    for (const Light* light : local) {
+      if (out.count + out.vertexCount >= kMaxLights + kMaxLights) break;
+      if (out.count >= pixelLights && out.vertexCount >= kMaxLights) break;
+      const bool perPixel = out.count < pixelLights && out.vertexCount == 0;
+      const int i = (perPixel ? out.count++ : pixelLights + out.vertexCount++) * 4;
+      const Vector3 rgb = Vector3{light->color.r, light->color.g, light->color.b} * light->intensity;
+      const Vector3 p = light->transform().position();
+      const Vector3 d = light->direction();
+      out.pos[i] = p.x, out.pos[i + 1] = p.y, out.pos[i + 2] = p.z, out.pos[i + 3] = std::max(light->range, 1e-4f);
+      out.color[i] = rgb.x, out.color[i + 1] = rgb.y, out.color[i + 2] = rgb.z;
+      out.color[i + 3] = light->type == LightType::Spot ? 2.0f : 1.0f;
+      out.dir[i] = d.x, out.dir[i + 1] = d.y, out.dir[i + 2] = d.z;
+      out.dir[i + 3] = std::cos(light->spotAngle * 0.5f * Mathf::Deg2Rad);
+    }
+    out.vertexOffset = pixelLights;
+  };
+  Lights vertexLit = lights;
+  placeLamps(lights, std::min(PixelLightCount(scene.quality.level), kMaxLights));
+  placeLamps(vertexLit, 0);
 
   std::vector<Camera*> cameras;
   for (Camera* c : scene.cameras())
@@ -673,14 +678,16 @@ RenderStats SceneRenderer::Render(Scene& scene) {
 
   for (Camera* camera : cameras) {
     ++stats_.cameras;
-    const bool shadows = shadowFbo_ && lights.sun && lights.sun->shadows != LightShadows::None &&
+    const bool vertexLitPath = camera->renderingPath == RenderingPath::VertexLit;
+    const Lights& camLights = vertexLitPath ? vertexLit : lights;
+    const bool shadows = !vertexLitPath && shadowFbo_ && lights.sun && lights.sun->shadows != LightShadows::None &&
                          ShadowsAllowed(scene.quality.level);
     sunDir_ = lights.sunDir;
     Gather(scene, *camera, shadows);
     stats_.drawItems += static_cast<int>(items_.size());
     UploadGeometry();
     Shadow shadow;
-    BuildShadow(scene, lights, shadow);
+    if (shadows) BuildShadow(scene, lights, shadow);
 
     const Rect pr = camera->pixelRect();
     const int vx = static_cast<int>(std::lround(pr.x * toFbX)), vy = static_cast<int>(std::lround(pr.y * toFbY));
@@ -719,7 +726,7 @@ RenderStats SceneRenderer::Render(Scene& scene) {
         return x.distance < y.distance;
       });
       GatherPass(order);
-      DrawRanges(ranges_, passIndices_, viewProj, eye, lights, shadow);
+      DrawRanges(ranges_, passIndices_, viewProj, eye, camLights, shadow);
     }
     // Transparent: far to near; neighbours with one state share a draw.
     {
@@ -734,7 +741,7 @@ RenderStats SceneRenderer::Render(Scene& scene) {
         return x.distance > y.distance;
       });
       GatherPass(order);
-      DrawRanges(ranges_, passIndices_, viewProj, eye, lights, shadow);
+      DrawRanges(ranges_, passIndices_, viewProj, eye, camLights, shadow);
     }
     DrawUi(canvases_, true, camera, viewProj, fbW, fbH, toFbX, toFbY);
   }
