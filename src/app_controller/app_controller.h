@@ -186,7 +186,6 @@ class AppController final : public engine::Component,
   // The 2D camera's size at zoom 1 (set at activation).
   float originOrthographicSize = 0;
   engine::Ref<engine::SceneObject> fullScreenGridPlane;
-  engine::Ref<engine::SceneObject> fullWorldPlane;
   std::shared_ptr<engine::Material> material;    // the grid plane's
   std::shared_ptr<engine::Material> materialBg;  // the background plane's
   engine::Event<> onScreenResolutionChangedAction;
