@@ -117,8 +117,8 @@ std::string AppController::PerformancePageName() const {
 void AppController::ReportPerformanceFluency(bool forceBreak) {
   auto analytics = MultiPlatformApiFactory::GetEngineBaseEventApi();
   if (!analytics) return;
-  // The floor view keeps no lamp count of its own yet, so no lamp is reported as on.
-  const int lightNum = 0;
+  const FloorDisplayer* floor = FloorDisplayer::CurFloorDisplayer();
+  const int lightNum = floor ? floor->GetNumOfLight(true) : 0;
   const AnalyticsDict dict = {
       {"quality", AnalyticsValue::Enum(LevelName(_qualityLevel))},
       {"page", PerformancePageName()},
