@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app_controller/room_focus.h"
 #include "engine/base/format.h"
 #include "engine/scene/scene.h"
 #include "engine/touch/touch.h"
@@ -189,8 +190,40 @@ void FreeCamera::SetFloor(FloorDisplayer* floor, bool resetPos) {
   if (!floor) return;
   curFloor_ = floor;
   houseArea = floor->FloorArea;
+  if (OutLineTargetComponent* target = outlineTarget()) {
+    target->SetFoucused(false, false);  // frames the floor again
+    if (!outlineTarget()) return;
+    outlineTarget_ = {};  // a room that could not unfocus itself: the floor is framed below
+  }
   ResetModelParamForArea(houseArea, Vector3{}, lookDownScaleFloor);
   if (resetPos) ResetCameraPosition(InitDirection(), false);
+}
+
+void FreeCamera::EnterRoom(OutLineTargetComponent* target, Vector3 roomCenter, Vector4 roomArea) {
+  outlineTarget_ = engine::Ref<OutLineTargetComponent>(target);
+  // Floor views sit shifted by minus their centre.
+  const Vector3 centre = roomCenter - (curFloor_ ? curFloor_->FloorCenter : Vector3{});
+  ResetModelParamForArea(roomArea, centre, lookDownScaleRoom);
+  if (shootingStat_ == ShootingStat::LookDown) {
+    MoveCameraWithAnim({centre.x, lookDownHeight, centre.z}, switchAnimTime, nullptr);
+  } else if (shootingStat_ == ShootingStat::Normal) {
+    ResetCameraPosition(std::nullopt, true);
+  }
+}
+
+void FreeCamera::OnExitRoom(bool needAnim) {
+  if (!outlineTarget()) {
+    ZentLogger::Log("ExitRoom return");
+    return;
+  }
+  ZentLogger::Log(engine::Format("ExitRoom: {0}", needAnim));
+  outlineTarget_ = {};
+  ResetModelParamForArea(houseArea, Vector3{}, lookDownScaleFloor);
+  ResetCameraPosition(std::nullopt, needAnim);
+}
+
+void FreeCamera::ExitRoom() {
+  if (OutLineTargetComponent* target = outlineTarget()) target->SetFoucused(false, false);
 }
 
 void FreeCamera::ResetScene() {

@@ -16,6 +16,8 @@
 
 namespace quill {
 
+class OutLineTargetComponent;
+
 class FreeCamera final : public engine::Component, public IFreeCamera {
  public:
   // 2 tan(30 degrees): the 3D camera's vertical view angle is 60 degrees.
@@ -57,6 +59,12 @@ class FreeCamera final : public engine::Component, public IFreeCamera {
 
   // ---- Framing
   void SetFloor(FloorDisplayer* floor, bool resetPos) override;
+  // Room focus: frames the room (its centre in the building's frame) and back to the floor.
+  void EnterRoom(OutLineTargetComponent* target, engine::Vector3 roomCenter, engine::Vector4 roomArea);
+  void OnExitRoom(bool needAnim);
+  void ExitRoom();
+  // The focused room; null when the whole floor is framed.
+  OutLineTargetComponent* outlineTarget() const { return outlineTarget_.get(); }
   void ResetScene();
   void ResetModelParamForArea(engine::Vector4 area, engine::Vector3 center, float lookDownScale);
   void ResetCameraPosition(std::optional<engine::Vector3> direction, bool needAnim);
@@ -93,6 +101,7 @@ class FreeCamera final : public engine::Component, public IFreeCamera {
   static inline engine::Ref<FreeCamera> instance_;
   ShootingStat shootingStat_ = ShootingStat::Normal;
   FloorDisplayer* curFloor_ = nullptr;
+  engine::Ref<OutLineTargetComponent> outlineTarget_;
   bool _hasRoted = false, _hasMoved = false, _hasScaled = false;
   bool hasCachedPose_ = false;
   engine::Quaternion orgRote = engine::Quaternion::identity;

@@ -4,7 +4,11 @@
 
 #include "app_controller/controller_fixture.h"
 #include "app_controller/free_camera.h"
+#include "app_controller/room_focus.h"
 #include "floor_scene/floor_displayer.h"
+#include "floor_scene/room_controller.h"
+#include "model/device_model.h"
+#include "model/room_model.h"
 #include "model/support/building_fixtures.h"
 
 namespace quill::testing {
@@ -212,6 +216,139 @@ TEST_F(FreeCameraTest, FloorFramingSavedPosesAndAZeroInitialDirection) {
   const Vector3 framed = T().position();
   fc->applySavedPosition();
   ExpectNear(T().position(), framed);
+}
+
+}  // namespace
+}  // namespace quill::testing
+
+namespace quill::testing {
+namespace {
+
+// Two rooms of a shown floor, each a room root with the focus component and its room controller.
+class RoomFocusTest : public FreeCameraTest {
+ protected:
+  void SetUp() override {
+    FreeCameraTest::SetUp();
+    auto b = BuildingModel::CreateDefaultBuilding(0);
+    auto floor = std::make_shared<FloorModel>();
+    floor->name = "F1";
+    for (int i = 0; i < 2; ++i) {
+      auto room = fixtures::MakeRectRoom(i * 10.0f, 0, i * 10.0f + 8, 6, "Room" + std::to_string(i), "loc-" + std::to_string(i));
+      room->AddDevice(std::make_shared<DeviceModel>(fixtures::MakeNativeDevice("dev-" + std::to_string(i), "loc-" + std::to_string(i))));
+      floor->rooms.push_back(room);
+    }
+    b->floors.push_back(floor);
+    DashboardContext ctx = Context();
+    controller->UpdateDashboardContext(ctx);
+    Save(ctx, *b);
+    controller->ReloadBuilding(nullptr, true);
+    controller->SwitchToPreviewMode(BuildingPreviewMode::Preview3DInteractable);
+    view = controller->currentDisplayer();
+    ASSERT_TRUE(view);
+    view->LookAtCenter(true);
+    const auto& model = controller->abstractLayer.currentFloorModel();
+    for (int i = 0; i < 2; ++i) {
+      engine::SceneObject& root = scene.CreateObject("Room" + std::to_string(i), &view->gameObject());
+      targets[i] = &root.AddComponent<OutLineTargetComponent>();
+      engine::SceneObject& child = scene.CreateObject("RoomController", &root);
+      child.AddComponent<RoomController>().setRoomModelWithoutUpdate(model->rooms[i]);
+    }
+    scene.Step(0.02f);
+    traffic.lines.clear();
+  }
+  void Tap(OutLineTargetComponent* t, float after) {
+    scene.Step(after);
+    t->OnPointerClick(0, 1);
+  }
+  std::vector<std::string> Areas() const { return traffic.Named("onSelectAreaChanged"); }
+
+  FloorDisplayer* view = nullptr;
+  OutLineTargetComponent* targets[2] = {};
+};
+
+TEST_F(RoomFocusTest, TapTimingTable) {
+  OutLineTargetComponent* a = targets[0];
+  Tap(a, 0.5f);
+  Tap(a, 0.25f);
+  EXPECT_TRUE(a->isSelect);
+  Tap(a, 0.2f);  // a third quick tap: nothing
+  EXPECT_TRUE(a->isSelect);
+  EXPECT_EQ(a->clickNum, 3);
+  Tap(a, 0.5f);  // after a pause: a new count
+  EXPECT_EQ(a->clickNum, 1);
+  Tap(a, 0.35f);  // too slow for a double tap
+  EXPECT_EQ(a->clickNum, 1);
+  EXPECT_TRUE(a->isSelect);
+  EXPECT_EQ(Areas().size(), 1u);
+}
+
+TEST_F(RoomFocusTest, FocusAnotherRoomThenBackToTheFloor) {
+  OutLineTargetComponent* a = targets[0];
+  OutLineTargetComponent* b = targets[1];
+  Tap(a, 0.5f);
+  Tap(a, 0.1f);
+  ASSERT_TRUE(a->isSelect);
+  EXPECT_EQ(fc->outlineTarget(), a);
+  EXPECT_EQ(a->lineRender()->positionCount(), 4);
+  EXPECT_NEAR(a->lineRender()->positions[0].y, 0.05f, 1e-6f);
+  Tap(b, 0.5f);
+  Tap(b, 0.1f);
+  EXPECT_TRUE(b->isSelect);
+  EXPECT_FALSE(a->isSelect);
+  EXPECT_EQ(a->lineRender()->positionCount(), 0);
+  EXPECT_EQ(fc->outlineTarget(), b);
+  // B's room is 8 x 6 m at x 10..18: the camera orbits its centre, less the floor's centre.
+  EXPECT_NEAR(fc->cameraRoteCenter.x, 14 - view->FloorCenter.x, 1e-3f);
+  auto areas = Areas();
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_NE(areas[1].find("loc-1"), std::string::npos) << areas[1];
+  EXPECT_NE(areas[1].find("dev-1"), std::string::npos) << areas[1];
+  EXPECT_EQ(areas[1].find("dev-0"), std::string::npos) << areas[1];
+
+  // A double tap on the focused room: animated back to the floor, FLOOR with every device.
+  Tap(b, 0.5f);
+  Tap(b, 0.1f);
+  EXPECT_FALSE(b->isSelect);
+  EXPECT_EQ(fc->outlineTarget(), nullptr);
+  areas = Areas();
+  ASSERT_EQ(areas.size(), 3u);
+  EXPECT_NE(areas[2].find("dev-0"), std::string::npos) << areas[2];
+  EXPECT_NE(areas[2].find("dev-1"), std::string::npos) << areas[2];
+  EXPECT_NEAR(fc->cameraRoteCenter.x, 0, 1e-4f);
+  for (int i = 0; i < 30; ++i) scene.Step(0.02f);
+  EXPECT_NEAR((T().position() - fc->cameraRoteCenter).magnitude(), fc->modelDistance, 1e-2f);
+}
+
+TEST_F(RoomFocusTest, IgnoredTaps) {
+  OutLineTargetComponent* a = targets[0];
+  struct Row {
+    const char* name;
+    int button, fingers;
+  };
+  for (const Row& r : {Row{"right button", 1, 1}, Row{"two fingers", 0, 2}}) {
+    SCOPED_TRACE(r.name);
+    scene.Step(0.5f);
+    a->OnPointerClick(r.button, r.fingers);
+    scene.Step(0.1f);
+    a->OnPointerClick(r.button, r.fingers);
+    EXPECT_FALSE(a->isSelect);
+  }
+  {
+    SCOPED_TRACE("2D");
+    controller->SwitchToPreviewMode(BuildingPreviewMode::Preview2D);
+    Tap(a, 0.5f);
+    Tap(a, 0.1f);
+    EXPECT_FALSE(a->isSelect);
+    controller->SwitchToPreviewMode(BuildingPreviewMode::Preview3DInteractable);
+  }
+  {
+    SCOPED_TRACE("whole building");
+    controller->abstractLayer.isWholeBuildingViewing = true;
+    Tap(a, 0.5f);
+    Tap(a, 0.1f);
+    EXPECT_FALSE(a->isSelect);
+  }
+  EXPECT_TRUE(Areas().empty());
 }
 
 }  // namespace
