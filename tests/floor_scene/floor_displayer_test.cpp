@@ -504,6 +504,22 @@ TEST_F(FloorDisplayerTest, FurniturePerTargetShadowsPoolAndCopies) {
   EXPECT_EQ(copy->modelID.rfind("decoration", 0), 0u);
 }
 
+TEST_F(FloorDisplayerTest, RobotFloorFurnitureSnapsOnTheFirstBuildOnly) {
+  auto f = ThreeRooms();
+  f->decorations = {Bed("", {2, 0, 1.5f})};
+  auto& o = scene.CreateObject("Robot");
+  auto& d = o.AddComponent<FloorDisplayer>();
+  d.floor = f;
+  d.startFromRobotMap = true;
+  scene.Step(0.02f);
+  ASSERT_EQ(controller.decorationMoves.size(), 1u);
+  EXPECT_EQ(controller.decorationMoves[0].state, FingerGestureState::Ended);
+  EXPECT_EQ(controller.decorationMoves[0].panDiff, Vector3());
+  EXPECT_FALSE(d.startFromRobotMap);
+  d.ReloadFlooar(f);
+  EXPECT_EQ(controller.decorationMoves.size(), 1u);
+}
+
 TEST_F(FloorDisplayerTest, FurnitureUndoRebindsAndRoomDeleteParks) {
   auto f = ThreeRooms();
   f->decorations = {Bed("loc-1", {2, 0, 1.5f})};
