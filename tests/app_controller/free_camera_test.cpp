@@ -319,6 +319,25 @@ TEST_F(RoomFocusTest, FocusAnotherRoomThenBackToTheFloor) {
   EXPECT_NEAR((T().position() - fc->cameraRoteCenter).magnitude(), fc->modelDistance, 1e-2f);
 }
 
+TEST_F(RoomFocusTest, AnOutlineWithoutAreaKeepsTheFraming) {
+  auto flat = fixtures::MakeRectRoom(30, 0, 30, 6, "Flat", "loc-flat");
+  engine::SceneObject& root = scene.CreateObject("Flat", &view->gameObject());
+  auto& target = root.AddComponent<OutLineTargetComponent>();
+  scene.CreateObject("RoomController", &root).AddComponent<RoomController>().setRoomModelWithoutUpdate(flat);
+  scene.Step(0.02f);
+  const engine::Vector3 centre = fc->cameraRoteCenter;
+  const float distance = fc->modelDistance;
+  Tap(&target, 0.5f);
+  Tap(&target, 0.1f);
+  EXPECT_FALSE(target.isSelect);
+  EXPECT_EQ(fc->outlineTarget(), nullptr);
+  EXPECT_EQ(fc->cameraRoteCenter, centre);
+  EXPECT_FLOAT_EQ(fc->modelDistance, distance);
+  EXPECT_EQ(target.lineRender()->positionCount(), 0);
+  EXPECT_TRUE(Areas().empty());
+  EXPECT_TRUE(events->Contains("the room outline has no area"));
+}
+
 TEST_F(RoomFocusTest, IgnoredTaps) {
   OutLineTargetComponent* a = targets[0];
   struct Row {
