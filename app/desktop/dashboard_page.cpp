@@ -2,10 +2,11 @@
 // sample home, its first floor in the main 3D view.
 //
 // Script lines: "floor N" (tap floor N in the side menu), "filter N" (debug filter button N, with
-// --debug-panels), "mode 2d|3d", "host COMMAND JSON" (the host sends a command), "pause",
-// "resume", "expect host|log TEXT" (TEXT must be in a host call, answer or command line, or in a
-// log record, seen so far; an unmet expectation fails the run). Back on page Main leaves the
-// module: pause, then teardown.
+// --debug-panels), "mode 2d|3d", "host COMMAND JSON" (the host sends a command), "quality N"
+// (render quality level N; keys 0 to 6 in the window), "lookdown on|off" (the 3D camera's
+// top-down view), "pause", "resume", "expect host|log TEXT" (TEXT must be in a host call, answer
+// or command line, or in a log record, seen so far; an unmet expectation fails the run). Back on
+// page Main leaves the module: pause, then teardown.
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_controller/app_controller.h"
+#include "app_controller/free_camera.h"
 #include "desktop/dashboard_menu.h"
 #include "desktop/dashboard_stand_in.h"
 #include "desktop/pages.h"
@@ -179,6 +181,8 @@ class DashboardPage final : public DesktopPage {
     camera3D.transform().SetPosition({0, 17, -15});  // until the 3D camera controller frames the floor
     camera3D.transform().LookAt({0, 0, 0});
     scene_.SetMainCamera(&camera3D);
+    auto& freeCamera = camera3D.gameObject().AddComponent<FreeCamera>();
+    freeCamera.CameraInitPos = {0, 1, -1};
 
     auto& landscape = scene_.CreateObject("Floor2DEditor");
     auto& portrait = scene_.CreateObject("Floor2DEditor_Vertical");
@@ -189,6 +193,7 @@ class DashboardPage final : public DesktopPage {
     portraitEditor_ = std::make_unique<DashboardStandIn>(*controller_, portrait);
     controller_->camera2DRef = engine::Ref<engine::Camera>(&camera2D);
     controller_->camera3DRef = engine::Ref<engine::Camera>(&camera3D);
+    controller_->freeCameraRef = &freeCamera;
     controller_->DirectionalLight = engine::Ref<engine::Light>(&sun);
     controller_->floor2DEditor = landscapeEditor_.get();
     controller_->floor2DEditor_Vertical = portraitEditor_.get();
@@ -226,12 +231,25 @@ class DashboardPage final : public DesktopPage {
       return true;
     }
     if (verb == "filter" && words.size() == 2) return menu_->TapDebugFilter(std::atoi(words[1].c_str()));
+    if (verb == "lookdown" && words.size() == 2 && controller_->freeCameraRef) {
+      if (auto* camera = dynamic_cast<FreeCamera*>(controller_->freeCameraRef)) camera->SwitchLookDown(words[1] == "on", true);
+      return true;
+    }
+    if (verb == "quality" && words.size() == 2) {
+      controller_->SetRenderQuality(static_cast<RenderQualityLevel>(std::atoi(words[1].c_str())), false);
+      return true;
+    }
     if (verb == "mode" && words.size() == 2 && (words[1] == "2d" || words[1] == "3d")) {
       controller_->SwitchToPreviewMode(words[1] == "2d" ? BuildingPreviewMode::Preview2D
                                                         : BuildingPreviewMode::Preview3DInteractable);
       return true;
     }
     return false;
+  }
+
+  // Keys 0 to 6 choose the render quality level.
+  void Key(int key, int) override {
+    if (live() && key >= '0' && key <= '6') controller_->SetRenderQuality(static_cast<RenderQualityLevel>(key - '0'), false);
   }
 
   bool Back() override {

@@ -249,6 +249,10 @@ class EditPage final : public DesktopPage {
       AppController::SetCurrentPage(Page::EditRoom);
       controller_->ReloadBuilding(building, true);
       controller_->SwitchToPreviewMode(BuildingPreviewMode::Preview2D);
+      // The page keeps its own framing over the controller's fit: the journey's screen points rely on it.
+      camera2D_->orthographicSize = kPlanHalfHeight;
+      camera2D_->transform().SetPositionAndRotation(kPlanCentre + Vector3{0, 50, 0}, Quaternion::Euler(90, 0, 0));
+      controller_->originOrthographicSize = kPlanHalfHeight * controller_->floor2DScale();
       scene_.SetMainCamera(camera2D_);
     };
   }

@@ -52,6 +52,7 @@ void AppController::Awake() {
   InitAndroidInterface();
   engine::MainThreadQueue::Instance();  // made before any host thread can enqueue
   ResourceManager::LoadMainBundle();
+  AutoFitOrthographicSizeCamera2D();
   _wall2DLineWidth = ScreenSizeToWorld2D(2);
   scene().quality.targetFrameRate = kActivationTargetFrameRate;
   ZentLogger::Log(engine::Format("Set tap threshold:{0}", kTapThresholdSeconds));
@@ -86,9 +87,13 @@ void AppController::Start() {
   if (GUIManager* gui = GUIManager::instance()) {
     canvasHandler_ = gui->uiCanvasChangedAction.Add([this](bool isLandscape) { UpdateCanvas(isLandscape); });
   }
+  scaleHandler_ = onFloor2DScaleChangedAction.Add([this](float scale) { Floor2DScaleChanged(scale); });
+  StartCamera2D();
   recordTime_ = engine::GetClock().Seconds();
   engine::Camera* main = scene().mainCamera();
   ZentLogger::Log(std::string("Start main camera: ") + (main ? main->ToString() : "null"));
+  CheckForResize();
+  monitorHook_ = scene().AddFrameHook(engine::FramePhase::AfterFrame, [this] { MonitorFrame(scene().time().deltaTime); });
   if (lifcycleObserver) lifcycleObserver->onStart();
 }
 
@@ -127,12 +132,17 @@ void AppController::OnDestroy() {
   logHook_ = 0;
   if (GUIManager* gui = GUIManager::instance(); gui && canvasHandler_) gui->uiCanvasChangedAction.Remove(canvasHandler_);
   canvasHandler_ = 0;
+  if (scaleHandler_) onFloor2DScaleChangedAction.Remove(scaleHandler_);
+  scaleHandler_ = 0;
+  if (monitorHook_) scene().RemoveFrameHook(monitorHook_);
+  monitorHook_ = 0;
   if (pauseHandler_) engine::Application::pauseChanged().Remove(pauseHandler_);
   pauseHandler_ = 0;
   if (lifcycleObserver) lifcycleObserver->onDestory();
   ResourceManager::sharedInstance().releaseIconCache();
   if (aTimer_) aTimer_->Dispose();
   _isAppEnable = false;
+  _stay = false;
   if (IAppController::sharedInstance() == this) IAppController::SetSharedInstance(nullptr);
   if (IPlanController::instance() == this) IPlanController::SetInstance(nullptr);
   abstractLayer.SetController(nullptr);

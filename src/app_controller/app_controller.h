@@ -8,6 +8,9 @@
 //                                unsaved-edits check and its timer;
 //   app_controller_modes.cpp     pages, view modes, edit target and the canvas swap;
 //   app_controller_version.cpp   the building version alert;
+//   app_controller_camera2d.cpp  the 2D plan camera: zoom and its limits, screen mapping, the
+//                                valid area, fit and align, the resize check, the edit grid;
+//   render_quality.cpp           render quality levels and the after-frame frame-rate monitor;
 //   app_controller_pending.cpp   members whose behaviour belongs to later work (cameras and zoom,
 //                                render quality, devices, dispatch, snapping, menus): they keep
 //                                their names and do the least that is safe.
@@ -37,6 +40,7 @@
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_object.h"
 #include "engine/tween/ease.h"
+#include "engine/tween/routine.h"
 #include "floor_scene/base_action_element.h"
 #include "floor_scene/plan_interfaces.h"
 #include "geometry/adsorb_translate_executor.h"
@@ -52,6 +56,7 @@
 namespace engine {
 class Camera;
 class Light;
+class Material;
 }  // namespace engine
 
 namespace quill {
@@ -281,6 +286,43 @@ class AppController final : public engine::Component,
   void ClearAdsorbingLines();
   const std::vector<engine::Ref<engine::SceneObject>>& adsorbingLineGOs() const { return adsorbingLineGOs_; }
 
+  // ---- 2D camera, zoom and screen mapping (app_controller_camera2d.cpp)
+  // (top z, bottom z, right x, left x) of the area the 2D view stays inside.
+  static constexpr engine::Vector4 ValidAreaWorldRect{60, -60, 60, -60};
+  static constexpr float ValidAreaWorldSize = 120;
+  static constexpr float ValidAreaFloorSize = 80;
+  static constexpr float CheckForResizeSeconds = 0.3f;
+  // The 2D camera's size at zoom 1 (set at activation).
+  float originOrthographicSize = 0;
+  engine::Ref<engine::SceneObject> fullScreenGridPlane;
+  std::shared_ptr<engine::Material> material;    // the grid plane's
+  std::shared_ptr<engine::Material> materialBg;  // the background plane's
+  engine::Event<> onScreenResolutionChangedAction;
+  // Clamped to [floor2DScaleMin, floor2DScaleMax]; an equal value changes nothing.
+  void SetFloor2DScale(float value);
+  float floor2DScaleMin() const { return _floor2DScaleMin; }
+  void SetFloor2DScaleMin(float value);
+  void AutoFitOrthographicSizeCamera2D();
+  void AdjustFloor2DToFitScreen();
+  void AdjustFloor2DToAlignScreenCenter();
+  void CorrectCamPosition();
+  engine::Vector4 Camera2dBound();
+  engine::Vector4 CameraRectDiffWithValidArea();
+  void CheckForResize();
+  void ScreenResolutionChanged();
+  void Floor2DScaleChanged(float newScale);
+  void SetupFullScreenGrid();
+  void UpdateEditGridBgColor(bool isDarkMode);
+
+  // ---- Render quality and the frame-rate monitor (render_quality.cpp)
+  RenderQualityLevel RecommendQualityLevel() const { return _recommendQualityLevel; }
+  int targetFrameRate() const { return _targetFrameRate; }
+  void ReportPerformanceFluency(bool forceBreak);
+  // One after-frame pass of the monitor with the last frame's duration.
+  void MonitorFrame(float dt);
+  // The analytics page name of the current mode and edit target.
+  std::string PerformancePageName() const;
+
   // ---- Members of later work (see app_controller_pending.cpp)
   void FilterDevice(const InvokeQuillFilterDevice& deviceFilter) override;
   void SetAllDevicesShow(bool needShow) override;
@@ -314,6 +356,11 @@ class AppController final : public engine::Component,
  private:
   static bool IsLandscapeOrientation();
   void SlideFloor(engine::SceneObject& object, engine::Vector3 to, std::function<void()> done);
+  static engine::Routine ResizeRoutine(AppController* self);
+  void CheckForResizeOnce();
+  // Takes the grid and background materials from their planes and sets the grid up.
+  void StartCamera2D();
+  const engine::Transform& FloorBoundsFrame();
 
   static inline engine::Ref<AppController> shared_;
 
@@ -325,7 +372,22 @@ class AppController final : public engine::Component,
   RenderQualityLevel _qualityLevel = RenderQualityLevel::Medium;
   RenderQualityLevel _recommendQualityLevel = RenderQualityLevel::Medium;
   float _floor2DScale = 1;
+  float _floor2DScaleMin = kFloor2DScaleMinDefault;
   float _wall2DLineWidth = 0;
+  int _lastWidth = 0;
+  int _lastHeight = 0;
+  bool _stay = true;
+  engine::Event<float>::Id scaleHandler_ = 0;
+  // Frame-rate monitor.
+  int _targetFrameRate = 30;
+  int _updateNum = 0;
+  int _criticalStuckNum = 0;
+  float _time = 0;
+  int _totalTimes = 0;
+  int _stuckTimes = 0;
+  bool _needReport = true;
+  int64_t monitorHook_ = 0;
+  engine::RoutineHandle resizeRoutine_;
   double recordTime_ = 0;  // engine clock seconds at the start of the interaction period
   engine::ModelResourceConfig _modelResourceConfig;
   std::shared_ptr<MultiPlatformApi::QuillLifecycle> lifcycleObserver;

@@ -134,10 +134,12 @@ TEST_F(EditDispatchTest, RoomFarFromOthersMovesExactlyByItsExecutingSteps) {
   EXPECT_FLOAT_EQ(MinX(room), 0);
   EXPECT_FLOAT_EQ(MinZ(room), 0);
   c.MoveRoomElement(&room, S::Executing, {0.5f, 0, 0.25f});
-  c.MoveRoomElement(&room, S::Executing, {0.5f, 0, -0.5f});
+  c.MoveRoomElement(&room, S::Executing, {0.5f, 0, -0.75f});
   c.MoveRoomElement(&room, S::Ended, {3, 0, 3});  // release: no own movement, nothing to snap to
+  // Half a metre off the hall's edge line: beyond 30 px at this camera's scale.
+  ASSERT_LT(AppController::shouldAdsorbTolerance(), 0.5f);
   EXPECT_NEAR(MinX(room), 1, 1e-5f);
-  EXPECT_NEAR(MinZ(room), -0.25f, 1e-5f);
+  EXPECT_NEAR(MinZ(room), -0.5f, 1e-5f);
   EXPECT_TRUE(c.adsorbingLineGOs().empty());
   EXPECT_FALSE(c.panningRoom);
 }

@@ -256,6 +256,42 @@ void RunRenderer(benchmark::State& state, bool perspective, int rooms, bool movi
 void RenderWorstCaseFloor(benchmark::State& state) { RunRenderer(state, state.range(0) != 0, 32, false); }
 BENCHMARK(RenderWorstCaseFloor)->Arg(1)->Arg(0)->ArgName("perspective")->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The perspective floor at each quality level, with the camera path and sun shadows each level
+// sets (vertex-lit without shadows at 0, 1 and 5; forward with hard shadows at 2 and 3, soft at 4
+// and 6). Level 2 is the baseline above.
+void RenderWorstCaseFloorAtLevel(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  auto context = HeadlessContext::Create(1080, 2340);
+  if (!context) {
+    state.SkipWithError("no headless GL");
+    return;
+  }
+  Scene scene;
+  BuildFloor(scene, true);
+  scene.quality.level = level;
+  const bool vertexLit = level == 0 || level == 1 || level == 5;
+  for (Camera* c : scene.cameras()) c->renderingPath = vertexLit ? RenderingPath::VertexLit : RenderingPath::Forward;
+  for (Light* l : scene.lights())
+    if (l->type == LightType::Directional)
+      l->shadows = vertexLit ? LightShadows::None : (level == 4 || level == 6) ? LightShadows::Soft : LightShadows::Hard;
+  auto renderer = SceneRenderer::Create(*context);
+  if (!renderer) {
+    state.SkipWithError("programs do not build");
+    return;
+  }
+  renderer->finish = true;
+  renderer->Render(scene);
+  double worst = 0;
+  for (auto _ : state) {
+    const RenderStats s = renderer->Render(scene);
+    worst = std::max(worst, s.milliseconds);
+    state.SetIterationTime(s.milliseconds / 1000.0);
+  }
+  state.counters["draw_calls"] = renderer->lastStats().drawCalls;
+  state.counters["worst_ms"] = worst;
+}
+BENCHMARK(RenderWorstCaseFloorAtLevel)->DenseRange(0, 6)->ArgName("level")->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void RenderWorstCaseFloorMoving(benchmark::State& state) { RunRenderer(state, true, 32, true); }
 BENCHMARK(RenderWorstCaseFloorMoving)->UseManualTime()->Unit(benchmark::kMillisecond);
 

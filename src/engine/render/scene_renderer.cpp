@@ -1285,7 +1285,7 @@ void SceneRenderer::DrawShadow(CameraCache& cache, const Shadow& shadow) {
   stats_.shadowMapDrawn = true;
 }
 
-void SceneRenderer::CollectLights(Scene& scene, Lights& lights) {
+void SceneRenderer::CollectLights(Scene& scene, Lights& lights, Lights& vertexLit) {
   const RenderSettings& rs = scene.renderSettings;
   lights.ambient = rs.ambientLight * rs.ambientIntensity;
   localLights_.clear();
@@ -1311,22 +1311,27 @@ void SceneRenderer::CollectLights(Scene& scene, Lights& lights) {
     if (a->intensity != b->intensity) return a->intensity > b->intensity;
     return (a->transform().position() - eyeAt).sqrMagnitude() < (b->transform().position() - eyeAt).sqrMagnitude();
   });
-  const int pixelLights = std::min(PixelLightCount(scene.quality.level), kMaxLights);
-  for (const Light* light : localLights_) {
-    if (lights.count + lights.vertexCount >= kMaxLights + kMaxLights) break;
-    if (lights.count >= pixelLights && lights.vertexCount >= kMaxLights) break;
-    const bool perPixel = lights.count < pixelLights && lights.vertexCount == 0;
-    const int i = (perPixel ? lights.count++ : pixelLights + lights.vertexCount++) * 4;
-    const Vector3 rgb = Vector3{light->color.r, light->color.g, light->color.b} * light->intensity;
-    const Vector3 p = light->transform().position();
-    const Vector3 d = light->direction();
-    lights.pos[i] = p.x, lights.pos[i + 1] = p.y, lights.pos[i + 2] = p.z, lights.pos[i + 3] = std::max(light->range, 1e-4f);
-    lights.color[i] = rgb.x, lights.color[i + 1] = rgb.y, lights.color[i + 2] = rgb.z;
-    lights.color[i + 3] = light->type == LightType::Spot ? 2.0f : 1.0f;
-    lights.dir[i] = d.x, lights.dir[i + 1] = d.y, lights.dir[i + 2] = d.z;
-    lights.dir[i + 3] = std::cos(light->spotAngle * 0.5f * Mathf::Deg2Rad);
-  }
-  lights.vertexOffset = pixelLights;
+  // A vertex-lit camera shades every lamp per vertex.
+  auto placeLamps = [&](Lights& out, int pixelLights) {
+    for (const Light* light : localLights_) {
+      if (out.count + out.vertexCount >= kMaxLights + kMaxLights) break;
+      if (out.count >= pixelLights && out.vertexCount >= kMaxLights) break;
+      const bool perPixel = out.count < pixelLights && out.vertexCount == 0;
+      const int i = (perPixel ? out.count++ : pixelLights + out.vertexCount++) * 4;
+      const Vector3 rgb = Vector3{light->color.r, light->color.g, light->color.b} * light->intensity;
+      const Vector3 p = light->transform().position();
+      const Vector3 d = light->direction();
+      out.pos[i] = p.x, out.pos[i + 1] = p.y, out.pos[i + 2] = p.z, out.pos[i + 3] = std::max(light->range, 1e-4f);
+      out.color[i] = rgb.x, out.color[i + 1] = rgb.y, out.color[i + 2] = rgb.z;
+      out.color[i + 3] = light->type == LightType::Spot ? 2.0f : 1.0f;
+      out.dir[i] = d.x, out.dir[i + 1] = d.y, out.dir[i + 2] = d.z;
+      out.dir[i + 3] = std::cos(light->spotAngle * 0.5f * Mathf::Deg2Rad);
+    }
+    out.vertexOffset = pixelLights;
+  };
+  vertexLit = lights;
+  placeLamps(lights, std::min(PixelLightCount(scene.quality.level), kMaxLights));
+  placeLamps(vertexLit, 0);
 }
 
 RenderStats SceneRenderer::Render(Scene& scene) {
@@ -1359,8 +1364,8 @@ RenderStats SceneRenderer::Render(Scene& scene) {
     std::stable_sort(canvases_.begin(), canvases_.end(),
                      [](const UiCanvasDraw& a, const UiCanvasDraw& b) { return a.sortOrder < b.sortOrder; });
 
-  Lights lights;
-  CollectLights(scene, lights);
+  Lights lights, vertexLit;
+  CollectLights(scene, lights, vertexLit);
 
   frameCameras_.clear();
   for (Camera* c : scene.cameras())
@@ -1379,7 +1384,9 @@ RenderStats SceneRenderer::Render(Scene& scene) {
     ++stats_.cameras;
     if (cameraCaches_.size() <= ci) cameraCaches_.push_back(std::make_unique<CameraCache>());
     CameraCache& cache = *cameraCaches_[ci];
-    const bool shadows = shadowFbo_ && lights.sun && lights.sun->shadows != LightShadows::None &&
+    const bool vertexLitPath = camera.renderingPath == RenderingPath::VertexLit;
+    const Lights& camLights = vertexLitPath ? vertexLit : lights;
+    const bool shadows = !vertexLitPath && shadowFbo_ && lights.sun && lights.sun->shadows != LightShadows::None &&
                          ShadowsAllowed(scene.quality.level);
     sunDir_ = lights.sunDir;
     Gather(scene, camera, cache, shadows);
@@ -1389,7 +1396,7 @@ RenderStats SceneRenderer::Render(Scene& scene) {
     drawInstances_.clear();
     passIndices_.clear();
     Shadow shadow;
-    const bool redrawShadow = PlanShadow(scene, lights, shadow, cache);
+    const bool redrawShadow = shadows && PlanShadow(scene, lights, shadow, cache);
     BuildDraws(cache, false, opaqueDraws_);
     BuildDraws(cache, true, transparentDraws_);
     // Both lists go up only when they differ from what the buffers hold.
@@ -1427,8 +1434,8 @@ RenderStats SceneRenderer::Render(Scene& scene) {
     glEnable(GL_DEPTH_TEST);
     const Matrix4x4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
     const Vector3 eye = camera.transform().position();
-    DrawList(opaqueDraws_, cache, viewProj, eye, lights, shadow);
-    DrawList(transparentDraws_, cache, viewProj, eye, lights, shadow);
+    DrawList(opaqueDraws_, cache, viewProj, eye, camLights, shadow);
+    DrawList(transparentDraws_, cache, viewProj, eye, camLights, shadow);
     DrawUi(canvases_, true, &camera, viewProj, fbW, fbH, toFbX, toFbY);
   }
 

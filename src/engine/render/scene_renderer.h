@@ -4,7 +4,8 @@
 // Per camera (in increasing depth; active and enabled ones only), into its viewport:
 //   1. clear as the camera says (Skybox clears to the background colour);
 //   2. sun shadows: a depth map from the brightest directional light with shadows, when the
-//      quality level allows them (levels 2 to 4 and 6; 5 counts as 0);
+//      quality level allows them (levels 2 to 4 and 6; 5 counts as 0) and the camera renders
+//      forward (a vertex-lit camera draws no shadows and lights every lamp per vertex);
 //   3. the opaque pass (queue < 2500): depth tested and written, by queue, batches front to back;
 //   4. the transparent pass (queue >= 2500): far to near by the distance of each renderer's
 //      bounds centre (orthographic cameras: depth along the view), blended per material;
@@ -177,7 +178,8 @@ class SceneRenderer {
                    std::vector<uint32_t>& members);
   bool PlanShadow(Scene& scene, const Lights& lights, Shadow& shadow, CameraCache& cache);
   void DrawShadow(CameraCache& cache, const Shadow& shadow);
-  void CollectLights(Scene& scene, Lights& lights);
+  // `vertexLit` is the same set with every lamp per vertex, for vertex-lit cameras.
+  void CollectLights(Scene& scene, Lights& lights, Lights& vertexLit);
   void DrawUi(std::vector<UiCanvasDraw>& canvases, bool worldSpace, const Camera* camera, const Matrix4x4& viewProj,
               int fbWidth, int fbHeight, float toFbX, float toFbY);
   void EvictUnused();

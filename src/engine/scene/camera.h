@@ -11,6 +11,11 @@ namespace engine {
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
+// How a camera lights what it draws: forward shades lamps per pixel and casts sun shadows as far
+// as the quality level allows; vertex-lit, for slow devices, lights every lamp per vertex and
+// draws no shadows.
+enum class RenderingPath { Forward, VertexLit };
+
 class Camera : public Component {
  public:
   Camera() { SetTicks(false); }
@@ -25,6 +30,7 @@ class Camera : public Component {
   uint32_t cullingMask = 0xFFFFFFFFu;
   CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
   Color backgroundColor = Color::white;
+  RenderingPath renderingPath = RenderingPath::Forward;
 
   // The viewport in screen pixels.
   Rect pixelRect() const;

@@ -130,6 +130,12 @@ void Transform::Rotate(Vector3 eulerDegrees, bool relativeToSelf) {
   else SetRotation(turn * rotation());
 }
 
+void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
+  if (axis.sqrMagnitude() <= 0) return;
+  const Quaternion turn = Quaternion::AngleAxis(degrees, axis.normalized());
+  SetPositionAndRotation(point + turn * (position() - point), turn * rotation());
+}
+
 void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
   const Vector3 d = worldPoint - position();
   if (d.normalized() == Vector3::zero) return;

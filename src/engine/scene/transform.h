@@ -75,6 +75,9 @@ class Transform {
 
   // Turns by Euler degrees about the local axes (relativeToSelf) or the world axes.
   void Rotate(Vector3 eulerDegrees, bool relativeToSelf = true);
+  // Orbits by `degrees` about the world-space axis through `point`: the position turns around the
+  // point and the rotation turns with it. A zero axis changes nothing.
+  void RotateAround(Vector3 point, Vector3 axis, float degrees);
   // Moves by a world-space offset.
   void Translate(Vector3 offset) { SetPosition(position() + offset); }
   // Turns +z toward the point; +y as close to worldUp as possible.

@@ -94,6 +94,26 @@ TEST_F(PictureTest, SunShadowFallsUnderABoxWhenTheQualityAllowsIt) {
   }
 }
 
+TEST_F(PictureTest, AVertexLitCameraDrawsNoShadowAtAQualityThatAllowsThem) {
+  for (const RenderingPath path : {RenderingPath::Forward, RenderingPath::VertexLit}) {
+    SCOPED_TRACE(path == RenderingPath::Forward ? "forward" : "vertex-lit");
+    TearDown();
+    SetUp();
+    scene_->quality.level = 4;
+    Camera& cam = TopDownCamera(5, Color::black);
+    cam.renderingPath = path;
+    AddMesh("Floor", FloorMesh(10, 10), LitMaterial(Color::white));
+    AddMesh("Box", BoxMesh({1, 0.2f, 1}), LitMaterial(Color::white), {0, 2, 0});
+    Light& sun = AddLight(LightType::Directional, {}, Vector3{1, -1, 0}.normalized());
+    sun.shadows = LightShadows::Soft;
+    const RgbaImage image = Frame();
+    const float shadowed = Luma(PixelAt(image, cam, {2, 0, 0}));
+    const float open = Luma(PixelAt(image, cam, {-2, 0, 0}));
+    if (path == RenderingPath::Forward) EXPECT_LT(shadowed, open - 60);
+    else EXPECT_NEAR(shadowed, open, 3);
+  }
+}
+
 TEST_F(PictureTest, CasterOutsideTheViewStillShadowsWhatIsInIt) {
   scene_->quality.level = 2;
   Camera& cam = TopDownCamera(2, Color::black);  // sees x and z from -2 to 2

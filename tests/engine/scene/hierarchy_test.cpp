@@ -2,6 +2,7 @@
 
 #include "engine/scene/camera.h"
 #include "engine/scene/light.h"
+#include "engine/scene/quality.h"
 #include "engine/scene/renderers.h"
 #include "engine/scene/scene.h"
 
@@ -195,6 +196,43 @@ TEST_F(HierarchyTest, WorldSettersUnderTurnedParents) {
   o.transform().SetEulerAngles({90, 0, 0});
   ExpectNear(o.transform().forward(), Vector3::down);
   ExpectNear(o.transform().up(), Vector3::forward);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(TransformRotateAround, OrbitsThePositionAndTurnsTheRotationWithIt) {
+  Scene scene;
+  SceneObject& o = scene.CreateObject("o");
+  o.transform().SetPosition({2, 1, 0});
+  o.transform().LookAt({1, 1, 0});
+  o.transform().RotateAround({1, 1, 0}, {0, 2, 0}, 90);  // the axis need not be unit length
+  const Vector3 p = o.transform().position();
+  EXPECT_NEAR(p.x, 1, 1e-5f);
+  EXPECT_NEAR(p.z, -1, 1e-5f);
+  EXPECT_NEAR(p.y, 1, 1e-5f);
+  // Still facing the point it orbits.
+  const Vector3 f = o.transform().forward();
+  EXPECT_NEAR(f.z, 1, 1e-5f);
+  o.transform().RotateAround({}, {}, 45);  // a zero axis: nothing
+  EXPECT_NEAR(o.transform().position().z, -1, 1e-5f);
+}
+
+TEST(QualityLevel, OnlyTheSevenPresets) {
+  Scene scene;
+  SetConsoleEnabled(false);
+  for (int i = 0; i < kQualityPresetCount; ++i) {
+    EXPECT_TRUE(SetQualityLevel(scene, i));
+    EXPECT_EQ(scene.quality.level, i);
+  }
+  for (int bad : {-1, 7, 100}) {
+    EXPECT_FALSE(SetQualityLevel(scene, bad));
+    EXPECT_EQ(scene.quality.level, 6);
+  }
+  SetConsoleEnabled(true);
 }
 
 }  // namespace

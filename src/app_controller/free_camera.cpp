@@ -1,0 +1,296 @@
+#include "app_controller/free_camera.h"
+
+#include <cmath>
+
+#include "app_controller/room_focus.h"
+#include "engine/base/format.h"
+#include "engine/scene/scene.h"
+#include "engine/touch/touch.h"
+#include "engine/tween/tween.h"
+#include "floor_scene/floor_displayer.h"
+#include "services/zent_logger.h"
+
+namespace quill {
+
+using engine::Vector2;
+using engine::Vector3;
+using engine::Vector4;
+
+namespace {
+
+constexpr float kFingerScale = 0.05f;    // finger pixels to rotation units (RoteSensitivity degrees each)
+constexpr float kPinchScale = 0.01f;     // metres per pixel of finger spread
+constexpr float kPanScale = 0.01f;       // metres per pixel of two-finger movement
+constexpr float kMinFingerMove = 1;      // pixels
+
+Vector3 Flat(Vector3 v) {
+  v.y = 0;
+  return v.sqrMagnitude() > 1e-12f ? v.normalized() : Vector3{};
+}
+
+}  // namespace
+
+void FreeCamera::Awake() { instance_ = engine::Ref<FreeCamera>(this); }
+
+void FreeCamera::Start() { isLand = Landscape(); }
+
+void FreeCamera::OnDestroy() {
+  if (instance_.get() == this) instance_ = {};
+}
+
+bool FreeCamera::Landscape() const {
+  const engine::ScreenInfo& s = scene().screen;
+  return s.width > s.height;
+}
+
+Vector3 FreeCamera::InitDirection() const {
+  // A zero direction would put the camera on its orbit centre with nothing to look along.
+  const Vector3 d = CameraInitPos.sqrMagnitude() > 1e-12f ? CameraInitPos : kDefaultInitDirection;
+  return d.normalized();
+}
+
+void FreeCamera::Update() {
+  if (shootingStat_ == ShootingStat::Normal || shootingStat_ == ShootingStat::LookDown) {
+    engine::Touch& touch = engine::Touch::Of(scene());
+    const auto fingers = touch.GetFingers(true);
+    _hasRoted = _hasMoved = _hasScaled = false;
+    if (fingers.size() == 1) RotateByFinger(fingers[0]->screenDelta());
+    if (fingers.size() == 2) {
+      PinchAndPan(fingers[0]->screenPosition, fingers[0]->screenDelta(), fingers[1]->screenPosition,
+                  fingers[1]->screenDelta());
+    } else {
+      EndPinch();
+    }
+    if (_hasRoted || _hasMoved || _hasScaled) RaiseChange();
+  }
+  CheckOrientation();
+}
+
+// ---- Gestures ---------------------------------------------------------------------------------
+
+void FreeCamera::RotateByFinger(Vector2 deltaPixels) {
+  _hasRoted = false;
+  const Vector2 d = deltaPixels * kFingerScale;
+  if (d.x == 0 && d.y == 0) return;
+  _hasRoted = true;
+  engine::Transform& t = cam();
+  if (std::fabs(d.x) > std::fabs(d.y)) {
+    t.RotateAround(cameraRoteCenter, Vector3::up, d.x * RoteSensitivity);
+  } else if (shootingStat_ == ShootingStat::Normal) {
+    const Vector3 position = t.position();
+    const engine::Quaternion rotation = t.rotation();
+    t.RotateAround(cameraRoteCenter, t.right(), -d.y * RoteSensitivity);
+    // Under the floor or upside down: undone in the same frame.
+    if (t.position().y <= 0 || t.up().y <= 0) t.SetPositionAndRotation(position, rotation);
+  }
+}
+
+void FreeCamera::PinchAndPan(Vector2 p0, Vector2 d0, Vector2 p1, Vector2 d1) {
+  _hasMoved = _hasScaled = false;
+  engine::Transform& t = cam();
+  Vector3 p = t.position();
+  const float dist = (p0 - p1).magnitude();
+  // Before any framing the distance is 0 and no ratio can be judged: no pinch.
+  if (lastScalePointDistence != 0 && std::fabs(dist - lastScalePointDistence) > kMinFingerMove && modelDistance > 0) {
+    const float diff = dist - lastScalePointDistence;
+    const Vector3 v = cameraRoteCenter - p;
+    const float ratio = v.magnitude() / modelDistance;
+    if ((diff > 0 && ratio > MinDistanceScale) || (diff < 0 && ratio < MaxDistanceScale)) {
+      p += v.normalized() * diff * kPinchScale;
+      _hasScaled = true;
+    }
+  }
+  lastScalePointDistence = dist;
+  const Vector2 m = (d0 + d1) * 0.5f;
+  if (d0.magnitude() > kMinFingerMove && d1.magnitude() > kMinFingerMove && m.magnitude() > kMinFingerMove) {
+    const Vector3 w = (Flat(t.right()) * m.x + Flat(t.up()) * m.y) * kPanScale;
+    p -= w;
+    cameraRoteCenter -= Vector3{w.x, 0, w.z};
+    _hasMoved = true;
+  }
+  if (_hasScaled || _hasMoved) t.SetPosition(p);
+}
+
+void FreeCamera::CheckOrientation() {
+  const bool land = Landscape();
+  if (land == isLand) return;
+  isLand = land;
+  engine::Transform& t = cam();
+  Vector3 dir = t.position() - cameraRoteCenter;
+  dir = dir.sqrMagnitude() > 1e-12f ? dir.normalized() : InitDirection();
+  modelDistance = isLand ? modelDistancedLand : modelDistancedPort;
+  t.SetPosition(cameraRoteCenter + dir * modelDistance);
+  if (curFloor_) {
+    const Vector4 a = curFloor_->FloorArea;
+    lookDownHeight = calculateLookDownHeight(a.z - a.x, a.w - a.y, lookDownScaleFloor);
+  }
+  RaiseChange();
+}
+
+// ---- Framing ----------------------------------------------------------------------------------
+
+float FreeCamera::calculateLookDownHeight(float width, float height, float scale) const {
+  const engine::ScreenInfo& s = scene().screen;
+  const float sw = static_cast<float>(std::max(1, s.width));
+  const float sh = static_cast<float>(std::max(1, s.height));
+  const float h = width / sw >= height / sh ? width / (sw * kViewSpan / sh) : height / kViewSpan;
+  return (h + IPlanController::wallsHeight) * scale;
+}
+
+void FreeCamera::ResetModelParamForArea(Vector4 area, Vector3 center, float lookDownScale) {
+  const float width = area.z - area.x;
+  const float depth = area.w - area.y;
+  modelWith = width;
+  modelHeight = depth;
+  if (!(width > 0) || !(depth > 0)) return;
+  cameraRoteCenter = modelCenter = center;
+  const float a = width > depth ? width / StandardModelWidth : depth / StandardModelHeight;
+  const float c = (a - 1) / kViewSpan + 1;
+  modelDistancedLand = c * StandardDistanceLand;
+  modelDistancedPort = c * StandardDistancePort;
+  modelDistance = Landscape() ? modelDistancedLand : modelDistancedPort;
+  lookDownHeight = calculateLookDownHeight(width, depth, lookDownScale);
+}
+
+void FreeCamera::ResetCameraPosition(std::optional<Vector3> direction, bool needAnim) {
+  Vector3 target;
+  if (shootingStat_ == ShootingStat::LookDown) {
+    target = {cameraRoteCenter.x, lookDownHeight, cameraRoteCenter.z};
+  } else if (shootingStat_ == ShootingStat::Normal) {
+    const Vector3 dir = direction ? *direction : -cam().forward();
+    target = cameraRoteCenter + dir * modelDistance;
+  } else {
+    return;
+  }
+  if (needAnim) {
+    MoveCameraWithAnim(target, switchAnimTime, nullptr);
+    return;
+  }
+  cam().SetPosition(target);
+  cam().LookAt(cameraRoteCenter);
+  RaiseChange();
+}
+
+void FreeCamera::MoveCameraWithAnim(Vector3 position, float animTime, std::function<void()> onCoplete) {
+  engine::Transform& t = cam();
+  if (animTime <= 0) {
+    t.SetPosition(position);
+    RaiseChange();
+    if (onCoplete) onCoplete();
+    return;
+  }
+  auto handle = engine::tween::To<Vector3>(
+      engine::TweenTarget::Of(t), [&t] { return t.position(); }, [&t](Vector3 v) { t.SetPosition(v); }, position, animTime);
+  handle.SetEase(engine::Ease::Linear).OnUpdate([this] { RaiseChange(); });
+  if (onCoplete) handle.OnComplete(std::move(onCoplete));
+}
+
+void FreeCamera::SetFloor(FloorDisplayer* floor, bool resetPos) {
+  ZentLogger::Log(engine::Format("SetFloor resetPos: {0}", resetPos));
+  if (!floor) return;
+  curFloor_ = floor;
+  houseArea = floor->FloorArea;
+  if (OutLineTargetComponent* target = outlineTarget()) {
+    target->SetFoucused(false, false);  // frames the floor again
+    if (!outlineTarget()) return;
+    outlineTarget_ = {};  // a room that could not unfocus itself: the floor is framed below
+  }
+  ResetModelParamForArea(houseArea, Vector3{}, lookDownScaleFloor);
+  if (resetPos) ResetCameraPosition(InitDirection(), false);
+}
+
+void FreeCamera::EnterRoom(OutLineTargetComponent* target, Vector3 roomCenter, Vector4 roomArea) {
+  outlineTarget_ = engine::Ref<OutLineTargetComponent>(target);
+  // Floor views sit shifted by minus their centre.
+  const Vector3 centre = roomCenter - (curFloor_ ? curFloor_->FloorCenter : Vector3{});
+  ResetModelParamForArea(roomArea, centre, lookDownScaleRoom);
+  if (shootingStat_ == ShootingStat::LookDown) {
+    MoveCameraWithAnim({centre.x, lookDownHeight, centre.z}, switchAnimTime, nullptr);
+  } else if (shootingStat_ == ShootingStat::Normal) {
+    ResetCameraPosition(std::nullopt, true);
+  }
+}
+
+void FreeCamera::OnExitRoom(bool needAnim) {
+  if (!outlineTarget()) {
+    ZentLogger::Log("ExitRoom return");
+    return;
+  }
+  ZentLogger::Log(engine::Format("ExitRoom: {0}", needAnim));
+  outlineTarget_ = {};
+  ResetModelParamForArea(houseArea, Vector3{}, lookDownScaleFloor);
+  ResetCameraPosition(std::nullopt, needAnim);
+}
+
+void FreeCamera::ExitRoom() {
+  if (OutLineTargetComponent* target = outlineTarget()) target->SetFoucused(false, false);
+}
+
+void FreeCamera::ResetScene() {
+  cameraRoteCenter = modelCenter;
+  ResetCameraPosition(std::nullopt, true);
+}
+
+// ---- Top-down view and poses ------------------------------------------------------------------
+
+bool FreeCamera::SwitchLookDown(bool setLookDown, bool needAnim) {
+  if (shootingStat_ == ShootingStat::SwitchingLookDown || shootingStat_ == ShootingStat::SwitchingNormal) return false;
+  const float duration = needAnim ? switchAnimTime : 0;
+  engine::Transform& t = cam();
+  engine::tween::Kill(t, false);
+  if (setLookDown) {
+    if (needAnim) CachePositionInfo();
+    shootingStat_ = ShootingStat::SwitchingLookDown;
+    const Vector3 to{modelCenter.x, lookDownHeight, modelCenter.z};
+    if (duration > 0) {
+      engine::tween::LocalRotate(t, {90, 0, 0}, duration);
+    } else {
+      t.SetRotation(engine::Quaternion::Euler(90, 0, 0));
+    }
+    MoveCameraWithAnim(to, duration, [this] { shootingStat_ = ShootingStat::LookDown; });
+    return true;
+  }
+  if (!hasCachedPose_) {
+    // No pose was ever cached (every switch down was instant): the zero pose means nothing, so
+    // the camera goes back to the framing of the current model.
+    shootingStat_ = ShootingStat::Normal;
+    cameraRoteCenter = modelCenter;
+    ResetCameraPosition(InitDirection(), false);
+    return true;
+  }
+  shootingStat_ = ShootingStat::SwitchingNormal;
+  cameraRoteCenter = orgRoteCenter;
+  if (duration > 0) {
+    engine::tween::LocalRotateQuaternion(t, orgRote, duration);
+  } else {
+    t.SetRotation(orgRote);
+  }
+  MoveCameraWithAnim(orgPosition, duration, [this] { shootingStat_ = ShootingStat::Normal; });
+  return true;
+}
+
+void FreeCamera::CachePositionInfo() {
+  orgPosition = cam().position();
+  orgRoteCenter = cameraRoteCenter;
+  orgRote = cam().rotation();
+  hasCachedPose_ = true;
+}
+
+void FreeCamera::saveCurrentPosition() {
+  if (!curFloor_ || curFloor_->roomControllers().empty()) return;
+  hasSavedPosition_ = true;
+  savedstate = shootingStat_;
+  savedPosition = cam().position();
+  savedRoteCenter = cameraRoteCenter;
+  savedRote = cam().rotation();
+}
+
+void FreeCamera::applySavedPosition() {
+  if (!hasSavedPosition_) return;
+  shootingStat_ = savedstate;
+  cameraRoteCenter = savedRoteCenter;
+  cam().SetRotation(savedRote);
+  MoveCameraWithAnim(savedPosition, 0, [this] { shootingStat_ = savedstate; });
+}
+
+}  // namespace quill

@@ -1,0 +1,115 @@
+// The controller of the perspective 3D camera in the dashboard and the 3D preview: one finger
+// orbits and tilts, two fingers pinch and pan; it frames the current floor, can switch to a
+// top-down view and back, and saves and restores its pose across pages. Every change raises
+// CameraChangeAction (floor views re-scale their device icons on it).
+//
+// A component on the 3D camera's object, enabled with that camera. Main thread only.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "engine/scene/math.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
+#include "floor_scene/plan_interfaces.h"
+
+namespace quill {
+
+class OutLineTargetComponent;
+
+class FreeCamera final : public engine::Component, public IFreeCamera {
+ public:
+  // 2 tan(30 degrees): the 3D camera's vertical view angle is 60 degrees.
+  static constexpr float kViewSpan = 1.1547005f;
+  // Used when the scene leaves CameraInitPos zero.
+  static constexpr engine::Vector3 kDefaultInitDirection{0, 1, -1};
+
+  static FreeCamera* instance() { return instance_.get(); }
+
+  // ---- Settings (the scene may change them)
+  float StandardModelWidth = 20;
+  float StandardModelHeight = 20;
+  float StandardDistanceLand = 20;
+  float StandardDistancePort = 40;
+  engine::Vector3 CameraInitPos{};
+  float MinDistanceScale = 0.3f;
+  float MaxDistanceScale = 2;
+  float RoteSensitivity = 4;
+  float switchAnimTime = 0.5f;
+  float lookDownScaleFloor = 1.1f;
+  float lookDownScaleRoom = 1.2f;
+
+  // ---- State
+  engine::Vector3 cameraRoteCenter{};
+  engine::Vector3 modelCenter{};
+  engine::Vector4 houseArea{};  // min x, min z, max x, max z
+  float modelWith = 0;
+  float modelHeight = 0;
+  float modelDistancedLand = 0;
+  float modelDistancedPort = 0;
+  float modelDistance = 0;
+  float lookDownHeight = 0;
+  bool isLand = true;
+  float lastScalePointDistence = 0;
+
+  ShootingStat shootingStat() const override { return shootingStat_; }
+  FloorDisplayer* curFloor() const { return curFloor_; }
+  bool hasSavedPosition() const { return hasSavedPosition_; }
+
+  // ---- Framing
+  void SetFloor(FloorDisplayer* floor, bool resetPos) override;
+  // Room focus: frames the room (its centre in the building's frame) and back to the floor.
+  void EnterRoom(OutLineTargetComponent* target, engine::Vector3 roomCenter, engine::Vector4 roomArea);
+  void OnExitRoom(bool needAnim);
+  void ExitRoom();
+  // The focused room; null when the whole floor is framed.
+  OutLineTargetComponent* outlineTarget() const { return outlineTarget_.get(); }
+  void ResetScene();
+  void ResetModelParamForArea(engine::Vector4 area, engine::Vector3 center, float lookDownScale);
+  void ResetCameraPosition(std::optional<engine::Vector3> direction, bool needAnim);
+  void MoveCameraWithAnim(engine::Vector3 position, float animTime, std::function<void()> onCoplete);
+  float calculateLookDownHeight(float width, float height, float scale) const;
+
+  // ---- Top-down view and poses
+  // False while a switch runs.
+  bool SwitchLookDown(bool setLookDown, bool needAnim);
+  void CachePositionInfo();
+  void saveCurrentPosition();
+  void applySavedPosition();
+
+  // ---- Gestures (pixels of this frame; Update feeds them from the touch layer)
+  void RotateByFinger(engine::Vector2 deltaPixels);
+  void PinchAndPan(engine::Vector2 p0, engine::Vector2 d0, engine::Vector2 p1, engine::Vector2 d1);
+  // No second finger this frame: the pinch starts over.
+  void EndPinch() { lastScalePointDistence = 0; }
+  // The screen turned: keep the direction from the centre, take the distance of the orientation.
+  void CheckOrientation();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Transform& cam() { return transform(); }
+  engine::Vector3 InitDirection() const;
+  void RaiseChange() { CameraChangeAction.Invoke(); }
+  bool Landscape() const;
+
+  static inline engine::Ref<FreeCamera> instance_;
+  ShootingStat shootingStat_ = ShootingStat::Normal;
+  FloorDisplayer* curFloor_ = nullptr;
+  engine::Ref<OutLineTargetComponent> outlineTarget_;
+  bool _hasRoted = false, _hasMoved = false, _hasScaled = false;
+  bool hasCachedPose_ = false;
+  engine::Quaternion orgRote = engine::Quaternion::identity;
+  engine::Vector3 orgPosition{}, orgRoteCenter{};
+  bool hasSavedPosition_ = false;
+  engine::Quaternion savedRote = engine::Quaternion::identity;
+  engine::Vector3 savedPosition{}, savedRoteCenter{};
+  ShootingStat savedstate = ShootingStat::Normal;
+};
+
+}  // namespace quill
