@@ -154,7 +154,7 @@ class DashboardPage final : public DesktopPage {
     camera2D.transform().SetPosition({0, 50, 0});
     camera2D.transform().LookAt({0, 0, 0}, {0, 0, 1});
     auto& camera3D = scene_.CreateObject("Camera3D").AddComponent<engine::Camera>();
-    camera3D.transform().SetPosition({0, 14, -12});
+    camera3D.transform().SetPosition({0, 17, -15});  // until the 3D camera controller frames the floor
     camera3D.transform().LookAt({0, 0, 0});
     scene_.SetMainCamera(&camera3D);
 

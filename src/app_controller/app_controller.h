@@ -87,6 +87,8 @@ class AppController final : public engine::Component,
   engine::Ref<engine::Camera> camera2DRef;
   engine::Ref<engine::Camera> camera3DRef;
   engine::Ref<engine::Light> DirectionalLight;
+  // The background plane; its mesh collider is handed to every floor view.
+  engine::Ref<engine::SceneObject> fullWorldPlane;
   engine::Ref<engine::SceneObject> Canvas;
   engine::Ref<engine::SceneObject> Canvas_Vertical;
   IControllerEditor* floor2DEditor = nullptr;

@@ -5,9 +5,12 @@
 #include "app_controller/app_controller.h"
 #include "engine/base/format.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/physics.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
 #include "floor_scene/base_action_element.h"
+#include "floor_scene/floor_displayer.h"
+#include "floor_scene/room_controller.h"
 #include "model/building_json.h"
 #include "model/building_model.h"
 #include "model/device_model.h"
@@ -21,11 +24,9 @@ namespace quill {
 
 namespace {
 
-// A floor's centre and diagonal as its view measured them when it last centred itself. The floor
-// view (FloorDisplayer) owns both; until one is attached the floor counts as centred on the
-// origin with no extent.
-engine::Vector3 FloorCenterOf(FloorDisplayer*) { return {}; }
-float MaxLenOf(FloorDisplayer*) { return 0; }
+// A floor's centre and diagonal as its view measured them when it last centred itself.
+engine::Vector3 FloorCenterOf(FloorDisplayer* view) { return view ? view->FloorCenter : engine::Vector3{}; }
+float MaxLenOf(FloorDisplayer* view) { return view ? view->MaxLen : 0; }
 
 }  // namespace
 
@@ -78,7 +79,29 @@ void AppController::ReloadAllFloorDisplayers() {
   if (building) {
     for (const auto& floor : building->floors) {
       engine::SceneObject& object = scene().CreateObject(floor ? floor->name : std::string(), &gameObject());
+      object.SetActive(false);  // wired before it wakes
+      FloorDisplayer& view = object.AddComponent<FloorDisplayer>();
+      view.floor = floor;
+      view.roomCountChangedAction = [this] {
+        if (IControllerEditor* editor = CurrentFloor2DEditor()) {
+          editor->RefreshSaveButtonIfNeed();
+          editor->RefreshEditTargetSegmentBar();
+        }
+      };
+      view.wallPanningAdsorbDelegate = [this](RoomController* room, const std::shared_ptr<LinearWallModel>& wall,
+                                              engine::Vector3 panDiff, FingerGestureState state) {
+        return WallPanningAdsorbDelegate(room, wall, panDiff, state);
+      };
+      // Pans and selection changes reach the element dispatch, which holds the handlers per class;
+      // selection notices raised by the modification check are not for it.
+      view.panGestureHandleDelegate = [](BaseActionElement*, const FingerGesture&, engine::Vector3) {};
+      view.elementSelectChangedAction = [](engine::SceneObject*, bool) {};
+      view.toolMenuClickDelegate = WrapStashCommandMenuClick(
+          [this](ToolMenu* menu, const ToolMenuItem& item) { WallMenuClickDelegate(menu, item); });
+      if (fullWorldPlane)
+        view.fullScreenGridPlaneMeshCollider = engine::Ref<engine::MeshCollider>(fullWorldPlane->GetComponent<engine::MeshCollider>());
       floorObjects_.emplace_back(&object);
+      floorDisplayers_.push_back(&view);
       object.SetActive(true);
     }
   }
@@ -98,10 +121,15 @@ FloorDisplayer* AppController::currentDisplayer() {
 
 void AppController::ReloadCurrentFloor(std::shared_ptr<FloorModel> floor, bool onlyResetDecoration, bool onlyResetOpening) {
   if (!floor) return;
-  // The floor view rebuilds itself from `floor` (only the furniture, only the openings, or the
-  // whole floor) once one is attached to the floor's object.
-  (void)onlyResetDecoration;
-  (void)onlyResetOpening;
+  if (FloorDisplayer* view = currentDisplayer()) {
+    if (onlyResetDecoration) {
+      view->ReloadOpeningDecorationSceneObject(false, floor);
+    } else if (onlyResetOpening) {
+      view->ReloadOpeningDecorationSceneObject(true, floor);
+    } else {
+      view->ReloadFlooar(floor);
+    }
+  }
   IControllerEditor* editor = CurrentFloor2DEditor();
   if (!editor) return;
   editor->SetupChildrenActive();
@@ -163,10 +191,10 @@ void AppController::ShowFloorSelcetAnim(int toFloorIndex) {
     for (auto& object : floorObjects_)
       if (object) object->SetActive(object.get() == current);
     fromFloorIndex = toFloorIndex;
-    if (freeCameraRef && currentView) freeCameraRef->SetFloor(currentView, true);
+    if (currentView) currentView->LookAtCenter(true);
     return;
   }
-  if (freeCameraRef && currentView) freeCameraRef->SetFloor(currentView, false);
+  if (currentView) currentView->LookAtCenter(false);
   engine::Vector3 up = engine::Vector3::up;
   float r = 0;
   if (engine::Camera* cam = camera3DRef.get()) {
@@ -181,8 +209,12 @@ void AppController::ShowFloorSelcetAnim(int toFloorIndex) {
     if (lastRef) lastRef->SetActive(false);
   });
   current->SetActive(true);
+  if (currentView) currentView->UpdateIconPerFreame = true;
   current->transform().SetLocalPosition(up * (sign * dCur) - FloorCenterOf(currentView));
-  SlideFloor(*current, engine::Vector3{} - FloorCenterOf(currentView), [] {});
+  engine::Ref<FloorDisplayer> currentViewRef(currentView);
+  SlideFloor(*current, engine::Vector3{} - FloorCenterOf(currentView), [currentViewRef] {
+    if (currentViewRef) currentViewRef->UpdateIconPerFreame = false;
+  });
   fromFloorIndex = toFloorIndex;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/tween/tween.h"
 #include "engine/touch/selection.h"
 #include "floor_scene/base_action_element.h"
+#include "floor_scene/floor_displayer.h"
 #include "model/device_model.h"
 #include "model/room_model.h"
 #include "model/support/building_fixtures.h"
@@ -168,29 +169,34 @@ TEST_F(FloorsTest, FloorSlide) {
   EXPECT_EQ(active(), (std::vector<bool>{true, false, false}));
   c.ShowFloorSelcetAnim(0);
   EXPECT_EQ(c.fromFloorIndex, 0);
-  EXPECT_EQ(objects[0]->transform().localPosition(), engine::Vector3{});
+  // Each floor view centres its floor on the origin: room (0,0)-(4,3) has its centre at (2, 0, 1.5)
+  // and a diagonal of 5.
+  const engine::Vector3 centre{2, 0, 1.5f};
+  EXPECT_LT(engine::Vector3::Distance(objects[0]->transform().localPosition(), -centre), 1e-4f);
 
   // Up: the old floor leaves downward, the new one comes from above, 0.75 s with the ease.
   c.ShowFloorSelcetAnim(1);
-  const float d = 10 * 0.58f;
+  const float d = 5 * 0.5f + 10 * 0.58f;
   EXPECT_EQ(active(), (std::vector<bool>{true, true, false}));
-  EXPECT_LT(engine::Vector3::Distance(objects[1]->transform().localPosition(), up * d), 1e-4f);
+  EXPECT_LT(engine::Vector3::Distance(objects[1]->transform().localPosition(), up * d - centre), 1e-4f);
+  EXPECT_TRUE(c.floorDisplayers()[1]->UpdateIconPerFreame);
   scene.Step(0.375f);
   scene.Step(0.375f);
   scene.Step(0.02f);
   EXPECT_EQ(active(), (std::vector<bool>{false, true, false}));
-  EXPECT_LT(engine::Vector3::Distance(objects[0]->transform().localPosition(), up * -d), 1e-4f);
-  EXPECT_LT(objects[1]->transform().localPosition().magnitude(), 1e-4f);
+  EXPECT_LT(engine::Vector3::Distance(objects[0]->transform().localPosition(), up * -d - centre), 1e-4f);
+  EXPECT_LT(engine::Vector3::Distance(objects[1]->transform().localPosition(), -centre), 1e-4f);
+  EXPECT_FALSE(c.floorDisplayers()[1]->UpdateIconPerFreame);
 
   // Down, and a new choice while sliding kills the running slide without completing it.
   c.ShowFloorSelcetAnim(0);
-  EXPECT_LT(engine::Vector3::Distance(objects[0]->transform().localPosition(), up * -d), 1e-4f);
+  EXPECT_LT(engine::Vector3::Distance(objects[0]->transform().localPosition(), up * -d - centre), 1e-4f);
   scene.Step(0.1f);
   c.ShowFloorSelcetAnim(2);
   scene.Step(0.8f);
   scene.Step(0.02f);
   EXPECT_EQ(active(), (std::vector<bool>{false, false, true}));
-  EXPECT_LT(objects[2]->transform().localPosition().magnitude(), 1e-4f);
+  EXPECT_LT(engine::Vector3::Distance(objects[2]->transform().localPosition(), -centre), 1e-4f);
 
   // In 2D the floor changes at once.
   c.SwitchToPreviewMode(BuildingPreviewMode::Preview2D);
