@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "app_controller/app_controller.h"
-#include "desktop/dashboard_stand_in.h"
+#include "editor/floor2d_editor.h"
+#include "engine/widgets/selectable.h"
+#include "ui/themed_controls.h"
 #include "desktop/pages.h"
 #include "desktop/sample_building.h"
 #include "engine/assets/archive.h"
@@ -163,13 +165,13 @@ class DashboardPage final : public DesktopPage {
     controllerObject_ = &scene_.CreateObject("AppController");
     controllerObject_->SetActive(false);
     controller_ = &controllerObject_->AddComponent<AppController>();
-    landscapeEditor_ = std::make_unique<DashboardStandIn>(*controller_, landscape);
-    portraitEditor_ = std::make_unique<DashboardStandIn>(*controller_, portrait);
+    landscapeEditor_ = &MakeEditor(landscape);
+    portraitEditor_ = &MakeEditor(portrait);
     controller_->camera2DRef = engine::Ref<engine::Camera>(&camera2D);
     controller_->camera3DRef = engine::Ref<engine::Camera>(&camera3D);
     controller_->DirectionalLight = engine::Ref<engine::Light>(&sun);
-    controller_->floor2DEditor = landscapeEditor_.get();
-    controller_->floor2DEditor_Vertical = portraitEditor_.get();
+    controller_->floor2DEditor = landscapeEditor_;
+    controller_->floor2DEditor_Vertical = portraitEditor_;
     controllerObject_->SetActive(true);
   }
 
@@ -192,6 +194,7 @@ class DashboardPage final : public DesktopPage {
       return true;
     }
     if (!live()) return false;
+    if (verb == "tapui" && words.size() == 2) return TapUi(words[1]);
     if (verb == "floor" && words.size() == 2) {
       controller_->OnChouseFloor(AreaType::FLOOR, std::atoi(words[1].c_str()));
       return true;
@@ -205,7 +208,14 @@ class DashboardPage final : public DesktopPage {
   }
 
   bool Back() override {
-    if (!live() || AppController::CurrentPage() != Page::Main) return false;
+    if (!live()) return false;
+    const Page page = AppController::CurrentPage();
+    if (page == Page::EditRoom || page == Page::EditDecoration || page == Page::EditDevice || page == Page::Preview) {
+      // The host's Back key inside the editor.
+      if (IFloorEditor* editor = controller_->CurrentFloor2DEditor()) editor->BackButtonClicked();
+      return true;
+    }
+    if (page != Page::Main) return false;
     // Back on the dashboard leaves the module: the host puts it in the background, then ends it.
     engine::Application::SetPaused(true);
     scene_.DestroyImmediate(controllerObject_);
@@ -224,6 +234,47 @@ class DashboardPage final : public DesktopPage {
 
  private:
   bool live() const { return controller_ != nullptr; }
+
+  // The editor of one orientation with its buttons, each a named object under the editor.
+  Floor2DEditor& MakeEditor(engine::SceneObject& object) {
+    auto& editor = object.AddComponent<Floor2DEditor>();
+    auto child = [&](const char* name, engine::SceneObject& parent) -> engine::SceneObject& {
+      auto& o = scene_.CreateObject(name);
+      o.SetParent(&parent, false);
+      return o;
+    };
+    auto button = [&](const char* name, engine::SceneObject& parent) -> engine::SceneObject& {
+      auto& o = child(name, parent);
+      o.AddComponent<engine::Button>();
+      return o;
+    };
+    engine::SceneObject& bar = child("navigationBar", object);
+    editor.navigationBar = &bar;
+    editor.backButton = button("backBtn", bar).GetComponent<engine::Button>();
+    editor.saveButton = button("saveBtn", bar).GetComponent<engine::Button>();
+    editor.previewButton = &button("previewButton", bar);
+    editor.undoButton = &child("undoButton", bar).AddComponent<MultiGraphicsButton>();
+    editor.redoButton = &child("redoButton", bar).AddComponent<MultiGraphicsButton>();
+    editor.editBtn = &button("editBtn", object);
+    editor.leavePreviewBtn = &button("leavePreviewBtn", object);
+    editor.previewSaveBtn = &button("previewSaveBtn", object);
+    return editor;
+  }
+
+  // Presses the first active button of that name (the editor's controls carry their field names).
+  bool TapUi(const std::string& name) {
+    for (engine::SceneObject* root : scene_.roots())
+      for (engine::SceneObject* o : root->Descendants(false)) {
+        if (o->name() != name || !o->activeInHierarchy()) continue;
+        if (auto* button = o->GetComponentOfKind<engine::Button>()) {
+          std::printf("tapui %s\n", name.c_str());
+          button->Press();
+          return true;
+        }
+      }
+    std::printf("tapui %s: skipped, no active control of that name\n", name.c_str());
+    return true;
+  }
 
   bool Expect(const std::vector<std::string>& words) {
     if (words.size() < 3 || (words[1] != "host" && words[1] != "log")) return false;
@@ -244,7 +295,8 @@ class DashboardPage final : public DesktopPage {
   NativeMethodCenter bridge_;
   engine::SceneObject* controllerObject_ = nullptr;
   AppController* controller_ = nullptr;
-  std::unique_ptr<DashboardStandIn> landscapeEditor_, portraitEditor_;
+  Floor2DEditor* landscapeEditor_ = nullptr;
+  Floor2DEditor* portraitEditor_ = nullptr;
   bool failed_ = false;
 };
 
