@@ -1,5 +1,6 @@
 // Pages, view modes, the edit target and the canvas swap between the two orientations' editors.
 #include "app_controller/app_controller.h"
+#include "floor_scene/room_controller.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/light.h"
 #include "services/zent_logger.h"
@@ -42,8 +43,9 @@ engine::SceneObject* AppController::CurrentCanvas() {
 
 void AppController::UpdateCanvas(bool isLandscape) {
   ZentLogger::Log(std::string("AppController:UpdateCanvas, isLandscape:") + (isLandscape ? "True" : "False"));
-  // Drags in progress (the pick menu's drag-in, rooms, walls, openings, furniture, devices) are
-  // ended by the dispatch of the element drags, which holds them.
+  // A room drag still running ends here, with no movement, so its snap and guide lines finish.
+  if (panningRoom) MoveRoomElement(panningRoom.get(), FingerGestureState::Ended, {});
+  lastSelectedRoomController = selectedRoomController;
   IControllerEditor* oldEditor = isLandscape ? floor2DEditor_Vertical : floor2DEditor;
   IControllerEditor* newEditor = isLandscape ? floor2DEditor : floor2DEditor_Vertical;
   engine::SceneObject* oldCanvas = isLandscape ? Canvas_Vertical.get() : Canvas.get();
