@@ -13,6 +13,7 @@
 
 #include "app_controller/app_controller.h"
 #include "editor/floor2d_editor.h"
+#include "engine/touch/selection.h"
 #include "engine/widgets/selectable.h"
 #include "ui/themed_controls.h"
 #include "desktop/pages.h"
@@ -167,6 +168,13 @@ class DashboardPage final : public DesktopPage {
     controller_ = &controllerObject_->AddComponent<AppController>();
     landscapeEditor_ = &MakeEditor(landscape);
     portraitEditor_ = &MakeEditor(portrait);
+    // Taps select plan elements through the 2D camera, only while editing.
+    auto& selector = scene_.CreateObject("FingerSelector").AddComponent<engine::FingerSelector>();
+    selector.query.SetCamera(&camera2D);
+    selector.gameObject().SetActive(false);
+    for (Floor2DEditor* editor : {landscapeEditor_, portraitEditor_}) editor->editModeObjects.emplace_back(&selector.gameObject());
+    // Only the current orientation's editor is live; the canvas swap wakes the other one.
+    landscape.SetActive(false);
     controller_->camera2DRef = engine::Ref<engine::Camera>(&camera2D);
     controller_->camera3DRef = engine::Ref<engine::Camera>(&camera3D);
     controller_->DirectionalLight = engine::Ref<engine::Light>(&sun);
@@ -267,7 +275,7 @@ class DashboardPage final : public DesktopPage {
       for (engine::SceneObject* o : root->Descendants(false)) {
         if (o->name() != name || !o->activeInHierarchy()) continue;
         if (auto* button = o->GetComponentOfKind<engine::Button>()) {
-          std::printf("tapui %s\n", name.c_str());
+          std::printf("tapui %s%s\n", name.c_str(), button->interactable() ? "" : " (disabled)");
           button->Press();
           return true;
         }
