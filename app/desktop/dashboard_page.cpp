@@ -21,6 +21,9 @@
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
 #include "engine/base/files.h"
+#include "model/building_json.h"
+#include "model/room_model.h"
+#include "model/linear_wall_model.h"
 #include "engine/base/json_record.h"
 #include "engine/scene/application.h"
 #include "engine/scene/camera.h"
@@ -141,6 +144,8 @@ class DashboardPage final : public DesktopPage {
       // Without --data the sample home is there to look at; with one, a missing file stays missing
       // (the empty default home).
       if (!o.data) WriteSampleBuildingIfMissing(*SampleDashboardContext(data).floorPlanPath, 0);
+      planPath_ = *SampleDashboardContext(data).floorPlanPath;
+      initialWalls_ = WallsOfSavedPlan();
     }
     bridge_.Activate();
     // The build's own archive (the controller's activation keeps an archive that is already open).
@@ -284,7 +289,47 @@ class DashboardPage final : public DesktopPage {
     return true;
   }
 
+  // Every wall of the saved plan's first floor as text, read with the model reader; empty when
+  // the file is missing or unreadable.
+  std::string WallsOfSavedPlan() const {
+    const auto text = planPath_.empty() ? std::nullopt : engine::ReadFileText(planPath_);
+    if (!text) return {};
+    const auto building = ReadBuildingJson(*text);
+    if (!building || building->floors.empty() || !building->floors[0]) return {};
+    std::string walls;
+    for (const auto& room : building->floors[0]->rooms)
+      for (const auto& wall : room->linearWalls()) {
+        const engine::Vector3 a = wall->start(), b = wall->end();
+        char line[96];
+        std::snprintf(line, sizeof line, "(%.3f,%.3f)-(%.3f,%.3f) ", a.x, a.z, b.x, b.z);
+        walls += line;
+      }
+    return walls;
+  }
+
+  // "expect page NAME" (the page now), "expect plan moved" (a wall of the saved first floor is not
+  // where it was when the page opened).
+  bool ExpectState(const std::vector<std::string>& words) {
+    bool ok = false;
+    std::string what;
+    if (words[1] == "page") {
+      what = std::string(PageName(AppController::CurrentPage()));
+      ok = what == words[2];
+    } else if (words[2] == "moved") {
+      what = WallsOfSavedPlan();
+      ok = !what.empty() && !initialWalls_.empty() && what != initialWalls_;
+    }
+    if (ok) {
+      std::printf("expected %s %s\n", words[1].c_str(), words[2].c_str());
+    } else {
+      std::printf("expectation failed: %s %s (now: %s)\n", words[1].c_str(), words[2].c_str(), what.c_str());
+      failed_ = true;
+    }
+    return true;
+  }
+
   bool Expect(const std::vector<std::string>& words) {
+    if (words.size() == 3 && (words[1] == "page" || words[1] == "plan")) return ExpectState(words);
     if (words.size() < 3 || (words[1] != "host" && words[1] != "log")) return false;
     std::string text;
     for (size_t i = 2; i < words.size(); ++i) text += (i > 2 ? " " : "") + words[i];
@@ -306,6 +351,8 @@ class DashboardPage final : public DesktopPage {
   Floor2DEditor* landscapeEditor_ = nullptr;
   Floor2DEditor* portraitEditor_ = nullptr;
   bool failed_ = false;
+  std::string planPath_;
+  std::string initialWalls_;
 };
 
 const PageRegistrar kDashboard("dashboard", "the app controller on the fake host, the sample home in 3D (default)",
