@@ -16,6 +16,7 @@ const char* const kUsage =
     "  --verbose           show host calls, answers and commands with their whole payloads\n"
     "  --page NAME[:ARGS]  show a page in place of the default scene (listed below)\n"
     "  --gallery [--dark]  the same as --page gallery (--page gallery:dark)\n"
+    "  --gallery elements  the same as --page elements\n"
     "  --version, --help\n"
     "Script lines (screen points in pixels from the bottom-left corner):\n"
     "  tap X Y | drag X1 Y1 X2 Y2 [SECONDS] | wait SECONDS | shot NAME | back   (# starts a comment)\n"
@@ -76,6 +77,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.page = v;
     } else if (a == "--gallery") {
       o.page = "gallery";
+      // "--gallery elements": the elements contact sheet.
+      if (i + 1 < args.size() && args[i + 1] == "elements") o.page = args[++i];
     } else if (a == "--dark") {
       dark = true;
     } else if (a == "--data") {

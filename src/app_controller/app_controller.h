@@ -110,6 +110,10 @@ class AppController final : public engine::Component,
 
   // ---- State
   ALDataContext abstractLayer;
+  // The room selected now (the element dispatch keeps it) and the one selected before the last
+  // canvas swap (so the editor can select it again).
+  engine::Ref<RoomController> selectedRoomController;
+  engine::Ref<RoomController> lastSelectedRoomController;
   std::unique_ptr<NativeDeviceListFetcher> deviceListFetcher = std::make_unique<NativeDeviceListFetcher>();
   int fromFloorIndex = FLOOR_INDEX_INVALID;
   bool isAppEnable() const { return _isAppEnable; }
