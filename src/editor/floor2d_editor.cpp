@@ -227,7 +227,10 @@ void Floor2DEditor::oldDashboardContextUpdate(const DashboardContext&) {
   AppController* c = controller();
   ALDataContext* data = context();
   if (!c || !data) return;
-  if (!_createFloorEntryPanel) {
+  // The create-floor entry is shown (its panel, or the page while the panel is not built): the
+  // building was empty.
+  const bool emptyEntry = _createFloorEntryPanel || AppController::CurrentPage() == Page::EmptyCreate;
+  if (!emptyEntry) {
     EditMenuClicked(EditTarget::Floor);
     Pending("Fit2DView");
     Pending("AlarmManager.HidenAlarm");
