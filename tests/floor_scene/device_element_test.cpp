@@ -137,7 +137,9 @@ TEST_F(DeviceElementTest, TintAndSubIconOverStateModeBatteryAndAlarm) {
     EXPECT_EQ(e.iconRootImage()->color, c.tint);
     EXPECT_EQ(e.subIconName(), c.sub);
     EXPECT_EQ(e.subIcon->activeSelf(), !c.sub.empty());
-    if (!c.sub.empty()) EXPECT_NE(e.subIconImage()->sprite, nullptr);
+    if (!c.sub.empty()) {
+      EXPECT_NE(e.subIconImage()->sprite, nullptr);
+    }
     scene.DestroyImmediate(&e.gameObject());
   }
   EXPECT_EQ(logs.Count("DeviceElement unknown state"), 1);
