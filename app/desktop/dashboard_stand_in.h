@@ -1,5 +1,5 @@
-// The desktop's stand-in for the floor-plan editor until the editor exists: only its dashboard
-// side. On a dashboard context it resets the device cache, enters the main 3D view on page Main,
+// A stand-in for the floor-plan editor, used by the edit page (the dashboard page runs the real
+// editor): only its dashboard side. On a dashboard context it resets the device cache, enters the main 3D view on page Main,
 // reloads the building, fetches the host's devices and shows the selected floor. Every other
 // editor call does nothing.
 #pragma once

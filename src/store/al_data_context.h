@@ -195,6 +195,10 @@ class ALDataContext {
   std::map<std::string, std::shared_ptr<StashCommandManager>> stashCommandManagerMap;
   int lastFloorIndex = -1;
   CurrentPopupControlType currentPopupControlType = CurrentPopupControlType::non;
+  // Robot chooser rows and the chosen robot (device IDs), and the guide pages being shown.
+  std::vector<std::string> robotListItems;
+  std::optional<std::string> selectedRobotListItem;
+  std::vector<std::string> userGuideMenuItems;
   int currentUserGuideItemIndex = 0;
   bool needUserGuideHideLeftIcon = false;
   EditFloorTarget currentEditFloorTarget = EditFloorTarget::Room;

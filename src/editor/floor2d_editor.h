@@ -1,0 +1,223 @@
+// The floor-plan editor of one screen orientation: the chrome around the 3D view and the 2D
+// editing pages. Two instances live in the scene (landscape and portrait); callers reach the one
+// of the current orientation through AppController::CurrentFloor2DEditor. An instance holds
+// widget references and caches only: the view state lives in the controller and the editing
+// state in the data context, so nothing is lost when the orientation swaps the instances.
+//
+// One engine component, split over files by concern:
+//   floor2d_editor.cpp          construction, start-up, teardown, dashboard contexts, the version
+//                               check, the root view, page and popup restore, delayed routines;
+//   floor2d_editor_pages.cpp    view modes, edit targets, layout, edit entry, preview, Back and
+//                               leaving;
+//   floor2d_editor_undo.cpp     undo and redo buttons and the tracing of element drags;
+//   floor2d_editor_pending.cpp  operations whose behaviour belongs to later work (pick menu, tool
+//                               menus, floors, naming, guides, check list): they keep their names
+//                               and log.
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app_controller/controller_editor.h"
+#include "app_controller/edit_dispatch_editor.h"
+#include "engine/base/events.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
+#include "engine/widgets/graphic.h"
+#include "engine/widgets/selectable.h"
+#include "host/analytics.h"
+#include "host/host_records.h"
+#include "store/stash_command.h"
+#include "store/store_interfaces.h"
+
+namespace quill {
+
+class AppController;
+class ALDataContext;
+class BaseActionElement;
+class LinearWallModel;
+class Floor2DEditorGestureLogic;
+class MultiGraphicsButton;
+
+class Floor2DEditor final : public engine::Component,
+                            public IControllerEditor,
+                            public IStoreEditor,
+                            public IEditDispatchEditor {
+ public:
+  Floor2DEditor();
+  ~Floor2DEditor() override;
+
+  // ---- Scene references (one set per instance; each may be missing)
+  engine::Ref<engine::SceneObject> mainCanvasContainer;
+  engine::Ref<engine::SceneObject> canvas2DContainer;
+  engine::Ref<engine::SceneObject> navigationBar;
+  // The navigation bar's buttons: back, preview (opens the preview), save (the preview from Save).
+  engine::Ref<engine::Button> backButton;
+  engine::Ref<engine::Button> saveButton;
+  engine::Ref<engine::SceneObject> editBtn;
+  engine::Ref<engine::SceneObject> leavePreviewBtn;
+  engine::Ref<engine::SceneObject> previewTitle;
+  engine::Ref<engine::Text> previewTitleText;
+  engine::Ref<engine::SceneObject> previewSaveBtn;
+  engine::Ref<engine::SceneObject> leftSideMenue;
+  // Where a side menu is built: its floor list (with the floor to select) and the alarm marks'
+  // device update. Unset, both only log.
+  std::function<void(int selected)> setFloorList;
+  std::function<void(const std::vector<std::shared_ptr<FloorModel>>& floors)> alarmDeviceUpdate;
+  engine::Ref<engine::SceneObject> previewButton;
+  engine::Ref<engine::SceneObject> storageAreaRef;
+  engine::Ref<MultiGraphicsButton> undoButton;
+  engine::Ref<MultiGraphicsButton> redoButton;
+  engine::Ref<MultiGraphicsButton> deviceIconSettingBtn;
+  // Objects live only in 2D editing: the edit grid and background planes and the finger selectors.
+  std::vector<engine::Ref<engine::SceneObject>> editModeObjects;
+  // The edit-target bar's three segments (Floor, Decoration, Device).
+  std::vector<engine::Ref<engine::Button>> editTargetSegments;
+
+  // ---- Own state
+  StorageMap storageSceneObjectsMap;
+  std::optional<int64_t> leaveEditorTimeSpan;
+  std::function<void()> exitImportFromRobotAction;
+  std::vector<engine::Ref<engine::SceneObject>> showingUserGuideMenus;
+  engine::Ref<engine::SceneObject> furnitureGuideBubble;
+  engine::Ref<engine::SceneObject> selectDeviceGuideBubble;
+  engine::Ref<engine::SceneObject> topToastGuideBubble;
+  engine::Ref<engine::SceneObject> bottomToastGuideBubble;
+  // The create-floor entry panel; null when none was made.
+  engine::Ref<engine::SceneObject> _createFloorEntryPanel;
+
+  // ---- IControllerEditor / IFloorEditor
+  void EditButtonClicked() override;
+  void BackButtonClicked() override;
+  engine::SceneObject* editorObject() override { return &gameObject(); }
+  bool isStarted() const override { return isStarted_; }
+  void StartIfNeeded() override;
+  bool previewSaveButtonActive() const override;
+  void SwitchToMainPage() override;
+  void SwitchToEditPage() override;
+  void SwitchToPreviewPage(bool fromSave) override;
+  void HideAllMenu() override;
+  void DestroyAllPopupController() override;
+  void RefreshPickRoomOpeningMenu(bool backToTop) override;
+  void RefreshPickDecorationMenu(bool backToTop) override;
+  void SetupChildrenActive() override;
+  void LayoutWhenChanged() override;
+  void RefreshSaveButtonIfNeed() override;
+  void RefreshEditTargetSegmentBar() override;
+  void AlarmManagerDeviceUpdate(const std::vector<std::shared_ptr<FloorModel>>& floors) override;
+
+  // ---- IPlanEditor
+  StorageMap& storageSceneObjects() override { return storageSceneObjectsMap; }
+  engine::SceneObject* storageArea() override { return storageAreaRef.get(); }
+  std::vector<engine::SceneObject*> Create3DDoorWindows(const std::vector<OpeningPlacement>& openingsList) override;
+  std::optional<int64_t>& LeaveEditorTimeSpan() override { return leaveEditorTimeSpan; }
+  void destroyAllBubble() override;
+  void ShowtopToastUserGuideBubble(const std::string& title) override;
+  void ShowBottomToastUserGuideBubble() override;
+  void HidenMenu(ToolMenuCategory category) override;
+
+  // ---- IStoreEditor
+  void SwitchSelectedFloorToIndex(int index, bool onlySwitchFloor) override;
+  void RefreshPickRoomMenu(bool backToTop) override;
+  void RefreshUndoRedoButtons() override;
+  void RefreshFloorCheckUIs(bool forceShow) override;
+  void DestroyFloorCheckResultUIs() override;
+  void LeaveEditor(bool dontClearCache, bool useLastFloorIndex) override;
+
+  // ---- Dashboard contexts and the root view
+  void OnDashboardContextUpdate(const DashboardContext* fromContext, const DashboardContext& toContext);
+  void oldDashboardContextUpdate(const DashboardContext& context);
+  void checkBuildModelVersion();
+  void ShowRootView(int lastFloorIndex);
+  void UpdateViewColor(bool isDarkMode);
+  void RestorePopupController();
+  // Waits `time` seconds of scene time, then runs `task` once.
+  void ExecuteAfterTime(double time, std::function<void()> task);
+  // Waits `delayTime` seconds, then destroys `obj` (when still there).
+  void DelayDestory(double delayTime, engine::SceneObject* obj);
+
+  // ---- Pages and modes
+  void SwitchToPreviewMode(BuildingPreviewMode previewMode);
+  void SwitchToEditTarget(EditTarget toEditTarget);
+  void EditMenuClicked(EditTarget editTarget);
+  void setCurrentPageByEditTarget(EditTarget editTarget);
+  void DeselectAll();
+  void PreviewButtonClicked(bool fromSave);
+  void OnEnterPreview(int focusFloorIndex);
+
+  // ---- Undo and redo
+  void UndoEdit();
+  void RedoEdit();
+  void ShowUndoRedoButtons(bool show);
+  static bool NeedTraceEditCommandPanningElement(BaseActionElement* element);
+  // The gesture logic's pan-begin and pan-end handlers: one undo step per traced drag.
+  void TraceElementPanBegin(BaseActionElement* element);
+  void TraceElementPanEnd(BaseActionElement* element);
+  // Whether an element drag's undo step is open.
+  bool isTracingPan() const { return tracedElement_ != nullptr; }
+  // How often the controls were wired (once per instance).
+  int wiredCount() const { return wiredCount_; }
+
+  // ---- Later work (logging stubs under their real names)
+  void ShowMenu(ToolMenuCategory category) override;
+  void HideMenu(ToolMenuCategory category);
+  void RefreshWallOperationMenu(const std::shared_ptr<LinearWallModel>& wall) override;
+  void ShowFirstSelectRoomGuideIfNeed(bool force) override;
+  void ShowSelectWallGuideIfNeed(bool force) override;
+  void SyncAppDashboardLocations();
+  void ShowAddFloorPannel();
+  void ShowChooseRobotListController(bool withAnimation);
+  void ShowChooseMapGridController(const std::string& robotId, bool entryFromRoot);
+  void ShowCopyListController();
+  void ShowRenameLocationPanel();
+  void ShowCustomRoomNameLocationPanel();
+  void ShowAllUserGuideMenu(bool hideLeftIcon, std::function<void()> done);
+  void ShowCreateFloorEntryPanel();
+  void HideCreateFloorEntryPanel();
+  void ShowtopToast3DUserGuideBubble();
+  void UserGuideApplyOnceForKey(const std::string& key, const std::function<void()>& action);
+
+  // What the stubs of later work were asked, in order (for tests and the desktop log).
+  std::vector<std::string> pendingCalls;
+  // The gesture logic on this object; null until start-up.
+  Floor2DEditorGestureLogic* gestureLogic() const { return _2DGestureLogic; }
+
+ protected:
+  void Start() override { StartIfNeeded(); }
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  AppController* controller() const;
+  ALDataContext* context() const;
+  // The steps every path into editing shares: the host hears of it and the cache timer runs.
+  void EnterEditMode();
+  void Report(const std::string& action, AnalyticsDict dict);
+  void Pending(const std::string& call);
+  static void Show(const engine::Ref<engine::SceneObject>& object, bool show);
+  void SetupUserActions();
+  // The preview's leave button, title and (from Save only) save button.
+  void ShowPreviewChrome(bool fromSave);
+
+  bool isStarted_ = false;
+  int wiredCount_ = 0;
+  ALDataContext* abstractLayer = nullptr;
+  Floor2DEditorGestureLogic* _2DGestureLogic = nullptr;
+  BaseActionElement* tracedElement_ = nullptr;
+  engine::Ref<engine::Component> tracedRef_;
+  engine::Event<bool>::Id themeHandler_ = 0;
+  struct Delayed {
+    double due;
+    std::function<void()> task;
+  };
+  std::vector<Delayed> delayed_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace quill

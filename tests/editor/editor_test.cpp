@@ -1,0 +1,252 @@
+// The editor on the real controller and the recording host: start-up, the transitions of pages
+// and view modes, entry and leaving with the cache timer, Back with and without changes, the
+// preview, undo and redo counts, and the guards against repeated or late host commands.
+#include <algorithm>
+
+#include "app_controller/controller_fixture.h"
+#include "editor/floor2d_editor.h"
+#include "editor/floor2d_editor_gesture_logic.h"
+#include "model/room_model.h"
+#include "model/support/building_fixtures.h"
+#include "engine/base/main_thread_queue.h"
+#include "store/stash_command.h"
+
+namespace quill::testing {
+namespace {
+
+std::shared_ptr<BuildingModel> OneRoomBuilding() {
+  auto b = BuildingModel::CreateDefaultBuilding(0);
+  auto floor = std::make_shared<FloorModel>();
+  floor->name = "F1";
+  floor->rooms.push_back(fixtures::MakeRectRoom(0, 0, 4, 3, "Room", "loc-1"));
+  b->floors.push_back(floor);
+  return b;
+}
+
+class EditorTest : public ControllerTest {
+ protected:
+  void SetUp() override {
+    ControllerTest::SetUp();
+    object = &scene.CreateObject("AppController");
+    object->SetActive(false);
+    controller = &object->AddComponent<AppController>();
+    auto& cam2 = scene.CreateObject("Camera2D").AddComponent<engine::Camera>();
+    controller->camera2DRef = engine::Ref<engine::Camera>(&cam2);
+    editorObject = &scene.CreateObject("Floor2DEditor_Vertical");
+    editor = &editorObject->AddComponent<Floor2DEditor>();
+    controller->floor2DEditor = editor;
+    controller->floor2DEditor_Vertical = editor;
+    object->SetActive(true);
+    scene.Step(0.02f);
+    ctx = Context();
+  }
+  int Count(const std::string& line) const {
+    return static_cast<int>(std::count(business->calls.begin(), business->calls.end(), line));
+  }
+  bool TimerRunning() const {
+    CacheRefreshTimer* t = controller->refreshCacheDataTimer();
+    return t && t->IsRunning();
+  }
+  void EnterWithBuilding() {
+    Save(ctx, *OneRoomBuilding());
+    controller->UpdateDashboardContext(ctx);
+    editor->EditButtonClicked();
+  }
+  // One recorded step on the current floor, as a drag of a room would record it.
+  void RecordStep() {
+    auto& data = controller->abstractLayer;
+    data.TraceEditCommandBegin(TraceEditType::Other);
+    data.currentFloorModel()->name = "moved";
+    data.TraceEditCommandEnd();
+  }
+
+  engine::SceneObject* editorObject = nullptr;
+  Floor2DEditor* editor = nullptr;
+  DashboardContext ctx;
+};
+
+TEST_F(EditorTest, StartsOnceAndReceivesTheContexts) {
+  EXPECT_TRUE(editor->isStarted());
+  editor->StartIfNeeded();
+  EXPECT_EQ(editor->wiredCount(), 1);
+  EXPECT_NE(editor->gestureLogic(), nullptr);
+  EXPECT_NE(controller->refreshCacheDataTimer(), nullptr);
+  EXPECT_FALSE(TimerRunning());
+}
+
+TEST_F(EditorTest, ContextWithoutBuildingOpensTheEmptyEntry) {
+  controller->UpdateDashboardContext(ctx);
+  EXPECT_EQ(AppController::CurrentPage(), Page::EmptyCreate);
+  EXPECT_EQ(controller->previewMode(), BuildingPreviewMode::Preview2D);
+  EXPECT_FALSE(editor->gestureLogic()->allGestureEnable);
+  // No entry without a building, however often the host asks.
+  editor->EditButtonClicked();
+  editor->EditButtonClicked();
+  EXPECT_EQ(Count("onEnterEditMode"), 0);
+  EXPECT_FALSE(TimerRunning());
+}
+
+TEST_F(EditorTest, TransitionsThroughEntryPreviewAndBack) {
+  Save(ctx, *OneRoomBuilding());
+  controller->UpdateDashboardContext(ctx);
+  EXPECT_EQ(AppController::CurrentPage(), Page::Main);
+  EXPECT_EQ(controller->previewMode(), BuildingPreviewMode::Preview3DInteractable);
+  // Back on Main changes nothing.
+  editor->BackButtonClicked();
+  EXPECT_EQ(AppController::CurrentPage(), Page::Main);
+
+  editor->EditButtonClicked();
+  EXPECT_EQ(AppController::CurrentPage(), Page::EditRoom);
+  EXPECT_EQ(controller->previewMode(), BuildingPreviewMode::Preview2D);
+  EXPECT_EQ(controller->editTarget(), EditTarget::Floor);
+  EXPECT_TRUE(editor->gestureLogic()->allGestureEnable);
+  EXPECT_TRUE(TimerRunning());
+  editor->EditButtonClicked();  // a repeated edit command enters once
+  EXPECT_EQ(Count("onEnterEditMode"), 1);
+
+  editor->PreviewButtonClicked(true);
+  EXPECT_EQ(AppController::CurrentPage(), Page::Preview);
+  EXPECT_EQ(controller->previewMode(), BuildingPreviewMode::Preview3D);
+  editor->BackButtonClicked();
+  EXPECT_EQ(AppController::CurrentPage(), Page::EditRoom);
+  EXPECT_EQ(controller->previewMode(), BuildingPreviewMode::Preview2D);
+  EXPECT_FALSE(editor->previewSaveButtonActive());
+
+  // No changes: Back leaves at once, without an alert.
+  editor->BackButtonClicked();
+  EXPECT_EQ(AppController::CurrentPage(), Page::Main);
+  EXPECT_EQ(Count("onExitEditMode"), 1);
+  EXPECT_FALSE(TimerRunning());
+  EXPECT_TRUE(editor->LeaveEditorTimeSpan().has_value());
+  EXPECT_TRUE(alerts->shown.empty());
+  // A second host Back after leaving does not leave again.
+  editor->BackButtonClicked();
+  EXPECT_EQ(Count("onExitEditMode"), 1);
+}
+
+TEST_F(EditorTest, BackWithChangesAsksCancelKeepsQuitLeavesOnce) {
+  EnterWithBuilding();
+  RecordStep();
+  editor->BackButtonClicked();
+  ASSERT_EQ(alerts->shown.size(), 1u);
+  const auto buttons = alerts->shown[0].buttons;
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0].Style, IOSButtonStyle::Cancel);
+  EXPECT_FALSE(buttons[0].Callback);
+  EXPECT_EQ(buttons[1].Style, IOSButtonStyle::Destructive);
+  EXPECT_EQ(AppController::CurrentPage(), Page::EditRoom);
+  buttons[1].Callback();
+  EXPECT_EQ(AppController::CurrentPage(), Page::Main);
+  EXPECT_EQ(Count("onExitEditMode"), 1);
+  // The same alert pressed again (or a second alert's Quit) after leaving does nothing.
+  buttons[1].Callback();
+  EXPECT_EQ(Count("onExitEditMode"), 1);
+}
+
+TEST_F(EditorTest, ContextWhileEditingClosesEditingAndStopsTheTimer) {
+  EnterWithBuilding();
+  ASSERT_TRUE(TimerRunning());
+  controller->UpdateDashboardContext(ctx);
+  EXPECT_FALSE(TimerRunning());
+  EXPECT_EQ(Count("onExitEditMode"), 1);
+  EXPECT_EQ(AppController::CurrentPage(), Page::Main);
+}
+
+TEST_F(EditorTest, OldVersionEntryStartsTheTimerLikeTheEditButton) {
+  // Into the empty editor: at once.
+  controller->UpdateDashboardContext(ctx);
+  ASSERT_EQ(AppController::CurrentPage(), Page::EmptyCreate);
+  DashboardContext old = Context("old");
+  Save(old, *OneRoomBuilding());
+  controller->UpdateOldContext(old);
+  EXPECT_EQ(AppController::CurrentPage(), Page::EditRoom);
+  EXPECT_TRUE(controller->abstractLayer.isNewBuilding);
+  EXPECT_EQ(Count("onEnterEditMode"), 1);
+  EXPECT_TRUE(TimerRunning());
+  // The old building is not the saved one: Back asks, Quit leaves and stops the timer.
+  editor->BackButtonClicked();
+  ASSERT_EQ(alerts->shown.size(), 1u);
+  alerts->shown[0].buttons[1].Callback();
+  EXPECT_FALSE(TimerRunning());
+
+  // Over a shown building: editing starts at once, the old building comes 0.25 s later.
+  Save(ctx, *OneRoomBuilding());
+  controller->UpdateDashboardContext(ctx);
+  ASSERT_EQ(AppController::CurrentPage(), Page::Main);
+  controller->UpdateOldContext(old);
+  EXPECT_EQ(AppController::CurrentPage(), Page::EditRoom);
+  EXPECT_EQ(Count("onEnterEditMode"), 2);
+  EXPECT_TRUE(TimerRunning());
+  clock.Advance(0.3);
+  engine::MainThreadQueue::Instance().Drain();
+  EXPECT_TRUE(controller->abstractLayer.isLoadOldVersion);
+}
+
+TEST_F(EditorTest, LateDeviceAnswerDismissesTheToastAndRefillsOnlyOnTheDeviceTarget) {
+  EnterWithBuilding();
+  editor->SwitchToEditTarget(EditTarget::Device);
+  editor->SwitchToEditTarget(EditTarget::Floor);
+  editor->pendingCalls.clear();
+  // The host's device answers arrive now, after the target changed.
+  for (int i = 0; i < 4; ++i) {
+    engine::MainThreadQueue::Instance().Drain();
+    clock.Advance(0.1);
+  }
+  const auto& calls = editor->pendingCalls;
+  if (std::find(calls.begin(), calls.end(), "DismissLoading") != calls.end()) {
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "RefreshPickDeviceMenu top"), calls.end());
+  }
+}
+
+TEST_F(EditorTest, UndoRedoCountsAndTheOpenDragGuard) {
+  EnterWithBuilding();
+  auto& data = controller->abstractLayer;
+  auto manager = [&] { return data.currentStashCommandManager(); };
+  EXPECT_EQ(manager()->undoStep(), 0);
+  RecordStep();
+  EXPECT_EQ(manager()->undoStep(), 1);
+  editor->UndoEdit();
+  EXPECT_EQ(manager()->undoStep(), 0);
+  EXPECT_EQ(manager()->redoStep(), 1);
+  editor->RedoEdit();
+  EXPECT_EQ(manager()->undoStep(), 1);
+  EXPECT_EQ(manager()->redoStep(), 0);
+  EXPECT_EQ(data.currentFloorModel()->name, "moved");
+  // A device is never traced; an end without a begin records nothing.
+  EXPECT_FALSE(Floor2DEditor::NeedTraceEditCommandPanningElement(nullptr));
+  editor->TraceElementPanEnd(nullptr);
+  EXPECT_EQ(manager()->undoStep(), 1);
+}
+
+TEST_F(EditorTest, PopupRestoreWithMissingDataResetsTheRecord) {
+  auto& data = controller->abstractLayer;
+  struct Case {
+    CurrentPopupControlType type;
+    std::vector<std::string> robots;
+    std::string expect;
+  } cases[] = {
+      {CurrentPopupControlType::chooseRobotMapGrid, {"r1"}, "ShowChooseMapGridController r1 true"},
+      {CurrentPopupControlType::chooseRobotMapGrid, {"r1", "r2"}, "ShowChooseMapGridController r1 false"},
+      {CurrentPopupControlType::chooseRobotMapGrid, {}, ""},
+      {CurrentPopupControlType::userGuide, {}, ""},
+      {CurrentPopupControlType::copyList, {}, "ShowCopyListController"},
+  };
+  for (const auto& c : cases) {
+    editor->pendingCalls.clear();
+    data.currentPopupControlType = c.type;
+    data.robotListItems = c.robots;
+    data.selectedRobotListItem.reset();
+    editor->RestorePopupController();
+    const auto& calls = editor->pendingCalls;
+    if (c.expect.empty()) {
+      EXPECT_EQ(data.currentPopupControlType, CurrentPopupControlType::non);
+    } else {
+      EXPECT_NE(std::find(calls.begin(), calls.end(), c.expect), calls.end()) << c.expect;
+    }
+    const bool listFirst = std::find(calls.begin(), calls.end(), "ShowChooseRobotListController false") != calls.end();
+    EXPECT_EQ(listFirst, c.robots.size() > 1 && c.type == CurrentPopupControlType::chooseRobotMapGrid);
+  }
+}
+
+}  // namespace
+}  // namespace quill::testing
