@@ -21,3 +21,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Picture tests render with Mesa's software rasteriser; CTest runs many at once, so keep each small.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-4}
 ctest --test-dir "$BUILD_DIR" -j "$JOBS" --output-on-failure --no-tests=error "$@"
+
+# Every fuzz target for a short while over its seeds, in a clang build of its own
+# (QUILL_FUZZ_SECONDS=0 skips them; scripts/fuzz.sh runs them for longer).
+FUZZ_SECONDS=${QUILL_FUZZ_SECONDS:-20}
+if [ "$FUZZ_SECONDS" != 0 ]; then
+  ./scripts/fuzz.sh "$FUZZ_SECONDS"
+fi

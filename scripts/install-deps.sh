@@ -6,16 +6,16 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config git
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; the fuzz targets build with clang and libFuzzer
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libfuzzer-14-dev
   # base services
   nlohmann-json3-dev libfmt-dev uuid-dev libsqlite3-dev
   # geometry
   libpolyclipping-dev libglu1-mesa-dev libcgal-dev libgmp-dev libmpfr-dev libboost-dev
   # robot maps
   liblz4-dev
-  # assets
-  libzip-dev libstb-dev librsvg2-bin
+  # assets (stb only writes screenshots; images decode with libpng and libjpeg-turbo)
+  libzip-dev libstb-dev librsvg2-bin libpng-dev libjpeg62-turbo-dev zlib1g-dev
   # text
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
   # rendering

@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
     }
     manifest["assets"].push_back(std::move(item));
   }
-  for (const auto& [name, params] : spriteParams.items()) {
+  for (const auto& item : spriteParams.items()) {
+    const std::string& name = item.key();
     const bool found = std::any_of(entries.begin(), entries.end(),
                                    [&](const Entry& e) { return e.kind == "sprite" && e.name == name; });
     if (!found) return Fail("manifest.json names sprite " + name + " that has no image");

@@ -2,10 +2,15 @@
 // headless (EGL, no display) otherwise. See --help.
 #include <GLFW/glfw3.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "desktop/frame_pacer.h"
 #include "desktop/keyboard.h"
 #include "desktop/options.h"
 #include "desktop/pages.h"
@@ -14,6 +19,7 @@
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
 #include "engine/base/clock.h"
+#include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/render/context.h"
 #include "engine/render/image.h"
@@ -46,14 +52,43 @@ std::filesystem::path DataFolderFor(const Options& o) {
 
 std::optional<std::vector<ScriptStep>> LoadScript(const Options& o) {
   if (!o.script) return std::vector<ScriptStep>{};
-  std::ifstream in(*o.script);
-  if (!in) {
-    LogError("quill-desktop: cannot read the script " + o.script->string());
+  std::error_code ec;
+  if (std::filesystem::is_directory(*o.script, ec)) {
+    std::fprintf(stderr, "quill-desktop: the script %s is a folder, not a file\n", o.script->c_str());
     return std::nullopt;
   }
+  std::ifstream in(*o.script, std::ios::binary);
   std::stringstream text;
-  text << in.rdbuf();
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    std::fprintf(stderr, "quill-desktop: cannot read the script %s: %s\n", o.script->c_str(), std::strerror(errno));
+    return std::nullopt;
+  }
   return ParseScript(text.str(), o.script->string());
+}
+
+// The data folder must be a folder we can write in; it is made when missing. Nothing else is
+// written before this holds.
+bool UsableDataFolder(const std::filesystem::path& data) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(data, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+    std::fprintf(stderr, "quill-desktop: the data folder %s is not a folder\n", data.c_str());
+    return false;
+  }
+  if (!std::filesystem::exists(status)) {
+    std::filesystem::create_directories(data, ec);
+    if (ec || !std::filesystem::is_directory(data)) {
+      std::fprintf(stderr, "quill-desktop: cannot make the data folder %s: %s\n", data.c_str(),
+                   (ec ? ec.message() : std::string("not made")).c_str());
+      return false;
+    }
+  }
+  if (::access(data.c_str(), W_OK | X_OK) != 0) {
+    std::fprintf(stderr, "quill-desktop: cannot write in the data folder %s: %s\n", data.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 // Everything a run shares, window or headless.
@@ -139,10 +174,17 @@ int RunHeadless(App& app, const std::vector<ScriptStep>& script) {
   }
   auto fingers = std::make_shared<ScriptedFingers>();
   Touch::Of(app.scene).SetSource(fingers);
-  int frames = PlayScript(script, *fingers, app.Hooks([&] { app.scene.Step(kHeadlessDt); }, *context), kHeadlessDt);
+  // Headless runs flat out with the fixed step; each frame is timed all the same.
+  FramePacer pacer;
+  auto step = [&] {
+    pacer.BeginFrame();
+    app.scene.Step(kHeadlessDt);
+    pacer.EndFrame();
+  };
+  int frames = PlayScript(script, *fingers, app.Hooks(step, *context), kHeadlessDt);
   const int wanted = app.options.frames >= 0 ? app.options.frames : (script.empty() ? 3 : 0);
-  for (; frames < wanted; ++frames) app.scene.Step(kHeadlessDt);
-  if (frames == 0) app.scene.Step(kHeadlessDt);  // something to show
+  for (; frames < wanted; ++frames) step();
+  if (frames == 0) step();  // something to show
   char name[32];
   std::snprintf(name, sizeof name, "frame-%04d", std::max(frames, 1));
   app.Shot(*context, name);
@@ -150,6 +192,7 @@ int RunHeadless(App& app, const std::vector<ScriptStep>& script) {
   std::printf("headless: %d frames at %dx%d, %d draw calls, %.1f ms last frame; screenshots in %s\n",
               std::max(frames, 1), app.options.width, app.options.height, s.drawCalls, s.milliseconds,
               app.shots.c_str());
+  std::printf("frame times: %s\n", pacer.Summary().c_str());
   app.Stop();
   return app.page ? app.page->ExitCode() : 0;
 }
@@ -209,7 +252,11 @@ int RunWindow(App& app, std::unique_ptr<WindowContext> window, const std::vector
   double last = glfwGetTime();
   // --frames in a window: run that many frames, keep the last one as a screenshot, and quit.
   int framesLeft = app.options.frames;
+  FramePacer pacer;
   while (!window->shouldClose() && framesLeft != 0) {
+    // No faster than the scene's target frame rate.
+    pacer.WaitForNextFrame(app.scene.quality.targetFrameRate);
+    pacer.BeginFrame();
     glfwPollEvents();
     int ww = 1, wh = 1;
     glfwGetWindowSize(w, &ww, &wh);
@@ -230,7 +277,9 @@ int RunWindow(App& app, std::unique_ptr<WindowContext> window, const std::vector
     last = now;
     if (framesLeft > 0 && --framesLeft == 0) app.Shot(*window, "frame-" + std::to_string(app.options.frames));
     window->Present();
+    pacer.EndFrame();
   }
+  std::printf("frame times (target %d fps): %s\n", app.scene.quality.targetFrameRate, pacer.Summary().c_str());
   app.Stop();
   return app.page ? app.page->ExitCode() : 0;
 }
@@ -260,10 +309,13 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "quill-desktop: no page \"%s\"; pages:\n%s", app.options.page.c_str(), PageHelp().c_str());
     return 2;
   }
+  if (!UsableDataFolder(data)) return 2;
+  SetDataFolder(data.string());
+  RemoveStaleTemporaryFiles();  // what writers killed mid-write left behind
 
 #ifdef QUILL_HAS_FAKEHOST
   // The dashboard page starts the module on the fake host itself.
-  if (app.options.startHost && SplitPageSpec(app.options.page).first != "dashboard" && PlayStartupTraffic(data) != 0)
+  if (app.options.startHost && SplitPageSpec(app.options.page).first != "dashboard" && PlayStartupTraffic(data, 1.5, app.options.chinese) != 0)
     WriteLog(LogType::Warning, "quill-desktop: the fake host left start-up calls unanswered");
 #endif
 

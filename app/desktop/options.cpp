@@ -14,8 +14,11 @@ const char* const kUsage =
     "  --data DIR          the user's data folder (default: $XDG_DATA_HOME/quill)\n"
     "  --no-host           do not start the fake host\n"
     "  --verbose           show host calls, answers and commands with their whole payloads\n"
+    "  --lang en|zh        the string table the fake host sends (default en)\n"
     "  --page NAME[:ARGS]  show a page in place of the default scene (listed below)\n"
     "  --gallery [--dark]  the same as --page gallery (--page gallery:dark)\n"
+    "  --robot-map N|FILE  the same as --page robot-map:N|FILE\n"
+    "  --gallery elements  the same as --page elements\n"
     "  --version, --help\n"
     "Script lines (screen points in pixels from the bottom-left corner):\n"
     "  tap X Y | drag X1 Y1 X2 Y2 [SECONDS] | wait SECONDS | shot NAME | back   (# starts a comment)\n"
@@ -66,6 +69,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.shots = v;
     } else if (a == "--script") {
       if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--script needs a file";
+        return std::nullopt;
+      }
       o.script = v;
     } else if (a == "--page") {
       if (!value(v)) return std::nullopt;
@@ -76,11 +83,27 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.page = v;
     } else if (a == "--gallery") {
       o.page = "gallery";
+      // "--gallery elements": the elements contact sheet.
+      if (i + 1 < args.size() && args[i + 1] == "elements") o.page = args[++i];
     } else if (a == "--dark") {
       dark = true;
+    } else if (a == "--robot-map") {
+      if (!value(v)) return std::nullopt;
+      o.page = "robot-map:" + v;
     } else if (a == "--data") {
       if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--data needs a folder (an empty one would mean the default folder)";
+        return std::nullopt;
+      }
       o.data = v;
+    } else if (a == "--lang") {
+      if (!value(v)) return std::nullopt;
+      if (v != "en" && v != "zh") {
+        error = "--lang takes en or zh, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.chinese = v == "zh";
     } else if (a == "--size") {
       if (!value(v)) return std::nullopt;
       const size_t x = v.find('x');

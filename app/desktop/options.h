@@ -18,6 +18,7 @@ struct Options {
   std::string page;                             // --page NAME[:ARGS]; empty: the default scene
   bool startHost = true;
   bool verbose = false;  // host payloads in full on the console
+  bool chinese = false;                         // --lang zh: the fake host sends the Chinese table
   bool help = false;
   bool version = false;
 };

@@ -137,6 +137,7 @@ void DeviceElement::LookUpParts() {
   subIconImage_ = find(subIcon);
   cornerMarkIconImage_ = find(cornerMarkIcon);
   if (titleText) sensorTestMesh_ = titleText->GetComponent<engine::TextMesh>();
+  if (iconCanvas) iconCanvasOrigin_ = iconCanvas->transform().localPosition();
 }
 
 void DeviceElement::Start() {
@@ -239,6 +240,7 @@ void DeviceElement::UpdateIcon() {
   if (engine::SpriteRenderer* icon = iconCanvasImage_.get()) {
     const float side = _device->type() == DeviceType::Group ? 0.65f : 0.8f;
     icon->size = {side, side};
+    CentreOnCanvas(icon);
   }
   cornerMarkName_ = CornerMarkSpriteName(r->cornerMarkType);
   if (cornerMarkIcon) {
@@ -260,8 +262,19 @@ void DeviceElement::ShowPicture(DeviceState state) {
   }
   missingIconLogged_ = false;
   iconPath_ = path->string();
-  if (engine::SpriteRenderer* icon = iconCanvasImage_.get())
+  if (engine::SpriteRenderer* icon = iconCanvasImage_.get()) {
     icon->sprite = ResourceManager::sharedInstance().GetDeviceIcon(iconPath_, r->iconTag);
+    CentreOnCanvas(icon);
+  }
+}
+
+void DeviceElement::CentreOnCanvas(engine::SpriteRenderer* icon) {
+  // Host pictures are cut with their pivot at a corner; the icon is drawn round the canvas's
+  // centre whatever the cut.
+  const engine::Vector2 pivot = icon->sprite ? icon->sprite->pivot : engine::Vector2{0.5f, 0.5f};
+  const engine::Vector2 size = icon->drawnSize();
+  icon->transform().SetLocalPosition(
+      {iconCanvasOrigin_.x + (pivot.x - 0.5f) * size.x, iconCanvasOrigin_.y + (pivot.y - 0.5f) * size.y, iconCanvasOrigin_.z});
 }
 
 void DeviceElement::UpdateParams() {

@@ -129,6 +129,7 @@ class DeviceElement final : public BaseActionElement, public ModelElement {
   void DestroyLight();
   void UpdateLightActive(BuildingPreviewMode previewMode, DeviceState state);
   void ShowPicture(DeviceState state);
+  void CentreOnCanvas(engine::SpriteRenderer* icon);
   void SwitchLight(bool lighting);
   void SendAnalytics(bool isLongPress);
   InteractiveDevice Request(DeviceState state) const;
@@ -140,6 +141,7 @@ class DeviceElement final : public BaseActionElement, public ModelElement {
   engine::Ref<engine::TextMesh> sensorTestMesh_, _deiveName;
   bool nameLooked_ = false;
   bool partsFound_ = false;
+  engine::Vector3 iconCanvasOrigin_;
   engine::Ref<engine::SceneObject> gameLight_;
   engine::Ref<engine::Light> lightComponent_;
   std::string subIconName_, cornerMarkName_;

@@ -98,7 +98,8 @@ SceneObject* BuildWall(engine::TemplateRegistry& registry, Scene& scene, SceneOb
   SceneObject& menu = scene.CreateObject("BreakPointMenuController", &breakpoint.gameObject());
   menu.AddComponent<BreakPointMenuController>();
   breakpoint.gameObject().SetActive(false);
-  Hint(registry, scene, &root, "WallLengthHintView");
+  // A wall's length shows while a neighbouring wall is dragged (the room shows and hides it).
+  Hint(registry, scene, &root, "WallLengthHintView")->SetActive(false);
   Hint(registry, scene, &root, "BreakpointLengthHintView1");
   Hint(registry, scene, &root, "BreakpointLengthHintView2");
   return &root;

@@ -223,6 +223,7 @@ const std::vector<Kind>& Kinds() {
          k.slab({0.7f, 1.8f, 0.68f}, 0.03f, 0, 0, 0.01f, T::LightGrey);
          k.box({0.68f, 0.01f, 0.01f}, {0, 1.15f, -0.335f}, T::Grey);
          k.block({0.03f, 0.35f, 0.04f}, -0.28f, 1.25f, -0.36f, T::Grey);
+         k.block({0.6f, 0.005f, 0.12f}, 0, 1.795f, 0.22f, T::Grey);  // vent grille on top
          k.block({0.03f, 0.5f, 0.04f}, -0.28f, 0.55f, -0.36f, T::Grey);
        }},
       {"decorationSectionalSofa", {2.6f, 0.8f, 1.6f}, [](Kit& k) {
@@ -253,7 +254,7 @@ const std::vector<Kind>& Kinds() {
            const float h = 0.2f * static_cast<float>(i + 1);
            const float z = -1.35f + 0.27f * (static_cast<float>(i) + 0.5f);
            k.block({0.96f, h, 0.27f}, 0, 0, z, i % 2 ? T::LightGrey : T::OffWhite);
-           k.block({0.96f, 0.02f, 0.27f}, 0, h, z, T::Wood);
+           k.block({0.96f, 0.02f, 0.25f}, 0, h, z - 0.01f, i % 2 ? T::Wood : T::Fabric);
          }
          k.block({0.03f, 0.04f, 2.7f}, 0.485f, 1.0f, 0, T::Grey);
        }},
@@ -276,12 +277,15 @@ const std::vector<Kind>& Kinds() {
          k.box({0.01f, 1.9f, 0.01f}, {0, 1.0f, -0.285f}, T::Grey);
          k.block({0.02f, 0.3f, 0.04f}, -0.05f, 0.9f, -0.3f, T::Wood);
          k.block({0.02f, 0.3f, 0.04f}, 0.05f, 0.9f, -0.3f, T::Wood);
+         k.box({0.01f, 0.005f, 0.5f}, {0, 1.9975f, 0.01f}, T::Grey);  // the doors' seam seen from above
        }},
       {"decorationWashingMachine", {0.6f, 0.85f, 0.64f}, [](Kit& k) {
-         k.slab({0.6f, 0.85f, 0.58f}, 0.03f, 0, 0, 0.01f, T::OffWhite);
+         k.slab({0.6f, 0.843f, 0.58f}, 0.03f, 0, 0, 0.01f, T::OffWhite);
          k.frontDisc(0.2f, 0.04f, {0, 0.38f, -0.29f}, T::Grey);
          k.frontDisc(0.15f, 0.05f, {0, 0.38f, -0.295f}, T::Glass);
          k.block({0.5f, 0.08f, 0.02f}, 0, 0.72f, -0.29f, T::LightGrey);
+         k.block({0.56f, 0.005f, 0.12f}, 0, 0.845f, -0.22f, T::Grey);  // control strip on top
+         k.cyl(0.03f, 0.008f, 0.18f, 0.842f, -0.22f, T::Dark, 16);
        }},
       {"decorationCatLitterBox", {0.5f, 0.42f, 0.4f}, [](Kit& k) {
          k.slab({0.5f, 0.12f, 0.4f}, 0.06f, 0, 0, 0, T::Grey);

@@ -304,7 +304,11 @@ void OpeningElement::LayoutSymbol() {
 
   if (o.type() == OpeningType::Door && lineView) {
     lineViewRect_ = {{0, 0}, {L, w}};
-    if (auto* r = lineView->GetComponent<engine::SpriteRenderer>()) r->size = lineViewRect_.size;
+    if (auto* r = lineView->GetComponent<engine::SpriteRenderer>()) {
+      r->size = lineViewRect_.size;
+      // The mask hides the wall under the door: it takes the plan's background.
+      r->color = ResourceManager::sharedInstance().normalBackgroundColor();
+    }
   }
 
   if (canvas) {

@@ -43,11 +43,9 @@ engine::SpriteRenderer& AddSprite(Scene& scene, SceneObject* parent, const char*
 void AddArc(Scene& scene, SceneObject* parent, const char* name) {
   SceneObject& o = scene.CreateObject(name, parent);
   auto& line = o.AddComponent<engine::LineRenderer>();
+  // Points are in the element's own space (the curve object sits at its origin).
   line.useWorldSpace = false;
-  line.alignment = engine::LineAlignment::TransformZ;
   line.numCapVertices = 2;
-  o.transform().SetLocalEulerAngles({90, 0, 0});
-  o.transform().SetLocalRotation(engine::Quaternion::identity);
   o.AddComponent<BezierCurve>();
 }
 

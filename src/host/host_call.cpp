@@ -14,7 +14,7 @@ quill::Error WrapResponseAction::ReadError(const std::string& text) {
   if (text.empty()) return quill::Error(0, "");
   quill::Error error;
   std::string why;
-  if (engine::json::FromJson(text, error, &why)) return error;
+  if (engine::json::FromJsonLenient(text, error, &why)) return error;
   ZentLogger::LogErrorFormat(ZentLogTag::MethodCenter, "NativeMethodCenter unreadable error answer {0}: {1}", why, text);
   return quill::Error(-1, text);
 }

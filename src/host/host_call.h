@@ -93,7 +93,8 @@ class CallbackPayload {
   CallbackPayload(std::string identifier, std::string value)
       : identifier_(std::move(identifier)), value_(std::move(value)) {}
   const std::string& Identifier() const { return identifier_; }
-  const std::string& Value() const { return value_; }
+  // A null value (the host had nothing to send) reads as the empty value.
+  const std::string& Value() const { return value_ ? *value_ : EmptyValue(); }
 
   // None when the text is not an envelope (`error` says why).
   static std::optional<CallbackPayload> FromJson(std::string_view text, std::string* error = nullptr);
@@ -105,8 +106,12 @@ class CallbackPayload {
   QUILL_RECORD_KEYS(("identifier", identifier_), ("value", value_))
 
  private:
+  static const std::string& EmptyValue() {
+    static const std::string empty;
+    return empty;
+  }
   std::string identifier_;
-  std::string value_;
+  std::optional<std::string> value_;  // written as "" when missing
 };
 
 // One pending call: what to do with a success value text and with a failure value text.
@@ -125,8 +130,9 @@ class WrapResponseAction {
     if (failureAction_) failureAction_(text);
   }
 
-  // Reads a success text as T: an empty text gives Ok without a record; a text that is not T
-  // gives a failure with Error{-1, "invalid response ..."} (never a success with defaults).
+  // Reads a success text as T: an empty text gives Ok without a record; a text that is not JSON
+  // or not an object gives a failure with Error{-1, "invalid response ..."} (never a success with
+  // defaults). The record reads leniently: a null or wrong-typed value keeps its default (logged).
   template <class T>
   static WrapResponseAction JsonFlatten(std::function<void(Result<T>)> callback) {
     return WrapResponseAction(
@@ -135,7 +141,8 @@ class WrapResponseAction {
           if (text.empty()) return callback(Result<T>::Ok(std::nullopt));
           T record{};
           std::string why;
-          if (!engine::json::FromJson(text, record, &why)) return callback(Result<T>::Error(InvalidResponse(why)));
+          if (!engine::json::FromJsonLenient(text, record, &why))
+            return callback(Result<T>::Error(InvalidResponse(why)));
           callback(Result<T>::Ok(std::move(record)));
         },
         ErrorAction<T>(callback));

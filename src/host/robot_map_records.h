@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +54,8 @@ struct NativeRobotMap {
   std::string previewImageFilePath;
   std::string mapData;  // base64 of one LZ4 raw block, one byte per cell, rows from the top
   RobotMapAngle mapAngle = RobotMapAngle::ANGLE_0;
-  std::vector<RobotAreaInfo> areaInfo;
+  // Absent when the host sends none; an entry may be null.
+  std::optional<std::vector<std::optional<RobotAreaInfo>>> areaInfo;
   int32_t extentLength = 4000;  // margin in millimetres
   QUILL_RECORD(mapID, mapName, mapSize, resolution, rooms, decorations, previewImageFilePath, mapData, mapAngle,
                areaInfo, extentLength)

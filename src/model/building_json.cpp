@@ -32,9 +32,10 @@ void MakeFloorIDsUnique(BuildingModel& building) {
   }
 }
 
-std::shared_ptr<BuildingModel> ReadBuildingText(std::string_view text, std::string* error) {
+std::shared_ptr<BuildingModel> ReadBuildingText(std::string_view text, std::string* error, ReadMode mode,
+                                                std::vector<std::string>* warnings) {
   auto building = std::make_shared<BuildingModel>();
-  if (!engine::json::FromJson(text, *building, error)) return nullptr;
+  if (!engine::json::FromJson(text, *building, error, mode, warnings)) return nullptr;
   MakeFloorIDsUnique(*building);
   for (const auto& floor : building->floors) ReportShortWalls(*floor);
   return building;
@@ -46,13 +47,15 @@ std::string BuildingToJson(const BuildingModel& building) { return engine::json:
 
 std::string FloorToJson(const FloorModel& floor) { return engine::json::ToJson(floor); }
 
-std::shared_ptr<BuildingModel> ReadBuildingJson(std::string_view text, std::string* error) {
-  return ReadBuildingText(text, error);
+std::shared_ptr<BuildingModel> ReadBuildingJson(std::string_view text, std::string* error, ReadMode mode,
+                                                std::vector<std::string>* warnings) {
+  return ReadBuildingText(text, error, mode, warnings);
 }
 
-std::shared_ptr<FloorModel> ReadFloorJson(std::string_view text, std::string* error) {
+std::shared_ptr<FloorModel> ReadFloorJson(std::string_view text, std::string* error, ReadMode mode,
+                                          std::vector<std::string>* warnings) {
   auto floor = std::make_shared<FloorModel>();
-  if (!engine::json::FromJson(text, *floor, error)) return nullptr;
+  if (!engine::json::FromJson(text, *floor, error, mode, warnings)) return nullptr;
   ReportShortWalls(*floor);
   return floor;
 }
@@ -84,7 +87,7 @@ StoredBuildingLoad LoadStoredBuilding(std::string_view text) {
   StoredBuildingLoad result;
   const BuildingModelManager manager;
   // One read serves both the version lookup and the model.
-  std::shared_ptr<BuildingModel> building = ReadBuildingText(text, &result.error);
+  std::shared_ptr<BuildingModel> building = ReadBuildingText(text, &result.error, ReadMode::Lenient, &result.warnings);
   if (!building) {
     result.failure = StoredBuildingLoad::Failure::Unreadable;
     return result;

@@ -2,14 +2,18 @@
 //
 // Writing is byte-stable: the same model always gives the same text (compact JSON, keys in
 // declared order, floats in their shortest round-trip form, never NaN). Reading accepts keys in
-// any order, ignores unknown ones, and leaves a missing key at the fresh record's default; a key
-// of the wrong type, or null, fails the whole read. Nothing here throws.
+// any order, ignores unknown ones, and leaves a missing key at the fresh record's default.
+// Stored texts come from outside (files, undo steps), so they read leniently by default: a null or
+// wrong-typed value, or a number out of its field's range, keeps the field's default and logs one
+// warning with its key path. Strict reading fails the whole read instead. Text that is not JSON,
+// or whose top level is not an object, fails in both modes. Nothing here throws.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/building_model.h"
 
@@ -18,12 +22,19 @@ namespace quill {
 std::string BuildingToJson(const BuildingModel& building);
 std::string FloorToJson(const FloorModel& floor);
 
-// None (and `error` says why) when the text is not JSON, not an object, or has a key of the
-// wrong type. Later floors that repeat an earlier floor's ID get a new ID (logged); walls with
-// other than two points are kept as read and logged.
-std::shared_ptr<BuildingModel> ReadBuildingJson(std::string_view text, std::string* error = nullptr);
+using engine::json::ReadMode;
+
+// None (and `error` says why) when the text is not JSON or not an object (strict mode: also when
+// a key has the wrong type). Later floors that repeat an earlier floor's ID get a new ID (logged);
+// walls with other than two points are kept as read and logged. `warnings` (when given) gets the
+// lenient read's warnings.
+std::shared_ptr<BuildingModel> ReadBuildingJson(std::string_view text, std::string* error = nullptr,
+                                                ReadMode mode = ReadMode::Lenient,
+                                                std::vector<std::string>* warnings = nullptr);
 // One floor, as an undo step stores it; walls are checked as above.
-std::shared_ptr<FloorModel> ReadFloorJson(std::string_view text, std::string* error = nullptr);
+std::shared_ptr<FloorModel> ReadFloorJson(std::string_view text, std::string* error = nullptr,
+                                          ReadMode mode = ReadMode::Lenient,
+                                          std::vector<std::string>* warnings = nullptr);
 
 // The version hook through which a stored text becomes a building.
 class BuildingModelManager {
@@ -49,6 +60,7 @@ struct StoredBuildingLoad {
   Failure failure = Failure::None;
   std::string error;        // why an unreadable text failed
   std::string saveVersion;  // the refused building's save version
+  std::vector<std::string> warnings;  // values that kept their defaults (lenient read)
 };
 
 // The load order of a stored text: the format version, the conversion steps, the floor-data

@@ -22,12 +22,6 @@ std::optional<GlobalLocalization> GlobalLocalization::FromJson(std::string_view 
 
 std::string GlobalLocalization::ToJson() const { return engine::json::ToJson(*this); }
 
-GlobalLocalization GlobalLocalization::chineseLocalization() {
-  // The module carries no Chinese texts of its own yet: every text stays English until a
-  // translation is supplied here.
-  return GlobalLocalization();
-}
-
 }  // namespace quill
 
 void engine::json::Adapter<quill::GlobalLocalization>::Write(Writer& w, const quill::GlobalLocalization& table) {

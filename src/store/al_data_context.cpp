@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <ctime>
 #include <set>
 
 #include "engine/base/clock.h"
@@ -51,7 +52,37 @@ UserCache& ALDataContext::userCache() {
   return *_userCache;
 }
 
-std::shared_ptr<BuildingModel> ALDataContext::LoadBuildingAt(const std::optional<std::string>& path) const {
+namespace {
+
+// "20261226T205600Z": the UTC time of the virtual clock, for names of moved-aside files.
+std::string UtcStamp() {
+  const std::time_t seconds = static_cast<std::time_t>(engine::GetClock().UnixMillis() / 1000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+}  // namespace
+
+void ALDataContext::MoveAsideUnreadable(const std::string& path) const {
+  const std::string base = path + ".unreadable-" + UtcStamp();
+  std::string aside = base;
+  for (int n = 2; engine::FileExists(aside); ++n) aside = base + "-" + std::to_string(n);
+  // Moved in one step and flushed, before anything can be saved over the path.
+  if (engine::ReplaceFile(path, aside)) {
+    ZentLogger::LogWarningFormat("the saved building could not be read and was moved aside: {0} -> {1}", path, aside);
+    if (unreadableSavedFile_ == path) unreadableSavedFile_.clear();
+    return;
+  }
+  ZentLogger::LogErrorFormat("the saved building could not be read nor moved aside; it is kept and never saved over: {0}",
+                             path);
+  unreadableSavedFile_ = path;
+}
+
+std::shared_ptr<BuildingModel> ALDataContext::LoadBuildingAt(const std::optional<std::string>& path,
+                                                             bool moveAsideUnreadable) const {
   const std::string filePath = path.value_or("");
   if (filePath.empty() || !engine::FileExists(filePath)) {
     ZentLogger::LogFormat("BuildingModel is null {0}", filePath);
@@ -60,26 +91,31 @@ std::shared_ptr<BuildingModel> ALDataContext::LoadBuildingAt(const std::optional
   const std::optional<std::string> text = fileHandler_.ReadItem(filePath);
   if (!text || text->empty()) {
     ZentLogger::LogFormat("floorPlanPath data {0} {1}", filePath, text.value_or(""));
+    if (moveAsideUnreadable) MoveAsideUnreadable(filePath);
     return nullptr;
   }
   StoredBuildingLoad load = LoadStoredBuilding(*text);
   switch (load.failure) {
     case StoredBuildingLoad::Failure::Unreadable:
       ZentLogger::LogErrorFormat("load floor exception {0}", load.error);
+      if (moveAsideUnreadable) MoveAsideUnreadable(filePath);
       return nullptr;
     case StoredBuildingLoad::Failure::SaveVersion:
       ZentLogger::LogErrorFormat("save version is {0} , but expect {1}", load.saveVersion,
                                  BuildingModel::CurrentSaveVersion);
       break;
     case StoredBuildingLoad::Failure::None:
+      if (unreadableSavedFile_ == filePath) unreadableSavedFile_.clear();
       break;
   }
   ZentLogger::LogFormat("floorPlanPath data {0} {1}", filePath, *text);
+  // A refused generation is kept too, aside: the save that follows must not replace it.
+  if (load.failure == StoredBuildingLoad::Failure::SaveVersion && moveAsideUnreadable) MoveAsideUnreadable(filePath);
   return load.building;
 }
 
 std::shared_ptr<BuildingModel> ALDataContext::LoadSavedBuilding() const {
-  return LoadBuildingAt(dashboardContext.floorPlanPath);
+  return LoadBuildingAt(dashboardContext.floorPlanPath, true);
 }
 
 std::shared_ptr<BuildingModel> ALDataContext::DefaultBuilding() const {
@@ -87,7 +123,7 @@ std::shared_ptr<BuildingModel> ALDataContext::DefaultBuilding() const {
 }
 
 std::shared_ptr<BuildingModel> ALDataContext::LoadOldBuilding() const {
-  std::shared_ptr<BuildingModel> building = LoadBuildingAt(oldDashboardContext.floorPlanPath);
+  std::shared_ptr<BuildingModel> building = LoadBuildingAt(oldDashboardContext.floorPlanPath, false);
   return building ? building : DefaultBuilding();
 }
 
@@ -114,6 +150,9 @@ void ALDataContext::RefreshCacheData() {
   if (saved.empty()) return;
   if (!controller_->CurrentBuildingHasModified()) return clearCacheData();
   _buildingModel->cacheTimeStamp = static_cast<double>(engine::GetClock().UnixMillis()) / 1000.0;
+  // Live floor data is in the current form; stored as 0 it would be migrated again on recovery.
+  if (_buildingModel->floorDataVersion < BuildingModel::currentFloorDataVersion)
+    _buildingModel->floorDataVersion = BuildingModel::currentFloorDataVersion;
   const std::string cachePath = CachePathOf(saved);
   // Written through a temporary file and a rename: a crash never leaves a torn cache.
   if (!fileHandler_.WriteItem(cachePath, BuildingToJson(*_buildingModel))) {

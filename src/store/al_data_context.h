@@ -11,6 +11,7 @@
 // the context weakly: it does nothing once the context is gone.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -146,12 +147,16 @@ class ALDataContext {
   // version = 0, then SaveBuilding; the result toast follows, and after a success the controller
   // reloads and the editor is left (which deletes the cache).
   void HandleSaveBuilding();
-  // The save road. `completion` runs once when it ends, unless the host never answers. One save
-  // at a time: a request while one runs is logged and ignored (its completion never runs).
-  // The saved file is replaced only after the host's success, by an atomic rename of the
-  // written temporary file; a failed write or rename is a failed save.
+  // The save road. `completion` runs once when it ends, unless the host never answers. Each call
+  // starts its own road at once, also while others wait for the host; each road reports its own
+  // outcome when its answers come. The saved file is replaced only after the host's success, by
+  // an atomic rename of the written temporary file; a failed write or rename is a failed save.
+  // When two roads overlap, the saved file ends whole, holding the building of the road whose
+  // success came last. A saved file that could not be read nor moved aside is never replaced.
   void SaveBuilding(SaveCompletion completion);
-  bool isSaving() const { return saving_; }
+  // Roads started and not yet ended (a road the host never answers stays counted).
+  int savesInFlight() const { return savesInFlight_; }
+  bool isSaving() const { return savesInFlight_ > 0; }
   // Host rooms, host devices, then every floor's checks.
   void CheckToSaveBuilding(CheckCompletion completion);
   void DelaySyncEditingToNative(SyncCompletion completion);
@@ -205,14 +210,24 @@ class ALDataContext {
   std::weak_ptr<const void> LifeToken() const { return alive_; }
 
  private:
-  std::shared_ptr<BuildingModel> LoadBuildingAt(const std::optional<std::string>& path) const;
+  std::shared_ptr<BuildingModel> LoadBuildingAt(const std::optional<std::string>& path, bool moveAsideUnreadable) const;
+  void MoveAsideUnreadable(const std::string& path) const;
   void RecoverCache(std::shared_ptr<BuildingModel> cacheBuilding);
   void ApplyFloorState(const std::string& floorJson, TraceEditType type);
   FloorStateText CurrentFloorText() const;
   void ReevaluateCheckResults();
   void DeleteResolvedCheckResults();
-  void FinishSave(bool succeed, const std::optional<Error>& error);
-  void WriteAndSendBuilding();
+  // One save road's own state.
+  struct SaveRoad {
+    uint64_t id = 0;
+    SaveCompletion completion;
+    std::string json;  // the building this road wrote
+    bool finished = false;
+  };
+  void FinishSave(SaveRoad& road, bool succeed, const std::optional<Error>& error);
+  void WriteAndSendBuilding(const std::shared_ptr<SaveRoad>& road);
+  bool ReplaceSavedFile(const SaveRoad& road, const std::string& temporary, const std::string& saved);
+  bool SavedFileIsKeptUnread(const std::string& saved) const;
   std::shared_ptr<BuildingModel> DefaultBuilding() const;
   // Wraps `f` so that it does nothing once the context is gone.
   template <class F>
@@ -230,8 +245,11 @@ class ALDataContext {
   IStoreController* controller_ = nullptr;
   IStoreEditor* editor_ = nullptr;
   IStoreToasts* toasts_ = nullptr;
-  bool saving_ = false;
-  SaveCompletion saveCompletion_;
+  int savesInFlight_ = 0;
+  uint64_t lastSaveRoadID_ = 0;
+  uint64_t temporaryOwnerRoad_ = 0;  // the road whose building the temporary file holds
+  // A saved file that did not read and could not be moved aside ("" for none).
+  mutable std::string unreadableSavedFile_;
   std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
 };
 

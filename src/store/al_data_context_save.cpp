@@ -43,45 +43,56 @@ void ALDataContext::HandleSaveBuilding() {
 }
 
 void ALDataContext::SaveBuilding(SaveCompletion completion) {
-  if (saving_) {
-    ZentLogger::LogWarning("SaveBuilding ignored: a save is already running");
-    return;
-  }
-  saving_ = true;
-  saveCompletion_ = std::move(completion);
+  // Every Save starts its own road at once, even while another one waits for the host: a road
+  // the host never answers must not block the next.
+  auto road = std::make_shared<SaveRoad>();
+  road->id = ++lastSaveRoadID_;
+  road->completion = std::move(completion);
+  ++savesInFlight_;
   if (toasts_) toasts_->ShowLoading(LiveStringTable::Instance().Get()->checking, false);
-  CheckToSaveBuilding(Guarded([this](bool ok, std::optional<Error> error, std::optional<SavingContextMap> map) {
+  CheckToSaveBuilding(Guarded([this, road](bool ok, std::optional<Error> error, std::optional<SavingContextMap> map) {
     setSavingContextOfID(std::move(map));
     if (editor_) editor_->RefreshFloorCheckUIs(true);
-    if (!ok) return FinishSave(false, error);
-    DelaySyncEditingToNative(Guarded([this](bool synced, std::optional<Error> syncError) {
-      if (!synced) return FinishSave(false, syncError);
-      WriteAndSendBuilding();
+    if (!ok) return FinishSave(*road, false, error);
+    DelaySyncEditingToNative(Guarded([this, road](bool synced, std::optional<Error> syncError) {
+      if (!synced) return FinishSave(*road, false, syncError);
+      WriteAndSendBuilding(road);
     }));
   }));
 }
 
-void ALDataContext::WriteAndSendBuilding() {
+void ALDataContext::WriteAndSendBuilding(const std::shared_ptr<SaveRoad>& road) {
   const std::string saved = dashboardContext.floorPlanPath.value_or("");
   if (!_buildingModel || saved.empty()) {
     ZentLogger::LogError("SaveBuilding: no building or no saved path");
-    return FinishSave(false, Error(-1, "no building or no saved path"));
+    return FinishSave(*road, false, Error(-1, "no building or no saved path"));
+  }
+  if (SavedFileIsKeptUnread(saved)) {
+    return FinishSave(*road, false, Error(-1, "the saved file could not be read and is kept"));
   }
   const std::string temporary = TemporarySavePath();
   // A stale temporary file from an earlier failed save must never reach the host or the rename.
   if (!engine::RemoveFile(temporary)) {
     ZentLogger::LogErrorFormat("SaveBuilding: cannot remove the old {0}", temporary);
-    return FinishSave(false, Error(-1, "cannot remove " + temporary));
+    return FinishSave(*road, false, Error(-1, "cannot remove " + temporary));
   }
-  const std::string json = BuildingToJson(*_buildingModel);
-  if (!fileHandler_.WriteItem(temporary, json)) {
+  // Floor data is always kept in the current form: a building stored as version 0 would have
+  // every door and window mirror reset by the migration on its next load.
+  if (_buildingModel->floorDataVersion < BuildingModel::currentFloorDataVersion) {
+    ZentLogger::LogWarningFormat("SaveBuilding: floorDataVersion {0} is saved as {1}", _buildingModel->floorDataVersion,
+                                 BuildingModel::currentFloorDataVersion);
+    _buildingModel->floorDataVersion = BuildingModel::currentFloorDataVersion;
+  }
+  road->json = BuildingToJson(*_buildingModel);
+  if (!fileHandler_.WriteItem(temporary, road->json)) {
     ZentLogger::LogErrorFormat("SaveBuilding: writing {0} failed", temporary);
-    return FinishSave(false, Error(-1, "writing " + temporary + " failed"));
+    return FinishSave(*road, false, Error(-1, "writing " + temporary + " failed"));
   }
-  ZentLogger::LogFormat(ZentLogTag::Floor2D, "save json: {0}", json);
+  temporaryOwnerRoad_ = road->id;
+  ZentLogger::LogFormat(ZentLogTag::Floor2D, "save json: {0}", road->json);
 
   NativeMethodCenter* bridge = NativeMethodCenter::Instance();
-  if (!bridge) return FinishSave(false, NoBridgeError());
+  if (!bridge) return FinishSave(*road, false, NoBridgeError());
   bridge->SaveBuildingSnapshot(CreateBuildingSnapshot());
   setSavingContextOfID(std::nullopt);
 
@@ -90,25 +101,53 @@ void ALDataContext::WriteAndSendBuilding() {
   request.familyId = dashboardContext.familyId.value_or("");
   request.filePath = temporary;
   request.version = _buildingModel->version;
-  bridge->SaveBuilding(request, Guarded([this, temporary, saved](Result<SaveBuildingResponse> result) {
-    if (result.IsFailure()) return FinishSave(false, result.error());
-    // Replaced in one step and flushed; only a durable rename counts as saved.
-    if (!fileHandler_.RenameFile(temporary, saved)) {
-      ZentLogger::LogErrorFormat("SaveBuilding: replacing {0} failed", saved);
-      return FinishSave(false, Error(-1, "replacing " + saved + " failed"));
+  bridge->SaveBuilding(request, Guarded([this, road, temporary, saved](Result<SaveBuildingResponse> result) {
+    if (result.IsFailure()) return FinishSave(*road, false, result.error());
+    if (!ReplaceSavedFile(*road, temporary, saved)) {
+      return FinishSave(*road, false, Error(-1, "replacing " + saved + " failed"));
     }
     if (result.response()) dashboardContext.floorPlanVersion = result.response()->savedVersion;
-    FinishSave(true, std::nullopt);
+    FinishSave(*road, true, std::nullopt);
   }));
 }
 
-void ALDataContext::FinishSave(bool succeed, const std::optional<Error>& error) {
-  if (!saving_) return;
-  saving_ = false;
+bool ALDataContext::SavedFileIsKeptUnread(const std::string& saved) const {
+  if (unreadableSavedFile_ != saved || !engine::FileExists(saved)) return false;
+  // A stored home that could not be read, nor moved aside, is never saved over.
+  ZentLogger::LogErrorFormat("SaveBuilding: {0} could not be read and is kept; nothing is saved over it", saved);
+  return true;
+}
+
+bool ALDataContext::ReplaceSavedFile(const SaveRoad& road, const std::string& temporary, const std::string& saved) {
+  if (SavedFileIsKeptUnread(saved)) return false;
+  // Another road wrote the temporary file after this one, or already renamed it: this road's own
+  // building is written again and renamed at once, so the saved file holds the building of the
+  // road whose answer came last, and always a whole one.
+  if (temporaryOwnerRoad_ != road.id || !engine::FileExists(temporary)) {
+    ZentLogger::LogWarningFormat("SaveBuilding: {0} was taken by another save; this save writes its own building",
+                                 temporary);
+    if (!fileHandler_.WriteItem(temporary, road.json)) {
+      ZentLogger::LogErrorFormat("SaveBuilding: writing {0} failed", temporary);
+      return false;
+    }
+  }
+  temporaryOwnerRoad_ = 0;
+  // Replaced in one step and flushed; only a durable rename counts as saved.
+  if (!fileHandler_.RenameFile(temporary, saved)) {
+    ZentLogger::LogErrorFormat("SaveBuilding: replacing {0} failed", saved);
+    return false;
+  }
+  return true;
+}
+
+void ALDataContext::FinishSave(SaveRoad& road, bool succeed, const std::optional<Error>& error) {
+  if (road.finished) return;
+  road.finished = true;
+  if (savesInFlight_ > 0) --savesInFlight_;
   if (toasts_) toasts_->DismissLoading();
   if (error) ZentLogger::LogErrorFormat("SaveBuilding error {0}", error->ToString());
-  SaveCompletion completion = std::move(saveCompletion_);
-  saveCompletion_ = nullptr;
+  SaveCompletion completion = std::move(road.completion);
+  road.completion = nullptr;
   if (completion) completion(succeed);
 }
 
@@ -249,6 +288,13 @@ std::string CountsText(const std::vector<std::string>& names) {
   return text + "]";
 }
 
+// The counts inline as a JSON array; without items the empty text, written as "".
+AnalyticsValue CountsValue(const std::vector<std::string>& names) {
+  std::string text = CountsText(names);
+  if (text.empty()) return AnalyticsValue(std::string());
+  return AnalyticsValue::RawJson(std::move(text));
+}
+
 void ClearDeviceRecords(FloorModel& floor) {
   for (const auto& device : floor.GetAllDeviceModels()) device->CleanDeviceInfo();
 }
@@ -280,18 +326,21 @@ void ALDataContext::firAnalyticsSave() {
     }
     const AnalyticsDict entry = {{"state", state},
                                  {"room_num", static_cast<int>(copy->rooms.size())},
-                                 {"devices", CountsText(deviceModels)},
-                                 {"decorations", CountsText(decorationNames)}};
+                                 {"devices", CountsValue(deviceModels)},
+                                 {"decorations", CountsValue(decorationNames)}};
     if (!floorsText.empty()) floorsText += ",";
     floorsText += ZentFARequest::DictConvertToJson(entry);
   }
+  // One JSON array of the floor entries, whatever their number (bare entries joined by commas
+  // would not be JSON from the second floor on).
+  floorsText = "[" + floorsText + "]";
   ZentLogger::Log(floorsText);
 
   AnalyticsDict parameters;
   if (isNewBuilding) {
-    parameters = {{"is_new_building", true}, {"create_way", createWay}, {"floors", floorsText}};
+    parameters = {{"is_new_building", true}, {"create_way", createWay}, {"floors", AnalyticsValue::RawJson(floorsText)}};
   } else {
-    parameters = {{"is_new_building", false}, {"floors", floorsText}};
+    parameters = {{"is_new_building", false}, {"floors", AnalyticsValue::RawJson(floorsText)}};
   }
   if (const auto events = MultiPlatformApiFactory::GetEngineBaseEventApi()) {
     events->ZentFIRAnalyticsQuill("3D_Dashboard", "save_floor_plan", parameters);

@@ -166,7 +166,9 @@ TEST_F(DecorationElementTest, FittingToAGivenSizeIsCappedAndHappensOnce) {
     EXPECT_NEAR(s.x, c.expected.x, 1e-5f);
     EXPECT_NEAR(s.y, c.expected.y, 1e-5f);
     EXPECT_NEAR(s.z, c.expected.z, 1e-5f);
-    if (c.wh.x != 0) EXPECT_EQ(e.decoration()->widthHeight, Vector2());
+    if (c.wh.x != 0) {
+      EXPECT_EQ(e.decoration()->widthHeight, Vector2());
+    }
     // The collider follows the resize.
     EXPECT_NEAR(e.boxCollider()->size.x, c.size.x * c.expected.x, 1e-5f);
   }

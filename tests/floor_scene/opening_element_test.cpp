@@ -225,8 +225,7 @@ TEST_F(OpeningElementTest, EveryTemplateCarriesItsNamedParts) {
     auto* e = o->GetComponent<OpeningElement>();
     ASSERT_NE(e, nullptr);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(e->sideImage(i) != nullptr, i < c.images) << i;
-    for (int i = 0; i < 3; ++i)
-      if (i < c.images) EXPECT_NE(e->sideImage(i)->sprite, nullptr) << i;
+    for (int i = 0; i < c.images; ++i) EXPECT_NE(e->sideImage(i)->sprite, nullptr) << i;
     EXPECT_EQ(e->curve(0) != nullptr, c.arcs >= 1);
     EXPECT_EQ(e->curve(1) != nullptr, c.arcs >= 2);
     EXPECT_EQ(e->lineView != nullptr, c.mask);

@@ -17,7 +17,11 @@
 #include "ui/gui_manager.h"
 #include "floor_scene/support/plan_fakes.h"
 #include "floor_scene/wall_element.h"
+#include "model/building_model.h"
 #include "model/decoration_model.h"
+#include "model/floor_model.h"
+#include "store/al_data_context.h"
+#include "store/stash_command.h"
 
 namespace quill {
 namespace {
@@ -747,6 +751,74 @@ TEST_F(RoomTest, ThreeDFloorsAndTitlePlacesPerTarget) {
   EXPECT_FLOAT_EQ(room.floorObject()->transform().localPosition().y, -0.01f);
   EXPECT_FALSE(Wall(room, 0).gameObject().activeSelf());
   controller.mode = BuildingPreviewMode::Preview2D;
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+// Cancel is an undo step of the merging flag: undoing it restores a floor whose wall is merging
+// again (so the suggestion comes back once the view is rebuilt from it).
+TEST_F(MergeTest, CancelRecordsOneUndoStepOfTheFlag) {
+  auto model = RoomOf(Stepped());
+  auto floor = std::make_shared<FloorModel>();
+  floor->rooms.push_back(model);
+  auto building = std::make_shared<BuildingModel>();
+  building->AddFloor(floor);
+  ALDataContext context;
+  context.setBuildingModel(building);
+  manager->dataContext = &context;
+
+  RoomController& room = MakeRoom(model);
+  room.room()->setIsSelected(true);
+  room.SetNeedUpdate(true);
+  WallElement& w2 = Wall(room, 2);
+  manager->CheckNeedToMergeWalls(&w2);
+  scene.Step(0.02f);
+  ASSERT_NE(manager->currentAlert(), nullptr);
+  manager->currentAlert()->Press(Zent2DAlertManager::kCancelButtonID);
+  EXPECT_FALSE(w2.wall()->isMerging());
+  auto stash = context.currentStashCommandManager();
+  EXPECT_EQ(stash->undoStep(), 1);
+  stash->Undo();
+  EXPECT_TRUE(context.currentFloorModel()->rooms[0]->linearWalls()[2]->isMerging());
+  manager->dataContext = nullptr;
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(RoomTest, NeighbourLengthsShowWhileAWallIsDragged) {
+  engine::TemplateRegistry registry;
+  RegisterFloorSceneTemplates(registry);
+  auto make = [&](std::vector<Vector2> corners) -> RoomController& {
+    auto* room = (*registry.Find("RoomTemplate"))(scene, nullptr)->GetComponent<RoomController>();
+    room->setRoom(RoomOf(corners));
+    scene.Step(0.02f);
+    return *room;
+  };
+  auto shown = [](WallElement& w) {
+    WallLengthHintView* hint = w.wallLengthHintView();
+    return hint && hint->gameObject().activeInHierarchy() && hint->shown();
+  };
+  RoomController& room = make(Rect43());
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(shown(Wall(room, i)));
+  room.HandleWallPanning(&Wall(room, 0), {0, 0, 0.5f}, FingerGestureState::Began);
+  EXPECT_TRUE(shown(Wall(room, 3)));
+  EXPECT_TRUE(shown(Wall(room, 1)));
+  EXPECT_FALSE(shown(Wall(room, 2)));
+  EXPECT_FALSE(shown(Wall(room, 0)));
+  // The neighbours' lengths follow the drag (at the next layout).
+  scene.Step(0.02f);
+  EXPECT_NEAR(Wall(room, 1).wallLengthHintView()->length, 3.5f, 1e-4);
+  room.HandleWallPanning(&Wall(room, 0), {0, 0, 0}, FingerGestureState::Ended);
+  EXPECT_FALSE(shown(Wall(room, 3)));
+  EXPECT_FALSE(shown(Wall(room, 1)));
 }
 
 }  // namespace

@@ -28,8 +28,10 @@ class TemplatesTest : public ::testing::Test {
 };
 
 TEST_F(TemplatesTest, NamesAndTheFieldsTheirComponentsRead) {
+  // The floor scene's own templates are there, with the element templates beside them.
   for (const char* name : {"DecorationSelectBoxLeftTemplate", "RoomLengthHintView", "RoomTemplate", "WallLengthHintView",
-                           "WallTemplate", "Zent2DAlertButton", "Zent2DAlertWithButtons"})
+                           "WallTemplate", "Zent2DAlertButton", "Zent2DAlertWithButtons", "DeviceTemplate",
+                           "single_door_2d_template", "single_door", "decorationDoubleBed"})
     EXPECT_TRUE(registry.Contains(name)) << name;
   auto* wall = Make("WallLengthHintView")->GetComponent<WallLengthHintView>();
   ASSERT_NE(wall, nullptr);

@@ -128,7 +128,10 @@ TEST_F(CallProtocol, EmptyAndGarbledValues) {
       {"empty success", true, "", true, false, 0},
       {"empty failure", false, "", false, false, 0},
       {"garbled success", true, "not json", false, false, -1},
-      {"success of the wrong shape", true, R"({"savedVersion":12})", false, false, -1},
+      {"success that is not an object", true, "[1]", false, false, -1},
+      // Host answers read leniently: a value of the wrong type keeps its default (logged).
+      {"success with a value of the wrong type", true, R"({"savedVersion":12})", true, true, 0},
+      {"success with a null value", true, R"({"savedVersion":null})", true, true, 0},
       {"success", true, R"({"savedVersion":"v9"})", true, true, 0},
       {"failure that is not an Error", false, "boom", false, false, -1},
   };
@@ -143,6 +146,104 @@ TEST_F(CallProtocol, EmptyAndGarbledValues) {
     EXPECT_EQ(got->response().has_value(), c.wantRecord) << c.name;
     EXPECT_EQ(got->error().Code(), c.wantCode) << c.name;
   }
+}
+
+// {"identifier": id, "value": null} is an empty value: it reaches the caller like "", on every
+// operation, never a dropped call that stays pending.
+TEST_F(CallProtocol, NullValueIsAnEmptyValueOnEveryOperation) {
+  auto nullEnvelope = [](const std::string& id) { return R"({"identifier":")" + id + R"(","value":null})"; };
+  for (const bool ok : {true, false}) {
+    std::vector<std::string> got;
+    auto note = [&got](const char* name, bool success, bool record, const Error& error) {
+      got.push_back(std::string(name) + (success ? " ok" : " error") + (record ? " record" : "") + " " +
+                    std::to_string(error.Code()) + ":" + error.Message());
+    };
+    const size_t pendingBefore = NativeMethodCenter::PendingCount();
+    center.FetchRoomList([&](Result<FetchRoomResponse> r) {
+      note("rooms", r.IsSuccess(), r.response().has_value(), r.error());
+    });
+    const std::string roomsID = business->identifiers.back();
+    center.FetchDeviceList({}, [&](Result<FetchDeviceResponse> r) {
+      note("devices", r.IsSuccess(), r.response().has_value(), r.error());
+    });
+    const std::string devicesID = business->identifiers.back();
+    center.SaveBuilding({}, [&](Result<SaveBuildingResponse> r) {
+      note("save", r.IsSuccess(), r.response().has_value(), r.error());
+    });
+    const std::string saveID = business->identifiers.back();
+    center.SetDeviceState({}, [&](Result<SetDeviceStateResponse> r) {
+      note("move", r.IsSuccess(), r.response().has_value(), r.error());
+    });
+    const std::string moveID = business->identifiers.back();
+    for (const std::string& id : {roomsID, devicesID, saveID, moveID}) {
+      ok ? NativeMethodCenter::OnApiOk(nullEnvelope(id)) : NativeMethodCenter::OnApiError(nullEnvelope(id));
+    }
+    Drain();
+    const char* tail = ok ? " ok 0:" : " error 0:";
+    EXPECT_EQ(got, (std::vector<std::string>{std::string("rooms") + tail, std::string("devices") + tail,
+                                             std::string("save") + tail, std::string("move") + tail}));
+    EXPECT_EQ(NativeMethodCenter::PendingCount(), pendingBefore);
+    EXPECT_EQ(events->Count("dropped, bad envelope"), 0u);
+  }
+}
+
+// Null or wrong-typed fields inside an answer record keep their defaults; the answer succeeds.
+TEST_F(CallProtocol, NullFieldsInsideAnswerRecordsKeepTheirDefaults) {
+  std::vector<std::string> warnings;
+  const int64_t hook = engine::AddLogHook([&warnings](std::string_view m, std::string_view, engine::LogType t) {
+    if (t == engine::LogType::Warning) warnings.emplace_back(m);
+  });
+  std::optional<Result<FetchRoomResponse>> rooms;
+  center.FetchRoomList([&](Result<FetchRoomResponse> r) { rooms = std::move(r); });
+  NativeMethodCenter::OnApiOk(Ok(business->identifiers.back(),
+                                 R"({"rooms":[{"roomName":null,"roomID":"R1"},{"roomName":"Hall","roomID":"R2"}]})"));
+  std::optional<Result<FetchRobotMapResponse>> maps;
+  center.FetchRobotMapList({"robot"}, [&](Result<FetchRobotMapResponse> r) { maps = std::move(r); });
+  NativeMethodCenter::OnApiOk(Ok(business->identifiers.back(),
+                                 R"({"maps":[{"mapID":"M","decorations":null,"resolution":null,"rooms":[{"roomID":"3"}]}]})"));
+  std::optional<Result<FetchDeviceResponse>> devices;
+  center.FetchDeviceList({}, [&](Result<FetchDeviceResponse> r) { devices = std::move(r); });
+  NativeMethodCenter::OnApiOk(Ok(business->identifiers.back(), R"({"devices":null})"));
+  std::optional<Result<FetchDeviceResponse>> oneDevice;
+  center.FetchDeviceList({}, [&](Result<FetchDeviceResponse> r) { oneDevice = std::move(r); });
+  NativeMethodCenter::OnApiOk(Ok(business->identifiers.back(),
+                                 R"({"devices":[{"deviceID":"d1","nickName":null,"isSupportIoTCloud":null,"state":"on"}]})"));
+  Drain();
+
+  ASSERT_TRUE(rooms && rooms->IsSuccess() && rooms->response());
+  ASSERT_EQ(rooms->response()->rooms.size(), 2u);
+  EXPECT_EQ(rooms->response()->rooms[0].roomName, "");
+  EXPECT_EQ(rooms->response()->rooms[0].roomID, "R1");
+  EXPECT_EQ(rooms->response()->rooms[1].roomName, "Hall");
+
+  ASSERT_TRUE(maps && maps->IsSuccess() && maps->response());
+  ASSERT_EQ(maps->response()->maps.size(), 1u);
+  const NativeRobotMap& map = maps->response()->maps[0];
+  EXPECT_EQ(map.mapID, "M");
+  EXPECT_TRUE(map.decorations.empty());
+  EXPECT_FLOAT_EQ(map.resolution, 50.0f) << "the record's own default";
+  ASSERT_EQ(map.rooms.size(), 1u);
+
+  ASSERT_TRUE(devices && devices->IsSuccess() && devices->response());
+  EXPECT_TRUE(devices->response()->devices.empty());
+
+  ASSERT_TRUE(oneDevice && oneDevice->IsSuccess() && oneDevice->response());
+  ASSERT_EQ(oneDevice->response()->devices.size(), 1u);
+  const NativeDevice& device = oneDevice->response()->devices[0];
+  EXPECT_EQ(device.ID(), "d1");
+  EXPECT_FALSE(device.nickName.has_value());
+  EXPECT_TRUE(device.isSupportIoTCloud) << "the host record's constructor default";
+  EXPECT_EQ(device.state, DeviceState::OFF_LINE);
+  engine::RemoveLogHook(hook);
+  // One warning per bad key, with its key path (a null optional text is just missing).
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "JSON read: rooms[0].roomName: expected a text; the default is kept",
+                          "JSON read: maps[0].resolution: expected a number; the default is kept",
+                          "JSON read: maps[0].decorations: expected an array; the default is kept",
+                          "JSON read: devices: expected an array; the default is kept",
+                          "JSON read: devices[0].isSupportIoTCloud: expected true or false; the default is kept",
+                          "JSON read: devices[0].state: expected an integer; the default is kept",
+                      }));
 }
 
 TEST_F(CallProtocol, EnvelopeThatDoesNotParseIsLoggedAndDroppedAndTheQueueGoesOn) {

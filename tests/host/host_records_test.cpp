@@ -90,7 +90,7 @@ TEST(HostRecords, DefaultsAndRoundTrip) {
       {Case<FetchRobotMapResponse>("FetchRobotMapResponse", R"({"maps":[]})"), R"({"maps":[)" + map + "]}"},
       {Case<NativeRobotMap>("NativeRobotMap",
                             R"({"mapID":"","mapName":"","mapSize":{"x":0,"y":0},"resolution":50,"rooms":[],)"
-                            R"("decorations":[],"previewImageFilePath":"","mapData":"","mapAngle":0,"areaInfo":[],)"
+                            R"("decorations":[],"previewImageFilePath":"","mapData":"","mapAngle":0,"areaInfo":null,)"
                             R"("extentLength":4000})"),
        map},
       {Case<NativeRobotMapRoom>("NativeRobotMapRoom", R"({"roomName":"","roomID":"","points":[]})"),

@@ -225,25 +225,70 @@ TEST(BuildingJson, TextsWithoutModelIDRead) {
 // ---- Unreadable texts and refused versions
 
 TEST(BuildingJson, UnreadableTextsGiveNoBuilding) {
-  const char* const texts[] = {
-      "", "{", "[]", "null", "42", "\"text\"",
-      R"({"floors":{}})",                          // wrong type
-      R"({"version":"0"})",                        // wrong type
-      R"({"saveVersion":11})",                     // wrong type
-      R"({"floors":[null]})",                      // null list item
-      R"({"cacheTimeStamp":null})",                // null value
-      R"({"floors":[{"rooms":[{"_linearWalls":[{"_points":[{"x":"1"}]}]}]}]})",
-      R"({"floors":[{"rooms":[{"flags":{"_flags":1.5}}]}]})",
-      R"({"floors":[{"rooms":[{"deviceModels":[{"_deviceInfo":{"isShared":"no"}}]}]}]})",
-  };
-  for (const char* text : texts) {
-    std::string error;
-    EXPECT_FALSE(ReadBuildingJson(text, &error)) << text;
-    EXPECT_FALSE(error.empty()) << text;
+  // Not JSON, or a top level that is not an object: no building in either mode.
+  for (const char* text : {"", "{", "[]", "null", "42", "\"text\"", "{\"floors\":[]}]"}) {
+    for (const ReadMode mode : {ReadMode::Strict, ReadMode::Lenient}) {
+      std::string error;
+      EXPECT_FALSE(ReadBuildingJson(text, &error, mode)) << text;
+      EXPECT_FALSE(error.empty()) << text;
+      EXPECT_FALSE(ReadFloorJson(text, &error, mode)) << text;
+    }
     const StoredBuildingLoad load = LoadStoredBuilding(text);
     EXPECT_FALSE(load.building) << text;
     EXPECT_EQ(load.failure, StoredBuildingLoad::Failure::Unreadable) << text;
   }
+}
+
+// A null or wrong-typed value fails a strict read; a lenient read (the default, and the stored
+// load's) keeps the field's default and warns once, with the key path.
+TEST(BuildingJson, BadValuesFailStrictReadsAndKeepDefaultsInLenientOnes) {
+  const struct {
+    const char* text;
+    const char* path;
+  } cases[] = {
+      {R"({"floors":{}})", "floors: expected an array"},
+      {R"({"version":"0"})", "version: expected an integer"},
+      {R"({"saveVersion":11})", "saveVersion: expected a text"},
+      {R"({"floors":[null]})", "floors[0]: expected an object"},
+      {R"({"cacheTimeStamp":null})", "cacheTimeStamp: expected a number"},
+      {R"({"selectedFloorIndex":99999999999})", "selectedFloorIndex: integer out of range"},
+      {R"({"floors":[{"rooms":[{"_linearWalls":[{"_points":[{"x":"1"}]}]}]}]})",
+       "floors[0].rooms[0]._linearWalls[0]._points[0].x: expected a number"},
+      {R"({"floors":[{"rooms":[{"flags":{"_flags":1.5}}]}]})", "floors[0].rooms[0].flags._flags: expected an integer"},
+      {R"({"floors":[{"rooms":[{"deviceModels":[{"_deviceInfo":{"isShared":"no"}}]}]}]})",
+       "floors[0].rooms[0].deviceModels[0]._deviceInfo.isShared: expected true or false"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ReadBuildingJson(c.text, &error, ReadMode::Strict)) << c.text;
+    EXPECT_EQ(error, c.path) << c.text;
+
+    std::vector<std::string> warnings;
+    const auto building = ReadBuildingJson(c.text, &error, ReadMode::Lenient, &warnings);
+    ASSERT_TRUE(building) << c.text << ": " << error;
+    ASSERT_EQ(warnings.size(), 1u) << c.text;
+    EXPECT_EQ(warnings[0], std::string(c.path) + "; the default is kept");
+    EXPECT_EQ(building->saveVersion, BuildingModel::CurrentSaveVersion) << c.text;
+    EXPECT_EQ(building->version, 0) << c.text;
+    EXPECT_EQ(building->selectedFloorIndex, 0) << c.text;
+
+    const StoredBuildingLoad load = LoadStoredBuilding(c.text);
+    ASSERT_TRUE(load.building) << c.text;
+    EXPECT_EQ(load.warnings, warnings);
+  }
+  // A null floor becomes a fresh one, never a missing record.
+  const auto nullFloor = ReadBuildingJson(R"({"floors":[null,{"_ID":"b"}]})");
+  ASSERT_TRUE(nullFloor);
+  ASSERT_EQ(nullFloor->floors.size(), 2u);
+  ASSERT_NE(nullFloor->floors[0], nullptr);
+  EXPECT_EQ(nullFloor->floors[0]->ID().size(), 36u);
+  EXPECT_EQ(nullFloor->floors[1]->ID(), "b");
+  // One bad value in a floor: the floor and its neighbours load, named as usual.
+  const auto building = ReadBuildingJson(R"({"floors":[{"_ID":"a","name":null},{"_ID":"b","name":"Top"}]})");
+  ASSERT_TRUE(building);
+  ASSERT_EQ(building->floors.size(), 2u);
+  EXPECT_EQ(building->floors[0]->ID(), "a");
+  EXPECT_EQ(building->floors[1]->name, "Top");
 }
 
 TEST(BuildingJson, OtherSaveVersionsAreRefusedAfterTheMigration) {

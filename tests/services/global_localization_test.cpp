@@ -74,10 +74,58 @@ TEST(GlobalLocalization, HostTableReplacesOnlyTheKeysItHolds) {
   EXPECT_EQ(back->ToJson(), table->ToJson());
 }
 
-TEST(GlobalLocalization, ChineseTableKeepsEnglishWhereItHasNoText) {
+// Whether the text holds a character of the CJK Unified Ideographs block (U+4E00 to U+9FFF).
+bool HasChineseCharacter(const std::string& text) {
+  for (size_t i = 0; i + 2 < text.size(); ++i) {
+    const auto b0 = static_cast<unsigned char>(text[i]), b1 = static_cast<unsigned char>(text[i + 1]);
+    if (b0 >= 0xE4 && b0 <= 0xE9 && (b0 != 0xE4 || b1 >= 0xB8)) return true;
+  }
+  return false;
+}
+
+TEST(GlobalLocalization, ChineseTableHasChineseTextsAndKeepsEnglishForTheRest) {
   const GlobalLocalization chinese = GlobalLocalization::chineseLocalization();
-  EXPECT_EQ(chinese.GetTextForKey("cancel"), "Cancel");
-  EXPECT_EQ(chinese.ToJson().size(), GlobalLocalization().ToJson().size());
+  const GlobalLocalization english;
+  const std::pair<const char*, const char*> sample[] = {
+      {"cancel", "取消"},
+      {"confirm", "确认"},
+      {"save", "保存"},
+      {"loading", "加载中..."},
+      {"roomShouldDeleteAlertFormat", "删除{0}？"},
+      {"breakThroughWall", "合并{0}和{1}？"},
+      {"checkFloorRoomEmptyErrorFormat", "[{0}] 未添加房间，无法保存。"},
+      {"addNewRoomWithCustomName", "自定义房间“{0}”"},
+      {"menuFlipHorizontal", "水平翻转"},
+      {"decorationBabyCrib", "婴儿床"},
+      {"GuideListTitle", "入门指南"},
+      {"Guide3DDashboardBubble", "点击设备图标可开关设备。\n长按查看设备详情。"},
+  };
+  for (const auto& [key, text] : sample) EXPECT_EQ(chinese.GetTextForKey(key), text) << key;
+  // Fragments joined with other texts, the onboarding pages and the later keys stay English.
+  for (const char* key : {"robotAutoMatch", "robotAutoMatchAnd", "floorScaleTipSubTitle", "GuideDrawRobotPage1Title",
+                          "switchRenderTitle", "loadLUVHighToastTitle", "deviceIconOverlapToast"})
+    EXPECT_EQ(chinese.GetTextForKey(key), english.GetTextForKey(key)) << key;
+
+  size_t translated = 0;
+  std::set<std::string> placeholdersLost;
+  for (const auto& field : GlobalLocalization::Fields()) {
+    const std::string& zh = chinese.*field.text;
+    const std::string& en = english.*field.text;
+    if (zh == en) continue;
+    ++translated;
+    EXPECT_TRUE(HasChineseCharacter(zh)) << field.name << ": " << zh;
+    // The screens fill {0} and {1}: a translation keeps every placeholder its English text has.
+    for (const char* mark : {"{0}", "{1}"})
+      if ((en.find(mark) == std::string::npos) != (zh.find(mark) == std::string::npos))
+        placeholdersLost.insert(std::string(field.name));
+  }
+  EXPECT_GE(translated, 180u);
+  EXPECT_LE(translated, 190u);
+  EXPECT_TRUE(placeholdersLost.empty()) << *placeholdersLost.begin();
+  // A fresh English table each time; the Chinese one is complete and reads back.
+  const auto back = GlobalLocalization::FromJson(chinese.ToJson());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->ToJson(), chinese.ToJson());
 }
 
 class LiveTable : public ::testing::Test {

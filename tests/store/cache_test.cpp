@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/base/files.h"
 #include "model/support/building_fixtures.h"
 #include "store/cache_refresh_timer.h"
@@ -160,6 +162,22 @@ TEST_F(CacheTest, UnreadableOrMissingCacheDoesNotStopTheEditor) {
   EXPECT_TRUE(alerts->shown.empty());
   EXPECT_FALSE(engine::FileExists(cachePath));
   EXPECT_EQ(events->Count("cache data is not a building", engine::LogType::Error), 1);
+}
+
+// A cache with a null or wrong-typed value is still offered; the bad value keeps its default.
+TEST_F(CacheTest, CacheWithABadValueIsStillOffered) {
+  WriteCache(60);
+  nlohmann::json cached = nlohmann::json::parse(engine::ReadFileText(cachePath).value_or("{}"));
+  cached["floors"][0]["name"] = nullptr;
+  cached["selectedFloorIndex"] = 99999999999;
+  ASSERT_TRUE(engine::WriteFileAtomic(cachePath, cached.dump()));
+  context.checkCacheDataDate();
+  ASSERT_EQ(alerts->shown.size(), 1u);
+  alerts->Press(1);
+  ASSERT_NE(context.buildingModel(), nullptr);
+  EXPECT_EQ(context.buildingModel()->floorCount(), 3);
+  EXPECT_EQ(context.buildingModel()->selectedFloorIndex, 0);
+  EXPECT_FALSE(engine::FileExists(cachePath));
 }
 
 TEST_F(CacheTest, TimerTickOnlyEnqueuesAndALateTickDoesNothing) {

@@ -1,6 +1,11 @@
 // Loading the saved and the old-version building, the building setter and the per-user store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/base/files.h"
 #include "model/support/building_fixtures.h"
 #include "store_test_support.h"
@@ -64,6 +69,143 @@ TEST_F(LoadTest, SavedFileOutcomes) {
       EXPECT_EQ(old->floorDataVersion, 1);
       EXPECT_EQ(old->modelResourceVersion, controller.ModelResourceVersion());
     }
+  }
+}
+
+// The files next to the saved one whose names start with the saved file's name + `suffix`.
+std::vector<std::filesystem::path> FilesBeside(const std::string& saved, const std::string& suffix) {
+  std::vector<std::filesystem::path> found;
+  const std::filesystem::path path(saved);
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+    if (entry.path().filename().string().rfind(path.filename().string() + suffix, 0) == 0) found.push_back(entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A saved file that exists but does not read is moved aside (under its name + ".unreadable-" +
+// the UTC time) before anything can be saved over it; a file that reads stays where it is.
+TEST_F(LoadTest, UnreadableSavedFilesAreMovedAside) {
+  clock.clock().SetUnixMillis(1798324365000);  // 2026-12-26 22:32:45 UTC
+  struct Case {
+    const char* name;
+    std::string content;
+    bool movedAside;
+  };
+  const Case cases[] = {
+      {"zero bytes", std::string(), true},
+      {"not JSON", std::string("{\"floors\":[{"), true},
+      {"root not an object", std::string("[1,2]"), true},
+      {"root null", std::string("null"), true},
+      {"save version 10", SavedText("10"), true},
+      {"a null value inside", std::string(R"({"floors":[{"name":null}],"selectedFloorIndex":99999999999})"), false},
+      {"current version", SavedText("11"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& old : FilesBeside(savedPath, ".unreadable-")) std::filesystem::remove(old);
+    ASSERT_TRUE(engine::WriteFileAtomic(savedPath, c.content));
+    events->logs.clear();
+    const auto building = context.LoadSavedBuilding();
+    const auto aside = FilesBeside(savedPath, ".unreadable-");
+    if (c.movedAside) {
+      EXPECT_EQ(building, nullptr);
+      EXPECT_FALSE(engine::FileExists(savedPath));
+      ASSERT_EQ(aside.size(), 1u);
+      EXPECT_EQ(aside[0].string(), savedPath + ".unreadable-20261226T223245Z");
+      EXPECT_EQ(engine::ReadFileText(aside[0].string()).value_or("?"), c.content);
+      EXPECT_EQ(events->Count("moved aside", engine::LogType::Warning), 1);
+      // The next load finds no file: the user sees the load-failure path, nothing else is moved.
+      EXPECT_EQ(context.LoadSavedBuilding(), nullptr);
+      EXPECT_EQ(FilesBeside(savedPath, ".unreadable-").size(), 1u);
+    } else {
+      EXPECT_NE(building, nullptr);
+      EXPECT_TRUE(engine::FileExists(savedPath));
+      EXPECT_TRUE(aside.empty());
+    }
+  }
+
+  // A second damaged file in the same second gets its own name.
+  ASSERT_TRUE(engine::WriteFileAtomic(savedPath, std::string_view("{")));
+  EXPECT_EQ(context.LoadSavedBuilding(), nullptr);
+  ASSERT_TRUE(engine::WriteFileAtomic(savedPath, std::string_view("[")));
+  EXPECT_EQ(context.LoadSavedBuilding(), nullptr);
+  const auto aside = FilesBeside(savedPath, ".unreadable-");
+  ASSERT_EQ(aside.size(), 2u);
+  EXPECT_EQ(engine::ReadFileText(savedPath + ".unreadable-20261226T223245Z").value_or(""), "{");
+  EXPECT_EQ(engine::ReadFileText(savedPath + ".unreadable-20261226T223245Z-2").value_or(""), "[");
+
+  // The old-version file is only read: a damaged one stays where it is.
+  const std::string oldPath = folder.File("old.json");
+  ASSERT_TRUE(engine::WriteFileAtomic(oldPath, std::string_view("{")));
+  context.oldDashboardContext.floorPlanPath = oldPath;
+  EXPECT_TRUE(context.LoadOldBuilding()->isEmpty());
+  EXPECT_TRUE(engine::FileExists(oldPath));
+}
+
+// Null or wrong-typed values at every level of a stored home keep their defaults, with one
+// warning per bad key; the rest of the home loads.
+TEST_F(LoadTest, BadValuesAtEachLevelKeepTheirDefaults) {
+  auto sample = fixtures::GenerateBuilding(
+      {.floors = 2, .roomsPerFloor = 2, .openingsPerFloor = 2, .decorationsPerFloor = 2, .devicesPerFloor = 2});
+  sample->floorDataVersion = BuildingModel::currentFloorDataVersion;  // no migration in the way
+  const nlohmann::json clean = nlohmann::json::parse(BuildingToJson(*sample));
+  struct Case {
+    const char* level;
+    nlohmann::json::json_pointer at;
+    nlohmann::json bad;
+    const char* path;  // the warning's key path
+  };
+  using P = nlohmann::json::json_pointer;
+  const Case cases[] = {
+      {"building", P("/selectedFloorIndex"), 99999999999, "selectedFloorIndex"},
+      {"building", P("/cacheTimeStamp"), nullptr, "cacheTimeStamp"},
+      {"building", P("/allLocations"), "none", "allLocations"},
+      {"floor", P("/floors/1/name"), nullptr, "floors[1].name"},
+      {"floor", P("/floors/0/openings"), nullptr, "floors[0].openings"},
+      {"room", P("/floors/0/rooms/1/_type"), "outdoor", "floors[0].rooms[1]._type"},
+      {"room", P("/floors/0/rooms/0/_associatedLocation"), nullptr, "floors[0].rooms[0]._associatedLocation"},
+      {"wall", P("/floors/1/rooms/0/_linearWalls/2/_breakpointRatio"), "half",
+       "floors[1].rooms[0]._linearWalls[2]._breakpointRatio"},
+      {"wall", P("/floors/1/rooms/0/_linearWalls/0/flags/_flags"), nullptr,
+       "floors[1].rooms[0]._linearWalls[0].flags._flags"},
+      {"opening", P("/floors/0/openings/1/height"), nullptr, "floors[0].openings[1].height"},
+      {"opening", P("/floors/0/openings/0/modelScale"), 1, "floors[0].openings[0].modelScale"},
+      {"furniture", P("/floors/1/decorations/0/_name"), false, "floors[1].decorations[0]._name"},
+      {"furniture", P("/floors/1/decorations/1/position/x"), nullptr, "floors[1].decorations[1].position.x"},
+      {"device", P("/floors/0/rooms/0/deviceModels/0/_center"), nullptr, "floors[0].rooms[0].deviceModels[0]._center"},
+      {"device", P("/floors/0/rooms/0/deviceModels/0/hasLocation"), "yes",
+       "floors[0].rooms[0].deviceModels[0].hasLocation"},
+      {"host device", P("/floors/0/rooms/1/deviceModels/0/_deviceInfo/isSupportIoTCloud"), nullptr,
+       "floors[0].rooms[1].deviceModels[0]._deviceInfo.isSupportIoTCloud"},
+      {"host device", P("/floors/0/rooms/1/deviceModels/0/_deviceInfo/batteryInfo/rate"), "full",
+       "floors[0].rooms[1].deviceModels[0]._deviceInfo.batteryInfo.rate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.level) + " " + c.path);
+    ASSERT_TRUE(clean.contains(c.at));
+    nlohmann::json damaged = clean;
+    damaged[c.at] = c.bad;
+    ASSERT_TRUE(engine::WriteFileAtomic(savedPath, damaged.dump()));
+    std::vector<std::string> warnings;
+    const int64_t hook = engine::AddLogHook([&warnings](std::string_view m, std::string_view, engine::LogType t) {
+      if (t == engine::LogType::Warning) warnings.emplace_back(m);
+    });
+    const auto building = context.LoadSavedBuilding();
+    engine::RemoveLogHook(hook);
+    ASSERT_NE(building, nullptr);
+    EXPECT_TRUE(engine::FileExists(savedPath)) << "a file that reads is never moved";
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].find(std::string("JSON read: ") + c.path + ": "), 0u) << warnings[0];
+
+    // Only that value changed: written back, the home equals the clean one with the bad value at
+    // the fresh record's default.
+    nlohmann::json loaded = nlohmann::json::parse(BuildingToJson(*building));
+    EXPECT_EQ(loaded["floors"].size(), 2u);
+    nlohmann::json expected = clean;
+    expected[c.at] = loaded[c.at];
+    EXPECT_EQ(loaded, expected);
+    EXPECT_NE(loaded[c.at], c.bad);
   }
 }
 

@@ -1,6 +1,8 @@
 // The save analytics and the building snapshot sent to the host.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/base/files.h"
 #include "model/support/building_fixtures.h"
 #include "store_test_support.h"
@@ -67,18 +69,68 @@ TEST_F(SaveAnalyticsTest, FloorEntries) {
   context.firAnalyticsSave();
   ASSERT_EQ(events->events.size(), 1u);
   EXPECT_EQ(Parameter(events->events[0], "floors"),
-            R"({"floors": "{\"state\": \"new\", \"room_num\": 1, \"devices\": \"\", )"
-            R"(\"decorations\": \"[{\\\"type\\\":\\\"Sofa\\\",\\\"num\\\":2},{\\\"type\\\":\\\"Bed\\\",\\\"num\\\":1}]\"}"})");
+            R"({"floors": [{"state": "new", "room_num": 1, "devices": "", )"
+            R"("decorations": [{"type":"Sofa","num":2},{"type":"Bed","num":1}]}]})");
 
   // The same floor saved: no state; edited: "edit".
   ASSERT_TRUE(engine::WriteFileAtomic(savedPath, BuildingToJson(*building)));
   events->events.clear();
   context.firAnalyticsSave();
-  EXPECT_NE(Parameter(events->events[0], "floors").find(R"(\"state\": \"\")"), std::string::npos);
+  EXPECT_NE(Parameter(events->events[0], "floors").find(R"("state": "")"), std::string::npos);
   floor->rooms[0]->Translate({1, 0, 0});
   events->events.clear();
   context.firAnalyticsSave();
-  EXPECT_NE(Parameter(events->events[0], "floors").find(R"(\"state\": \"edit\")"), std::string::npos);
+  EXPECT_NE(Parameter(events->events[0], "floors").find(R"("state": "edit")"), std::string::npos);
+}
+
+// The whole parameter text of a three-floor save is JSON: "floors" one array, the counts inline,
+// plain texts (a furniture name with a quote) escaped.
+TEST_F(SaveAnalyticsTest, ThreeFloorParametersParseAsJsonWithInlineArrays) {
+  auto building = std::make_shared<BuildingModel>();
+  for (int f = 0; f < 3; ++f) {
+    auto floor = std::make_shared<FloorModel>();
+    floor->rooms.push_back(MakeRectRoom(0, 0, 4, 4, "Room " + std::to_string(f), "R" + std::to_string(f)));
+    if (f != 1) {
+      floor->decorations.push_back(std::make_shared<DecorationModel>("12\" \"TV\"", "tv", DecorationCategory("c")));
+      floor->rooms[0]->deviceModels.push_back(
+          std::make_shared<DeviceModel>(fixtures::MakeNativeDevice("dev-" + std::to_string(f), "room-R0")));
+    }
+    building->AddFloor(floor);
+  }
+  for (const bool isNew : {true, false}) {
+    SCOPED_TRACE(isNew ? "new building" : "edited building");
+    context.setBuildingModel(building);
+    context.isNewBuilding = isNew;
+    events->events.clear();
+    context.firAnalyticsSave();
+    ASSERT_EQ(events->events.size(), 1u);
+    const std::string text = ZentFARequest::DictConvertToJson(events->events[0].dict);
+    const auto parsed = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << text;
+    EXPECT_EQ(parsed["is_new_building"], isNew);
+    const auto& floors = parsed["floors"];
+    ASSERT_TRUE(floors.is_array()) << text;
+    ASSERT_EQ(floors.size(), 3u);
+    for (int f = 0; f < 3; ++f) {
+      EXPECT_EQ(floors[f]["state"], "new");
+      EXPECT_EQ(floors[f]["room_num"], 1);
+      if (f == 1) {
+        EXPECT_EQ(floors[f]["decorations"], "");
+        EXPECT_EQ(floors[f]["devices"], "");
+        continue;
+      }
+      ASSERT_TRUE(floors[f]["decorations"].is_array()) << text;
+      EXPECT_EQ(floors[f]["decorations"][0]["type"], "12\" \"TV\"");
+      EXPECT_EQ(floors[f]["decorations"][0]["num"], 1);
+      ASSERT_TRUE(floors[f]["devices"].is_array()) << text;
+      EXPECT_EQ(floors[f]["devices"][0]["num"], 1);
+    }
+  }
+  // Without floors, still one array.
+  context.setBuildingModel(std::make_shared<BuildingModel>());
+  events->events.clear();
+  context.firAnalyticsSave();
+  EXPECT_EQ(Parameter(events->events[0], "floors"), R"({"floors": []})");
 }
 
 TEST_F(SaveAnalyticsTest, SnapshotListsRoomsWithHostLocationAndDevices) {

@@ -2,6 +2,8 @@
 // step rebuilds, implicit steps, and the shared texts of neighbouring steps.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "model/support/building_fixtures.h"
 #include "store_test_support.h"
 
@@ -120,6 +122,24 @@ TEST_F(UndoTest, StepTextThatIsNoFloorLeavesTheBuilding) {
   context.currentStashCommandManager()->Undo();
   EXPECT_EQ(context.currentFloorModel(), floor);
   EXPECT_TRUE(controller.calls.empty());
+}
+
+// A step text with a null or wrong-typed value still applies; the bad value keeps its default.
+TEST_F(UndoTest, StepTextWithABadValueAppliesWithTheDefault) {
+  MoveRoom(1);
+  MoveRoom(1);
+  auto recorded = std::dynamic_pointer_cast<FloorEditCommand>(context.currentStashCommandManager()->undoLastCommand());
+  ASSERT_NE(recorded, nullptr);
+  nlohmann::json before = nlohmann::json::parse(*recorded->floorJsonBeforeCommandExecute);
+  before["name"] = nullptr;
+  before["rooms"][1]["_type"] = "outdoor";
+  recorded->floorJsonBeforeCommandExecute = std::make_shared<const std::string>(before.dump());
+  const float movedX = RoomX();
+  context.currentStashCommandManager()->Undo();
+  EXPECT_FLOAT_EQ(RoomX(), movedX - 1);
+  EXPECT_EQ(context.currentFloorModel()->rooms.size(), 2u);
+  EXPECT_EQ(context.currentFloorModel()->rooms[1]->type(), RoomType::Indoor);
+  EXPECT_EQ(context.currentFloorModel()->name, "F1") << "an empty name gets the default floor name";
 }
 
 TEST_F(UndoTest, ImplicitStepsAndDoubleEnds) {

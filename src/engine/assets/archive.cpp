@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <span>
 
 #include "engine/base/log.h"
@@ -64,7 +65,11 @@ void LogResourceMiss(AssetKind kind, std::string_view name) {
 }
 
 Archive::Archive(std::filesystem::path path, zip* handle, const TemplateRegistry& templates)
-    : path_(std::move(path)), zip_(handle), templates_(templates) {}
+    : path_(std::move(path)), zip_(handle), templates_(templates) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path_, ec);
+  fileSize_ = ec ? UINT64_MAX : static_cast<uint64_t>(size);
+}
 
 Archive::~Archive() {
   if (zip_) zip_discard(zip_);  // read-only: nothing to write back
@@ -138,16 +143,52 @@ std::optional<std::vector<uint8_t>> Archive::ReadBytes(const ManifestEntry& entr
     LogError("resource archive: no file " + entry.file);
     return std::nullopt;
   }
+  // The sizes in the zip's directory are claims anyone can write: weigh them against the archive
+  // file itself and the cap before taking any memory for them.
+  const zip_uint64_t claimed = st.size;
+  auto refuse = [&](const std::string& why) -> std::optional<std::vector<uint8_t>> {
+    LogError("resource archive: " + entry.file + " claims " + std::to_string(claimed) + " bytes, " + why);
+    return std::nullopt;
+  };
+  if (claimed > kMaxArchiveEntryBytes)
+    return refuse("more than the cap of " + std::to_string(kMaxArchiveEntryBytes));
+  if (st.valid & ZIP_STAT_COMP_SIZE) {
+    if (st.comp_size > fileSize_)
+      return refuse("stored in " + std::to_string(st.comp_size) + " bytes, more than the archive's " +
+                    std::to_string(fileSize_));
+    if (st.valid & ZIP_STAT_COMP_METHOD) {
+      if (st.comp_method == ZIP_CM_STORE && claimed > st.comp_size)
+        return refuse("stored uncompressed in " + std::to_string(st.comp_size));
+      // Deflate cannot expand more than about 1032 to 1.
+      if (st.comp_method == ZIP_CM_DEFLATE && claimed / 1032 > st.comp_size + 1)
+        return refuse("more than " + std::to_string(st.comp_size) + " deflated bytes can hold");
+    }
+  }
   zip_file_t* file = zip_fopen(zip_, entry.file.c_str(), 0);
   if (!file) {
     LogError("resource archive: cannot open " + entry.file + ": " + zip_strerror(zip_));
     return std::nullopt;
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(st.size));
-  const zip_int64_t got = bytes.empty() ? 0 : zip_fread(file, bytes.data(), bytes.size());
+  // Read in steps and stop one byte past the claim, so data longer than its claim is caught
+  // without ever holding more than the cap.
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(claimed));
+  uint8_t chunk[65536];
+  bool failed = false;
+  while (bytes.size() <= claimed) {
+    const zip_uint64_t want = std::min<zip_uint64_t>(sizeof chunk, claimed + 1 - bytes.size());
+    const zip_int64_t got = zip_fread(file, chunk, want);
+    if (got < 0) {
+      failed = true;
+      break;
+    }
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  const std::string why = failed ? std::string(zip_file_strerror(file)) : std::string();
   zip_fclose(file);
-  if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) {
-    LogError("resource archive: cannot read " + entry.file);
+  if (failed || bytes.size() != claimed) {
+    LogError("resource archive: cannot read " + entry.file + (failed ? ": " + why : ": its size is not the claimed one"));
     return std::nullopt;
   }
   return bytes;

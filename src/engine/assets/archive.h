@@ -47,6 +47,9 @@ struct ManifestEntry {
   SpriteParams sprite;  // sprites only
 };
 
+// The largest entry the archive reads: nothing the app ships comes near it.
+inline constexpr uint64_t kMaxArchiveEntryBytes = 64ull * 1024 * 1024;
+
 class Archive {
  public:
   // Opens the archive file and reads its manifest. Returns null, with a log line saying why, when
@@ -81,7 +84,9 @@ class Archive {
   // The builder registered under `name`; the archive keeps no copy.
   const TemplateBuilder* LoadTemplate(std::string_view name) const;
 
-  // The stored bytes of an entry; none and a log line when the zip cannot give them.
+  // The stored bytes of an entry; none and a log line when the zip cannot give them, or when the
+  // entry claims more than the cap or more than the archive file can hold (checked before any
+  // memory is taken for it).
   std::optional<std::vector<uint8_t>> ReadBytes(const ManifestEntry& entry) const;
 
  private:
@@ -97,6 +102,7 @@ class Archive {
 
   std::filesystem::path path_;
   zip* zip_ = nullptr;
+  uint64_t fileSize_ = 0;  // of the archive file, when opened
   const TemplateRegistry& templates_;
   std::vector<ManifestEntry> entries_;
   std::array<NameMap<size_t>, 5> index_;  // per kind: name -> entry

@@ -1,6 +1,7 @@
 #include "engine/base/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 
 #include "engine/base/log.h"
@@ -96,7 +98,10 @@ std::string WithoutTrailingSlash(std::string path) {
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    if (errno != ENOENT) LogFailure("read (open)", path, errno);  // a missing file is the caller's to report
+    return std::nullopt;
+  }
   std::vector<uint8_t> out;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) out.reserve(static_cast<size_t>(info.st_size));
@@ -106,8 +111,9 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
+      LogFailure("read", path, errno);  // a folder, or a read error
       ::close(fd);
-      return std::nullopt;  // a folder, or a read error
+      return std::nullopt;
     }
     out.insert(out.end(), buffer, buffer + n);
   }
@@ -132,19 +138,27 @@ bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
   const std::string temp = TempPathFor(path);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
-    LogFailure("write", path, errno);
+    LogFailure("write (create the temporary file)", path, errno);
     return false;
   }
-  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  const bool wrote = WriteAll(fd, bytes);
   const int writeError = errno;
+  const bool synced = wrote && ::fsync(fd) == 0;
+  const int syncError = errno;
   const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    LogFailure("write", path, written ? errno : writeError);
+  const int closeError = errno;
+  if (!wrote || !synced || !closed) {
+    if (!wrote)
+      LogFailure("write (write the temporary file)", path, writeError);
+    else if (!synced)
+      LogFailure("write (flush the temporary file)", path, syncError);
+    else
+      LogFailure("write (close the temporary file)", path, closeError);
     ::unlink(temp.c_str());
     return false;
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
-    LogFailure("write (rename)", path, errno);
+    LogFailure("write (rename the temporary file over the target)", path, errno);
     ::unlink(temp.c_str());
     return false;
   }
@@ -165,7 +179,7 @@ bool ReplaceFile(const std::string& from, const std::string& to) {
     return true;
   }
   if (errno != EXDEV) {
-    LogFailure("replace", to, errno);
+    LogFailure("replace (rename " + from + " over it)", to, errno);
     return false;
   }
   // Another file system: copy crash-safely, then drop the source.
@@ -176,9 +190,70 @@ bool ReplaceFile(const std::string& from, const std::string& to) {
 }
 
 bool RemoveFile(const std::string& path) {
+  // Some file systems refuse the unlink before looking the name up (EROFS): ask first, so a file
+  // that is not there never reads as one that cannot be deleted.
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) return true;
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
   LogFailure("delete", path, errno);
   return false;
+}
+
+namespace {
+
+// The pid of "<file>.tmp-<pid>-<n>", or 0 when the name is not of that form.
+pid_t TemporaryFileOwner(const std::string& name) {
+  const size_t at = name.rfind(".tmp-");
+  if (at == std::string::npos || at == 0) return 0;
+  const std::string_view rest = std::string_view(name).substr(at + 5);
+  const size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size()) return 0;
+  auto digits = [](std::string_view t) {
+    return !t.empty() && t.size() <= 19 && t.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return 0;
+  const long long pid = std::stoll(std::string(rest.substr(0, dash)));
+  return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
+}
+
+bool ProcessRuns(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+size_t RemoveStaleTemporaryFiles(const std::string& folder) {
+  size_t removed = 0;
+  std::error_code ec;
+  if (folder.empty() || !fs::is_directory(folder, ec)) return 0;
+  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+  if (ec) {
+    LogError("temporary file sweep: cannot list \"" + folder + "\": " + ec.message());
+    return 0;
+  }
+  for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) {
+      LogError("temporary file sweep: cannot list \"" + folder + "\": " + ec.message());
+      break;
+    }
+    std::error_code typeError;
+    if (it->symlink_status(typeError).type() != fs::file_type::regular) continue;  // links stay
+    const pid_t owner = TemporaryFileOwner(it->path().filename().string());
+    if (owner == 0 || ProcessRuns(owner)) continue;
+    const std::string path = it->path().string();
+    if (::unlink(path.c_str()) == 0) {
+      ++removed;
+      LogInfo("temporary file sweep: removed \"" + path + "\" left by process " + std::to_string(owner));
+    } else if (errno != ENOENT) {
+      LogFailure("temporary file sweep: delete", path, errno);
+    }
+  }
+  return removed;
+}
+
+size_t RemoveStaleTemporaryFiles() {
+  const std::string data = DataFolder(), cache = CacheFolder();
+  size_t removed = RemoveStaleTemporaryFiles(data);
+  if (cache != data) removed += RemoveStaleTemporaryFiles(cache);
+  return removed;
 }
 
 bool FileExists(const std::string& path) {

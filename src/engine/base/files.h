@@ -32,8 +32,16 @@ bool WriteFileAtomic(const std::string& path, std::string_view text);
 // Returns false when `from` does not exist (nothing touched) or the move fails.
 bool ReplaceFile(const std::string& from, const std::string& to);
 
-// Deletes the file; true when it is gone afterwards (also when it never existed).
+// Deletes the file; true when it is gone afterwards (also when it never existed: a missing file
+// is not an error, even in a folder where nothing can be deleted).
 bool RemoveFile(const std::string& path);
+
+// Removes the temporary files WriteFileAtomic leaves behind when its process dies mid-write
+// ("<file>.tmp-<pid>-<n>" whose process no longer runs) in `folder` and its sub-folders, each
+// removal logged; files of live processes and every other file stay. Returns how many went.
+size_t RemoveStaleTemporaryFiles(const std::string& folder);
+// The same over DataFolder() and CacheFolder(); run once at start-up.
+size_t RemoveStaleTemporaryFiles();
 // True when `path` names an existing regular file.
 bool FileExists(const std::string& path);
 // Creates the folder and its parents; true when it exists afterwards.

@@ -195,7 +195,17 @@ bool ReadContext::Fail(std::string_view what) {
   return false;
 }
 
+bool ReadContext::Recover() {
+  warnings_.push_back(std::move(error_) + "; the default is kept");
+  error_.clear();
+  return true;
+}
+
 namespace detail {
+
+void LogLenientWarnings(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) LogWarning("JSON read: " + warning);
+}
 
 void ReportNonFinite() { LogError("JSON writer: a non-finite number was written as 0"); }
 

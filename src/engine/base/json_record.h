@@ -17,12 +17,17 @@
 // that reads back to the same float; NaN and infinities are never written (0 and an error log);
 // an empty std::optional text is written as "".
 // Reading: starts from a freshly constructed record, so a key the text lacks keeps its default;
-// keys in any order; unknown keys ignored. A key present with the wrong type, or null, fails the
-// whole read with a message naming the key path; the output is left untouched on failure.
-// A null std::optional reads as empty. A key given twice counts once, with its last value (as
-// nlohmann's parse tree has it). Nothing here throws.
+// keys in any order; unknown keys ignored. A null std::optional reads as empty. A key given twice
+// counts once, with its last value (as nlohmann's parse tree has it). Nothing here throws.
+// Two modes decide what a value of the wrong type (or null, or a number out of the field's range)
+// does:
+// - Strict: fails the whole read with a message naming the key path; the output is left untouched.
+// - Lenient, for input from outside (stored homes, undo steps, cache files, host answers): the
+//   field (or array element) keeps its default and one warning naming the key path is logged;
+//   the rest reads on. Text that is not JSON, or a top level of the wrong kind, still fails.
 // FromJson reads records straight from the text; FromJsonValue and Read from a parse tree, with
-// the same results and the same error texts.
+// the same results and the same error texts. Clean text reads the same in both modes and at the
+// same speed: only text the direct read turns down reaches the lenient parse-tree read.
 //
 // Other types join by specialising engine::json::Adapter<T> with
 //   static void Write(Writer&, const T&);
@@ -100,9 +105,18 @@ void AppendQuoted(std::string& out, std::string_view text);
 
 // Where a read is and why it failed. The path is kept as views and indices and only turned into
 // text when a read fails, so reading costs no allocation per element.
+enum class ReadMode { Strict, Lenient };
+
 class ReadContext {
  public:
+  explicit ReadContext(ReadMode mode = ReadMode::Strict) : lenient_(mode == ReadMode::Lenient) {}
+
   bool Fail(std::string_view what);
+  bool lenient() const { return lenient_; }
+  // Lenient mode: the failure just reported becomes a warning and the read goes on; true.
+  bool Recover();
+  // The warnings of a lenient read, one per value that kept its default.
+  const std::vector<std::string>& warnings() const { return warnings_; }
   // `key` must outlive the Push (record keys are literals; map keys live in the parsed value).
   void Push(std::string_view key) { path_.push_back({key, 0, false}); }
   void PushIndex(size_t index) { path_.push_back({{}, index, true}); }
@@ -117,6 +131,8 @@ class ReadContext {
   };
   std::vector<Step> path_;
   std::string error_;
+  std::vector<std::string> warnings_;
+  bool lenient_ = false;
 };
 
 template <class T, class = void>
@@ -306,6 +322,12 @@ bool Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
       typename U::value_type item{};
       ctx.PushIndex(index++);
       bool ok = Read(element, item, ctx);
+      if (!ok && ctx.lenient()) {
+        ok = ctx.Recover();  // a default element keeps the indices
+        if constexpr (detail::IsSharedPtr<typename U::value_type>::value) {
+          if (!item) item = std::make_shared<typename U::value_type::element_type>();  // never a null record
+        }
+      }
       ctx.Pop();
       if (!ok) return false;
       items.push_back(std::move(item));
@@ -314,8 +336,13 @@ bool Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
     return true;
   } else if constexpr (detail::IsStdArray<U>::value) {
     if (!j.is_array() || j.size() != out.size()) return ctx.Fail("expected an array of fixed length");
-    for (size_t i = 0; i < out.size(); ++i)
-      if (!Read(j[i], out[i], ctx)) return false;
+    for (size_t i = 0; i < out.size(); ++i) {
+      ctx.PushIndex(i);
+      bool ok = Read(j[i], out[i], ctx);
+      if (!ok && ctx.lenient()) ok = ctx.Recover();
+      ctx.Pop();
+      if (!ok) return false;
+    }
     return true;
   } else if constexpr (detail::IsStringMap<U>::value) {
     if (!j.is_object()) return ctx.Fail("expected an object");
@@ -324,6 +351,7 @@ bool Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
       typename U::mapped_type v{};
       ctx.Push(it.key());
       bool ok = Read(it.value(), v, ctx);
+      if (!ok && ctx.lenient()) ok = ctx.Recover();
       ctx.Pop();
       if (!ok) return false;
       items.emplace(it.key(), std::move(v));
@@ -339,6 +367,8 @@ bool Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
       if (it == j.end()) return;  // missing keys keep their defaults
       ctx.Push(key);
       ok = Read(*it, field, ctx);
+      // Every branch leaves its output untouched when it fails, so the field keeps its default.
+      if (!ok && ctx.lenient()) ok = ctx.Recover();
       ctx.Pop();
     });
     return ok;
@@ -560,15 +590,26 @@ std::string ToJson(const T& value) {
   return w.Take();
 }
 
+namespace detail {
+// Logs each warning of a lenient read (engine log, Warning).
+void LogLenientWarnings(const std::vector<std::string>& warnings);
+}  // namespace detail
+
 // Reads `value` into a freshly constructed T and moves it into `out` on success. On failure
-// `out` is untouched and `error` (when given) says why.
+// `out` is untouched and `error` (when given) says why. In lenient mode the warnings are logged
+// and also handed back through `warnings` when given.
 template <class T>
-bool FromJsonValue(const nlohmann::json& value, T& out, std::string* error = nullptr) {
-  ReadContext ctx;
+bool FromJsonValue(const nlohmann::json& value, T& out, std::string* error = nullptr,
+                   ReadMode mode = ReadMode::Strict, std::vector<std::string>* warnings = nullptr) {
+  ReadContext ctx(mode);
   T fresh{};
   if (!Read(value, fresh, ctx)) {
     if (error) *error = ctx.error();
     return false;
+  }
+  if (!ctx.warnings().empty()) {
+    detail::LogLenientWarnings(ctx.warnings());
+    if (warnings) warnings->insert(warnings->end(), ctx.warnings().begin(), ctx.warnings().end());
   }
   out = std::move(fresh);
   return true;
@@ -576,9 +617,11 @@ bool FromJsonValue(const nlohmann::json& value, T& out, std::string* error = nul
 
 // Reads straight from the text, without a parse tree. Any text the direct read turns down (not
 // JSON, a key of the wrong type, a repeated key, adapter and raw values at the top) is settled
-// through the parse tree exactly as FromJsonValue reads it, which also gives the error.
+// through the parse tree exactly as FromJsonValue reads it, which also gives the error (strict)
+// or the warnings (lenient).
 template <class T>
-bool FromJson(std::string_view text, T& out, std::string* error = nullptr) {
+bool FromJson(std::string_view text, T& out, std::string* error = nullptr, ReadMode mode = ReadMode::Strict,
+              std::vector<std::string>* warnings = nullptr) {
   if constexpr (!detail::kReadsThroughTree<T>) {
     T fresh{};
     if (detail::ReadFromText(text, fresh)) {
@@ -591,7 +634,14 @@ bool FromJson(std::string_view text, T& out, std::string* error = nullptr) {
     if (error) *error = "not valid JSON";
     return false;
   }
-  return FromJsonValue(*parsed, out, error);
+  return FromJsonValue(*parsed, out, error, mode, warnings);
+}
+
+// FromJson in lenient mode.
+template <class T>
+bool FromJsonLenient(std::string_view text, T& out, std::string* error = nullptr,
+                     std::vector<std::string>* warnings = nullptr) {
+  return FromJson(text, out, error, ReadMode::Lenient, warnings);
 }
 
 }  // namespace engine::json

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/base/log.h"
 #include "engine/scene/light.h"
@@ -29,6 +31,8 @@ struct SceneRenderer::Lights {
 
 struct SceneRenderer::Shadow {
   bool enabled = false;
+  int size = 1024;
+  bool soft = false;
   Matrix4x4 viewProj;  // world to the light's clip space
   Matrix4x4 lookup;    // world to shadow-map texture space
   float strength = 1;
@@ -136,6 +140,173 @@ GLint WrapOf(WrapMode mode) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// What the renderer keeps between frames
+
+// One mesh's buffers: vertices in the mesh's own space, all submeshes' triangles in one index list.
+struct SceneRenderer::GpuMesh {
+  std::weak_ptr<Mesh> owner;
+  uint64_t version = 0;
+  const void* arrays[4] = {};  // the data of vertices, normals, uv and colours when uploaded
+  size_t sizes[4] = {};
+  unsigned vao = 0, vbo = 0, ebo = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // first index, count
+  int64_t checkedFrame = -1;
+  int64_t lastUsedFrame = 0;
+};
+
+// A sprite's, line's or text's world-space geometry, kept while its key (everything it is built
+// from, as bytes) stays.
+struct SceneRenderer::DynamicEntry {
+  std::vector<uint8_t> key;
+  GeometryBuffer geometry;  // indices from 0
+  Vector3 lo, hi;
+  uint64_t generation = 0;  // changes with every rebuild; unique across entries
+  int64_t lastUsedFrame = 0;
+};
+
+// Per camera (in draw order): the instance buffer and the shared buffer of world-space geometry
+// with the passes' index list, each written only when its contents differ from the last frame's.
+struct SceneRenderer::CameraCache {
+  unsigned instanceVbo = 0;
+  size_t instanceBytes = 0;
+  std::vector<Instance> uploadedInstances;
+  unsigned vao = 0, vbo = 0, ebo = 0;
+  std::vector<std::pair<const DynamicEntry*, uint64_t>> sequence;  // entries in the buffer, in order
+  std::vector<uint32_t> offsets;  // each entry's first index in `indices`
+  std::vector<uint32_t> indices;  // the buffer's triangles (the entries' own, offset)
+  size_t vertexBytes = 0;
+  size_t passBytes = 0;
+  std::vector<uint32_t> uploadedPass;
+  std::vector<std::unique_ptr<Batch>> batches;        // the opaque pass's
+  std::vector<std::unique_ptr<Batch>> shadowBatches;  // the shadow pass's
+};
+
+// Meshes that appear once in a material's opaque pass, merged into one buffer in their own space;
+// each vertex carries its object's slot in the placement texture. Written again only when the
+// members (meshes, versions, submeshes) change; the texture only when a placement does.
+struct SceneRenderer::Batch {
+  std::vector<std::tuple<const GpuMesh*, uint64_t, uint32_t>> members;
+  unsigned vao = 0, vbo = 0, ebo = 0, texture = 0;
+  uint32_t indexCount = 0;
+  int rows = 0;
+  std::vector<float> uploaded;
+};
+
+struct SceneRenderer::CachedState {
+  uint64_t version = 0;
+  int queue = 0;
+  std::string shader;
+  MaterialState mesh, other;
+  Color color;
+  uint64_t gatherStamp = 0;  // meshIndex is valid for this gather
+  uint32_t meshIndex = 0;
+  int64_t lastUsedFrame = 0;
+};
+
+namespace {
+
+constexpr unsigned kInstanceAttributes[] = {4, 5, 6, 7, 8, 9, 10};
+
+constexpr int kPlacementTexels = 7;
+constexpr size_t kMaxBatchMembers = 2048;  // rows of the placement texture
+
+void VertexLayout(size_t vertexStride = sizeof(Vertex)) {
+  const auto stride = static_cast<GLsizei>(vertexStride);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
+// World-space geometry draws with these where no instance buffer is bound: the identity and white.
+void ConstantInstance() {
+  glVertexAttrib4f(4, 1, 0, 0, 0);
+  glVertexAttrib4f(5, 0, 1, 0, 0);
+  glVertexAttrib4f(6, 0, 0, 1, 0);
+  glVertexAttrib3f(7, 1, 0, 0);
+  glVertexAttrib3f(8, 0, 1, 0);
+  glVertexAttrib3f(9, 0, 0, 1);
+  glVertexAttrib4f(10, 1, 1, 1, 1);
+  glVertexAttrib1f(11, 0);
+}
+
+// Writes a buffer's contents, growing it when needed (never shrinking, so a steady frame only
+// copies).
+void WriteBuffer(unsigned target, const void* data, size_t bytes, size_t& capacity) {
+  if (bytes > capacity) {
+    capacity = std::max(bytes, capacity + capacity / 2);
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+  }
+  if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+// A cheap running hash of 32-bit words.
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  void Word(uint32_t w) { h = (h ^ w) * 1099511628211ull; }
+  void Value(uint64_t v) {
+    Word(static_cast<uint32_t>(v));
+    Word(static_cast<uint32_t>(v >> 32));
+  }
+  void Floats(const float* f, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t w;
+      std::memcpy(&w, &f[i], sizeof w);
+      Word(w);
+    }
+  }
+};
+
+// Appends the raw bytes of plain values (the key of a dynamic entry).
+struct KeyWriter {
+  std::vector<uint8_t>& out;
+  template <class T>
+  KeyWriter& operator<<(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* p = reinterpret_cast<const uint8_t*>(&value);
+    out.insert(out.end(), p, p + sizeof(T));
+    return *this;
+  }
+  KeyWriter& Bytes(const void* data, size_t n) {
+    const auto size = static_cast<uint64_t>(n);
+    *this << size;
+    const auto* p = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), p, p + n);
+    return *this;
+  }
+};
+
+// Placement of one instance: the affine rows and the normal matrix (cofactors over the
+// determinant; the shader normalises). Returns whether the placement mirrors.
+bool FillPlacement(const Matrix4x4& m, float model[12], float normal[9]) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) model[r * 4 + c] = m(r, c);
+  const float a = m(0, 0), b = m(0, 1), c = m(0, 2);
+  const float d = m(1, 0), e = m(1, 1), f = m(1, 2);
+  const float g = m(2, 0), h = m(2, 1), i = m(2, 2);
+  // Cofactor matrix = det * inverse transpose.
+  const float co[9] = {e * i - f * h, f * g - d * i, d * h - e * g,  //
+                       c * h - b * i, a * i - c * g, b * g - a * h,  //
+                       b * f - c * e, c * d - a * f, a * e - b * d};
+  const float det = a * co[0] + b * co[1] + c * co[2];
+  const float inv = std::fabs(det) > 1e-20f ? 1.0f / det : 1.0f;
+  for (int k = 0; k < 9; ++k) normal[k] = co[k] * inv;
+  return det < 0;
+}
+
+template <class T, class Less>
+void InsertionSort(std::vector<T>& v, Less less) {  // stable, no allocation; for short lists
+  for (size_t i = 1; i < v.size(); ++i)
+    for (size_t j = i; j > 0 && less(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
 // Set-up
 
 std::unique_ptr<SceneRenderer> SceneRenderer::Create(RenderContext& context) {
@@ -149,22 +320,15 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(RenderContext& context) {
     glUseProgram(*program);
     glUniform1i(Uniform(*program, "u_mainTex"), 0);
     glUniform1i(Uniform(*program, "u_shadowMap"), 1);
+    glUniform1i(Uniform(*program, "u_placements"), 2);
   }
-  glGenVertexArrays(1, &r->vao_);
-  glBindVertexArray(r->vao_);
-  glGenBuffers(1, &r->vbo_);
-  glGenBuffers(1, &r->ebo_);
-  glBindBuffer(GL_ARRAY_BUFFER, r->vbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r->ebo_);
-  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glGenVertexArrays(1, &r->uiVao_);
+  glBindVertexArray(r->uiVao_);
+  glGenBuffers(1, &r->uiVbo_);
+  glGenBuffers(1, &r->uiEbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, r->uiVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r->uiEbo_);
+  VertexLayout();
 
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &r->whiteTexture_);
@@ -202,18 +366,38 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(RenderContext& context) {
 
 SceneRenderer::~SceneRenderer() {
   *self_ = nullptr;
+  for (void* fence : frameFences_)
+    if (fence) glDeleteSync(static_cast<GLsync>(fence));
   for (unsigned p : programs_)
     if (p) glDeleteProgram(p);
   for (const auto& [_, p] : litPrograms_)
     if (p != programs_[static_cast<int>(ProgramKind::Lit)]) glDeleteProgram(p);
   for (auto& [_, t] : textures_) glDeleteTextures(1, &t.id);
+  for (auto& [_, m] : meshes_) {
+    glDeleteBuffers(1, &m->vbo);
+    glDeleteBuffers(1, &m->ebo);
+    glDeleteVertexArrays(1, &m->vao);
+  }
+  for (auto& c : cameraCaches_) {
+    for (auto* pool : {&c->batches, &c->shadowBatches})
+      for (auto& b : *pool) {
+        glDeleteBuffers(1, &b->vbo);
+        glDeleteBuffers(1, &b->ebo);
+        glDeleteVertexArrays(1, &b->vao);
+        glDeleteTextures(1, &b->texture);
+      }
+    glDeleteBuffers(1, &c->instanceVbo);
+    glDeleteBuffers(1, &c->vbo);
+    glDeleteBuffers(1, &c->ebo);
+    glDeleteVertexArrays(1, &c->vao);
+  }
   if (atlasTexture_) glDeleteTextures(1, &atlasTexture_);
   if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-  if (vbo_) glDeleteBuffers(1, &vbo_);
-  if (ebo_) glDeleteBuffers(1, &ebo_);
-  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+  if (uiEbo_) glDeleteBuffers(1, &uiEbo_);
+  if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
 }
 
 void SceneRenderer::Attach(Scene& scene) {
@@ -233,7 +417,22 @@ void SceneRenderer::Detach() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Gathering
+// Cached reads of materials, meshes and world-space geometry
+
+const SceneRenderer::CachedState& SceneRenderer::StateOf(const Material& m) {
+  auto& c = stateCache_[&m];
+  c.lastUsedFrame = frame_;
+  if (c.version != m.version() || c.queue != m.renderQueue || c.shader != m.shaderName) {
+    c.version = m.version();
+    c.queue = m.renderQueue;
+    c.shader = m.shaderName;
+    c.mesh = ReadMaterial(m, true);
+    c.other = ReadMaterial(m, false);
+    c.color = m.color();
+    c.gatherStamp = 0;
+  }
+  return c;
+}
 
 uint32_t SceneRenderer::StateIndex(const MaterialState& state) {
   // Few distinct states per frame: a linear search beats hashing a dozen fields.
@@ -243,63 +442,176 @@ uint32_t SceneRenderer::StateIndex(const MaterialState& state) {
   return static_cast<uint32_t>(states_.size() - 1);
 }
 
-void SceneRenderer::AddItem(const MaterialState& state, size_t firstIndex, size_t firstVertex, const Renderer& renderer,
-                            const Camera& camera) {
-  const size_t count = geometry_.indices.size() - firstIndex;
-  if (count == 0) return;
-  Vector3 lo{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity}, hi = -lo;
-  for (size_t v = firstVertex; v < geometry_.vertices.size(); ++v) {
-    lo = Vector3::Min(lo, geometry_.vertices[v].position);
-    hi = Vector3::Max(hi, geometry_.vertices[v].position);
+SceneRenderer::GpuMesh* SceneRenderer::MeshBuffers(const std::shared_ptr<Mesh>& mesh) {
+  auto& slot = meshes_[mesh.get()];
+  if (!slot) slot = std::make_unique<GpuMesh>();
+  GpuMesh& g = *slot;
+  g.lastUsedFrame = frame_;
+  if (g.checkedFrame == frame_) return &g;
+  g.checkedFrame = frame_;
+  const Mesh& m = *mesh;
+  const void* arrays[4] = {m.vertices().data(), m.normals.data(), m.uv.data(), m.colors.data()};
+  const size_t sizes[4] = {m.vertices().size(), m.normals.size(), m.uv.size(), m.colors.size()};
+  // Another mesh at a freed one's address has another owner block.
+  const bool sameOwner = !g.owner.owner_before(mesh) && !mesh.owner_before(g.owner) && !g.owner.expired();
+  if (g.vao && sameOwner && g.version == m.version() && std::equal(arrays, arrays + 4, g.arrays) &&
+      std::equal(sizes, sizes + 4, g.sizes))
+    return &g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    VertexLayout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    for (unsigned a : kInstanceAttributes) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
   }
-  const Vector3 centre = (lo + hi) * 0.5f;
+  g.owner = mesh;
+  g.version = m.version();
+  std::copy(arrays, arrays + 4, g.arrays);
+  std::copy(sizes, sizes + 4, g.sizes);
+  ++stats_.meshUploads;
+
+  const auto& verts = m.vertices();
+  const bool hasNormals = m.normals.size() == verts.size();
+  const bool hasUv = m.uv.size() == verts.size();
+  const bool hasColors = m.colors.size() == verts.size();
+  scratchVertices_.clear();
+  for (size_t i = 0; i < verts.size(); ++i)
+    scratchVertices_.push_back({verts[i], hasNormals ? m.normals[i] : Vector3::up, hasUv ? m.uv[i] : Vector2{},
+                                hasColors ? Color32::FromColor(m.colors[i]) : Color32{255, 255, 255, 255}});
+  scratchIndices_.clear();
+  g.submeshes.clear();
+  for (int s = 0; s < m.subMeshCount(); ++s) {
+    const auto& tris = m.GetTriangles(s);
+    const size_t usable = tris.size() - tris.size() % 3;
+    g.submeshes.emplace_back(static_cast<uint32_t>(scratchIndices_.size()), static_cast<uint32_t>(usable));
+    scratchIndices_.insert(scratchIndices_.end(), tris.begin(), tris.begin() + static_cast<std::ptrdiff_t>(usable));
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratchVertices_.size() * sizeof(Vertex)),
+               scratchVertices_.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratchIndices_.size() * sizeof(uint32_t)),
+               scratchIndices_.data(), GL_STATIC_DRAW);
+  return &g;
+}
+
+SceneRenderer::DynamicEntry* SceneRenderer::Dynamic(const Renderer& renderer, bool& rebuilt) {
+  auto& slot = dynamic_[&renderer];
+  if (!slot) slot = std::make_unique<DynamicEntry>();
+  DynamicEntry& e = *slot;
+  e.lastUsedFrame = frame_;
+  rebuilt = e.generation == 0 || e.key != key_;
+  if (rebuilt) {
+    e.key = key_;
+    e.geometry.Clear();
+    e.generation = ++generations_;
+  }
+  return &e;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gathering
+
+void SceneRenderer::AddMeshItems(const MeshRenderer& renderer, const Mesh& mesh, GpuMesh& gpu,
+                                 const Matrix4x4& toWorld, float alpha, const Camera& camera, const Bounds& box) {
+  const auto& materials = renderer.sharedMaterials();
+  Instance placement;
+  const bool mirrored = FillPlacement(toWorld, placement.model, placement.normal);
+  const Transform& cam = camera.transform();
+  const float distance = camera.orthographic ? Vector3::Dot(box.center - cam.position(), cam.forward())
+                                             : (box.center - cam.position()).sqrMagnitude();
+  const int submeshes = std::min(mesh.subMeshCount(), static_cast<int>(gpu.submeshes.size()));
+  for (int s = 0; s < submeshes; ++s) {
+    const Material* m = static_cast<size_t>(s) < materials.size() ? materials[static_cast<size_t>(s)].get()
+                        : materials.empty() ? &DefaultMeshMaterial() : nullptr;
+    if (!m) continue;
+    const auto [first, count] = gpu.submeshes[static_cast<size_t>(s)];
+    if (count == 0) continue;
+    if (m != lastMaterial_) {
+      lastMaterial_ = m;
+      lastState_ = const_cast<CachedState*>(&StateOf(*m));
+    }
+    CachedState& c = *lastState_;
+    if (c.gatherStamp != gatherStamp_) {
+      c.gatherStamp = gatherStamp_;
+      c.meshIndex = StateIndex(c.mesh);
+    }
+    placement.tint = Color32::FromColor(c.color * Color{1, 1, 1, alpha});
+    const auto instance = static_cast<uint32_t>(instances_.size());
+    instances_.push_back(placement);
+    items_.push_back({c.meshIndex, &gpu, first, count, instance, distance, renderer.sortingOrder,
+                      renderer.shadowCastingMode == ShadowCastingMode::On && !c.mesh.transparent, mirrored,
+                      box.min(), box.max(), gpu.version});
+  }
+}
+
+void SceneRenderer::AddDynamicItem(const MaterialState& state, const DynamicEntry& entry, const Renderer& renderer,
+                                   const Camera& camera) {
+  if (entry.geometry.indices.empty()) return;
+  const Vector3 centre = (entry.lo + entry.hi) * 0.5f;
   const Transform& cam = camera.transform();
   const float distance = camera.orthographic ? Vector3::Dot(centre - cam.position(), cam.forward())
                                              : (centre - cam.position()).sqrMagnitude();
-  items_.push_back({StateIndex(state), static_cast<uint32_t>(firstIndex), static_cast<uint32_t>(count), distance,
-                    renderer.sortingOrder, renderer.shadowCastingMode == ShadowCastingMode::On && !state.transparent,
-                    lo, hi});
+  const auto slot = static_cast<uint32_t>(sharedSequence_.size());
+  sharedSequence_.emplace_back(&entry, entry.generation);
+  items_.push_back({StateIndex(state), nullptr, slot, static_cast<uint32_t>(entry.geometry.indices.size()), 0,
+                    distance, renderer.sortingOrder,
+                    renderer.shadowCastingMode == ShadowCastingMode::On && !state.transparent, false, entry.lo,
+                    entry.hi, entry.generation});
 }
 
-void SceneRenderer::Gather(Scene& scene, const Camera& camera, bool keepCasters) {
-  geometry_.Clear();
+namespace {
+
+void MeasureEntry(const GeometryBuffer& g, Vector3& lo, Vector3& hi) {
+  lo = {Mathf::Infinity, Mathf::Infinity, Mathf::Infinity};
+  hi = -lo;
+  for (const Vertex& v : g.vertices) {
+    lo = Vector3::Min(lo, v.position);
+    hi = Vector3::Max(hi, v.position);
+  }
+}
+
+}  // namespace
+
+void SceneRenderer::Gather(Scene& scene, const Camera& camera, CameraCache& cache, bool keepCasters) {
   items_.clear();
+  instances_.clear();
   states_.clear();
-  stateCache_.clear();
-  auto stateOf = [&](const Material& m, bool mesh) -> MaterialState {
-    const auto it = stateCache_.find(&m);
-    if (it != stateCache_.end()) return it->second;
-    return stateCache_.emplace(&m, ReadMaterial(m, mesh)).first->second;
-  };
+  sharedSequence_.clear();
+  ++gatherStamp_;
+  lastMesh_ = nullptr;
+  lastMaterial_ = nullptr;
   const Transform& camT = camera.transform();
   RibbonView view{camT.position(), camT.forward(), camera.orthographic, {}};
   const Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
   // How far a shadow travels sideways (and down) per metre of height.
   const Vector3 sunReach = sunDir_ / std::max(-sunDir_.y, 0.2f);
 
-  std::vector<SceneObject*> stack(scene.roots().rbegin(), scene.roots().rend());
-  while (!stack.empty()) {
-    SceneObject* object = stack.back();
-    stack.pop_back();
-    if (!object->activeInHierarchy()) continue;
-    for (auto it = object->children().rbegin(); it != object->children().rend(); ++it) stack.push_back(*it);
-    if ((camera.cullingMask >> object->layer() & 1u) == 0) continue;
-    for (const auto& component : object->components()) {
-      auto* renderer = dynamic_cast<Renderer*>(component.get());
-      if (!renderer || !renderer->enabled()) continue;
-      const float alpha = groupAlpha ? groupAlpha(*object) : 1.0f;
-      const Matrix4x4& toWorld = object->transform().localToWorldMatrix();
-      const auto& materials = renderer->sharedMaterials();
+  for (Renderer* renderer : scene.renderers()) {
+    if (!renderer->isActiveAndEnabled()) continue;
+    SceneObject& object = renderer->gameObject();
+    if ((camera.cullingMask >> object.layer() & 1u) == 0) continue;
+    const float alpha = groupAlpha ? groupAlpha(object) : 1.0f;
+    const Matrix4x4& toWorld = object.transform().localToWorldMatrix();
+    const auto& materials = renderer->sharedMaterials();
+    const Material* m = materials.empty() ? nullptr : materials[0].get();
 
-      if (auto* mr = dynamic_cast<MeshRenderer*>(renderer)) {
-        const MeshFilter* filter = object->GetComponent<MeshFilter>();
+    switch (renderer->kind()) {
+      case RendererKind::Mesh: {
+        const MeshFilter* filter = object.GetComponent<MeshFilter>();
         if (!filter || !filter->sharedMesh) continue;
         const Mesh& mesh = *filter->sharedMesh;
         // Off-screen meshes are skipped, unless their shadow may fall into the view: a caster's
         // box swept along the sun down to a metre below the floor must miss the view too.
-        Bounds box = TransformBounds(toWorld, mesh.bounds());
+        const Bounds box = TransformBounds(toWorld, mesh.bounds());
         if (!frustum.MayContain(box)) {
-          if (!keepCasters || mr->shadowCastingMode != ShadowCastingMode::On) continue;
+          if (!keepCasters || renderer->shadowCastingMode != ShadowCastingMode::On) continue;
           const float drop = box.max().y + 1.0f;
           if (drop > 0) {
             Bounds swept = box;
@@ -307,81 +619,357 @@ void SceneRenderer::Gather(Scene& scene, const Camera& camera, bool keepCasters)
             if (!frustum.MayContain(swept)) continue;
           }
         }
-        const int submeshes = mesh.subMeshCount();
-        for (int s = 0; s < submeshes; ++s) {
-          const Material* m = static_cast<size_t>(s) < materials.size() ? materials[static_cast<size_t>(s)].get()
-                              : materials.empty() ? &DefaultMeshMaterial() : nullptr;
-          if (!m) continue;
-          const size_t fi = geometry_.indices.size(), fv = geometry_.vertices.size();
-          AppendMesh(geometry_, mesh, s, toWorld, m->color() * Color{1, 1, 1, alpha});
-          AddItem(stateOf(*m, true), fi, fv, *mr, camera);
+        // Neighbours often share a mesh: skip the lookup then.
+        if (filter->sharedMesh.get() != lastMesh_) {
+          lastMesh_ = filter->sharedMesh.get();
+          lastGpuMesh_ = MeshBuffers(filter->sharedMesh);
         }
-        continue;
+        GpuMesh* gpu = lastGpuMesh_;
+        AddMeshItems(static_cast<const MeshRenderer&>(*renderer), mesh, *gpu, toWorld, alpha, camera, box);
+        break;
       }
-      const Material* m = materials.empty() ? nullptr : materials[0].get();
-      if (auto* sr = dynamic_cast<SpriteRenderer*>(renderer)) {
+      case RendererKind::Sprite: {
+        const auto& sr = static_cast<const SpriteRenderer&>(*renderer);
+        if (!sr.sprite || !sr.sprite->texture || !sr.sprite->texture->valid()) continue;
         if (!m) m = &DefaultBlendedMaterial("Quill/Unlit");
-        MaterialState state = stateOf(*m, false);
-        if (!sr->sprite || !sr->sprite->texture || !sr->sprite->texture->valid()) continue;
-        state.texture = sr->sprite->texture.get();
-        const size_t fi = geometry_.indices.size(), fv = geometry_.vertices.size();
-        AppendSprite(geometry_, *sr, toWorld, m->color() * Color{1, 1, 1, alpha});
-        AddItem(state, fi, fv, *sr, camera);
-      } else if (auto* lr = dynamic_cast<LineRenderer*>(renderer)) {
+        const CachedState& cached = StateOf(*m);
+        MaterialState state = cached.other;
+        state.texture = sr.sprite->texture.get();
+        const Color tint = cached.color * Color{1, 1, 1, alpha};
+        const Sprite& sp = *sr.sprite;
+        key_.clear();
+        KeyWriter(key_) << uint8_t{1} << toWorld << tint << sp.rect << sp.pivot << sp.texture->width
+                        << sp.texture->height << sr.drawnSize() << sr.flipX << sr.flipY << sr.color;
+        bool rebuilt = false;
+        DynamicEntry* e = Dynamic(sr, rebuilt);
+        if (rebuilt) {
+          AppendSprite(e->geometry, sr, toWorld, tint);
+          MeasureEntry(e->geometry, e->lo, e->hi);
+        }
+        AddDynamicItem(state, *e, sr, camera);
+        break;
+      }
+      case RendererKind::Line: {
+        const auto& lr = static_cast<const LineRenderer&>(*renderer);
         if (!m) m = &DefaultBlendedMaterial("Quill/Unlit");
-        const MaterialState state = stateOf(*m, false);
-        const std::vector<Vector3> points = lr->WorldPositions();
-        view.objectForward = object->transform().forward();
-        const size_t fi = geometry_.indices.size(), fv = geometry_.vertices.size();
-        const Color tint = m->color() * Color{1, 1, 1, alpha};
-        AppendRibbon(geometry_, points, *lr, view, tint);
-        if (state.kind == ShaderKind::Dash) {
-          // The dash travels in the vertices (see the dash shader), so every dashed line batches.
-          const Color32 c = Color32::FromColor(tint);
-          for (size_t v = fv; v < geometry_.vertices.size(); ++v) {
-            Vertex& vertex = geometry_.vertices[v];
-            vertex.color = c;
-            vertex.normal = {state.dashLength, state.dashGap, state.dashDir.x};
-            vertex.uv.y = state.dashDir.y;
+        const CachedState& cached = StateOf(*m);
+        const MaterialState& state = cached.other;
+        const Color tint = cached.color * Color{1, 1, 1, alpha};
+        view.objectForward = object.transform().forward();
+        key_.clear();
+        KeyWriter key(key_);
+        key << uint8_t{2} << tint << lr.useWorldSpace << lr.loop << lr.startWidth << lr.endWidth << lr.widthMultiplier
+            << lr.startColor << lr.endColor << lr.numCapVertices << lr.textureMode << lr.alignment;
+        key.Bytes(lr.positions.data(), lr.positions.size() * sizeof(Vector3));
+        if (!lr.useWorldSpace) key << toWorld;
+        // What the ribbon faces.
+        if (lr.alignment == LineAlignment::TransformZ) key << view.objectForward;
+        else if (camera.orthographic) key << view.forward;
+        else key << view.eye << view.forward;
+        if (state.kind == ShaderKind::Dash) key << state.dashLength << state.dashGap << state.dashDir;
+        bool rebuilt = false;
+        DynamicEntry* e = Dynamic(lr, rebuilt);
+        if (rebuilt) {
+          const std::vector<Vector3> points = lr.WorldPositions();
+          AppendRibbon(e->geometry, points, lr, view, tint);
+          if (state.kind == ShaderKind::Dash) {
+            // The dash travels in the vertices (see the dash shader), so every dashed line batches.
+            const Color32 c = Color32::FromColor(tint);
+            for (Vertex& vertex : e->geometry.vertices) {
+              vertex.color = c;
+              vertex.normal = {state.dashLength, state.dashGap, state.dashDir.x};
+              vertex.uv.y = state.dashDir.y;
+            }
           }
+          MeasureEntry(e->geometry, e->lo, e->hi);
+        }
+        if (state.kind == ShaderKind::Dash) {
           MaterialState shared = state;
           shared.dashLength = 1;
           shared.dashGap = 0;
           shared.dashDir = {};
-          AddItem(shared, fi, fv, *lr, camera);
-          continue;
+          AddDynamicItem(shared, *e, lr, camera);
+        } else {
+          AddDynamicItem(state, *e, lr, camera);
         }
-        AddItem(state, fi, fv, *lr, camera);
-      } else if (auto* tm = dynamic_cast<TextMesh*>(renderer)) {
-        if (!atlas_ || tm->text.empty()) continue;
+        break;
+      }
+      case RendererKind::Text: {
+        const auto& tm = static_cast<const TextMesh&>(*renderer);
+        if (!atlas_ || tm.text.empty()) continue;
         if (!m) m = &DefaultBlendedMaterial("Quill/Text");
-        MaterialState state = stateOf(*m, false);
+        const CachedState& cached = StateOf(*m);
+        MaterialState state = cached.other;
         state.kind = ShaderKind::Text;
         state.texture = nullptr;
-        TextLayout layout;
-        layout.emSize = tm->characterSize * static_cast<float>(tm->fontSize > 0 ? tm->fontSize : 10) / 10.0f;
-        layout.anchor = tm->anchor;
-        layout.alignment = tm->alignment;
-        layout.lineSpacing = tm->lineSpacing;
-        const auto runs = tm->Runs();
-        const auto quads = LayoutText(*atlas_, runs, layout);
-        const size_t fi = geometry_.indices.size(), fv = geometry_.vertices.size();
-        AppendGlyphs(geometry_, quads, toWorld, m->color() * Color{1, 1, 1, alpha});
-        AddItem(state, fi, fv, *tm, camera);
+        const Color tint = cached.color * Color{1, 1, 1, alpha};
+        key_.clear();
+        KeyWriter key(key_);
+        key << uint8_t{3} << toWorld << tint << tm.fontSize << tm.characterSize << tm.lineSpacing << tm.anchor
+            << tm.alignment << tm.color << tm.richText << atlas_->version();
+        key.Bytes(tm.text.data(), tm.text.size());
+        bool rebuilt = false;
+        DynamicEntry* e = Dynamic(tm, rebuilt);
+        if (rebuilt) {
+          TextLayout layout;
+          layout.emSize = tm.characterSize * static_cast<float>(tm.fontSize > 0 ? tm.fontSize : 10) / 10.0f;
+          layout.anchor = tm.anchor;
+          layout.alignment = tm.alignment;
+          layout.lineSpacing = tm.lineSpacing;
+          const auto runs = tm.Runs();
+          const auto quads = LayoutText(*atlas_, runs, layout);
+          AppendGlyphs(e->geometry, quads, toWorld, tint);
+          MeasureEntry(e->geometry, e->lo, e->hi);
+        }
+        AddDynamicItem(state, *e, tm, camera);
+        break;
       }
     }
   }
 }
 
+// Writes the camera's shared buffer again when its entries or their contents differ from the last
+// frame's, then points the items at their entries' triangles.
+void SceneRenderer::AssembleShared(CameraCache& cache) {
+  if (!cache.vao) {
+    glGenVertexArrays(1, &cache.vao);
+    glGenBuffers(1, &cache.vbo);
+    glGenBuffers(1, &cache.ebo);
+    glGenBuffers(1, &cache.instanceVbo);
+    glBindVertexArray(cache.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, cache.vbo);
+    VertexLayout();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cache.ebo);
+  }
+  if (sharedSequence_ != cache.sequence) {
+    cache.sequence = sharedSequence_;
+    cache.offsets.clear();
+    cache.indices.clear();
+    scratchVertices_.clear();
+    for (const auto& [entry, _] : sharedSequence_) {
+      const auto base = static_cast<uint32_t>(scratchVertices_.size());
+      cache.offsets.push_back(static_cast<uint32_t>(cache.indices.size()));
+      scratchVertices_.insert(scratchVertices_.end(), entry->geometry.vertices.begin(), entry->geometry.vertices.end());
+      for (uint32_t i : entry->geometry.indices) cache.indices.push_back(base + i);
+    }
+    glBindVertexArray(cache.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, cache.vbo);
+    WriteBuffer(GL_ARRAY_BUFFER, scratchVertices_.data(), scratchVertices_.size() * sizeof(Vertex), cache.vertexBytes);
+  }
+  for (Item& item : items_)
+    if (!item.mesh) item.first = cache.offsets[item.first];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Draw lists
+
+void SceneRenderer::AppendToDraws(std::vector<Draw>& draws, const Item& item, CameraCache& cache) {
+  if (!draws.empty()) {
+    Draw& d = draws.back();
+    if (d.state == item.state && d.mesh == item.mesh && d.mirrored == item.mirrored) {
+      if (item.mesh && d.first == item.first && d.count == item.count) {
+        drawInstances_.push_back(instances_[item.instance]);
+        ++d.instanceCount;
+        return;
+      }
+      if (!item.mesh) {
+        passIndices_.insert(passIndices_.end(), cache.indices.begin() + item.first,
+                            cache.indices.begin() + item.first + item.count);
+        d.count += item.count;
+        return;
+      }
+    }
+  }
+  if (item.mesh) {
+    draws.push_back({item.state, item.mesh, item.first, item.count, static_cast<uint32_t>(drawInstances_.size()), 1,
+                     item.mirrored, nullptr});
+    drawInstances_.push_back(instances_[item.instance]);
+  } else {
+    draws.push_back({item.state, nullptr, static_cast<uint32_t>(passIndices_.size()), item.count, 0, 0, false, nullptr});
+    passIndices_.insert(passIndices_.end(), cache.indices.begin() + item.first,
+                        cache.indices.begin() + item.first + item.count);
+  }
+}
+
+void SceneRenderer::BuildDraws(CameraCache& cache, bool transparent, std::vector<Draw>& draws) {
+  draws.clear();
+  order_.clear();
+  for (uint32_t i = 0; i < items_.size(); ++i)
+    if (states_[items_[i].state].transparent == transparent) order_.push_back(i);
+  if (transparent) {
+    // Far to near; ties keep the scene's order. Neighbours of one state and mesh share a draw.
+    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+      const Item &x = items_[a], &y = items_[b];
+      const int qx = states_[x.state].queue, qy = states_[y.state].queue;
+      if (qx != qy) return qx < qy;
+      if (x.sortingOrder != y.sortingOrder) return x.sortingOrder < y.sortingOrder;
+      if (x.distance != y.distance) return x.distance > y.distance;
+      return a < b;
+    });
+    for (uint32_t i : order_) AppendToDraws(draws, items_[i], cache);
+    return;
+  }
+  // Opaque: by queue; then states by their nearest item; within a state, one instanced draw per
+  // mesh (nearest first), its instances near to far.
+  std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+    const Item &x = items_[a], &y = items_[b];
+    if (x.state != y.state) return x.state < y.state;
+    if (x.mesh != y.mesh) return std::less<>()(x.mesh, y.mesh);
+    if (x.mesh && x.first != y.first) return x.first < y.first;
+    if (x.mirrored != y.mirrored) return x.mirrored < y.mirrored;
+    if (x.distance != y.distance) return x.distance < y.distance;
+    return a < b;
+  });
+  groups_.clear();
+  nearest_.assign(states_.size(), Mathf::Infinity);
+  for (uint32_t k = 0; k < order_.size(); ++k) {
+    const Item& item = items_[order_[k]];
+    const bool joins = !groups_.empty() && [&] {
+      const Item& head = items_[order_[groups_.back().begin]];
+      return head.state == item.state && head.mesh == item.mesh && (!item.mesh || head.first == item.first) &&
+             head.mirrored == item.mirrored;
+    }();
+    if (joins) {
+      groups_.back().end = k + 1;
+    } else {
+      groups_.push_back({k, k + 1, item.distance});
+      nearest_[item.state] = std::min(nearest_[item.state], item.distance);
+    }
+  }
+  std::sort(groups_.begin(), groups_.end(), [&](const Group& a, const Group& b) {
+    const Item &x = items_[order_[a.begin]], &y = items_[order_[b.begin]];
+    const int qx = states_[x.state].queue, qy = states_[y.state].queue;
+    if (qx != qy) return qx < qy;
+    if (x.state != y.state)
+      return nearest_[x.state] != nearest_[y.state] ? nearest_[x.state] < nearest_[y.state] : x.state < y.state;
+    if (a.nearest != b.nearest) return a.nearest < b.nearest;
+    return a.begin < b.begin;
+  });
+  // Meshes drawn once in a state (each room's own floor, say) merge into a batch at the end of the
+  // state's draws.
+  batchCursor_ = 0;
+  for (size_t gi = 0; gi < groups_.size(); ++gi) {
+    const Group& g = groups_[gi];
+    const Item& head = items_[order_[g.begin]];
+    if (g.end - g.begin == 1 && head.mesh) batchMembers_[head.mirrored ? 1 : 0].push_back(order_[g.begin]);
+    else
+      for (uint32_t k = g.begin; k < g.end; ++k) AppendToDraws(draws, items_[order_[k]], cache);
+    const bool stateEnds = gi + 1 == groups_.size() || items_[order_[groups_[gi + 1].begin]].state != head.state;
+    if (!stateEnds) continue;
+    for (auto& members : batchMembers_) {
+      if (members.size() == 1) AppendToDraws(draws, items_[members[0]], cache);
+      else if (members.size() > 1) AppendBatch(draws, cache.batches, batchCursor_, members);
+      members.clear();
+    }
+  }
+}
+
+void SceneRenderer::AppendBatch(std::vector<Draw>& draws, std::vector<std::unique_ptr<Batch>>& pool, size_t& cursor,
+                                std::vector<uint32_t>& members) {
+  // The scene's order keeps the members (and so the buffer) steady while the camera moves.
+  std::sort(members.begin(), members.end());
+  for (size_t from = 0; from < members.size(); from += kMaxBatchMembers) {
+    const size_t to = std::min(members.size(), from + kMaxBatchMembers);
+    if (pool.size() <= cursor) pool.push_back(std::make_unique<Batch>());
+    Batch& b = *pool[cursor++];
+    batchKey_.clear();
+    for (size_t k = from; k < to; ++k) {
+      const Item& item = items_[members[k]];
+      batchKey_.emplace_back(item.mesh, item.version, item.first);
+    }
+    if (!b.vao) {
+      glGenVertexArrays(1, &b.vao);
+      glGenBuffers(1, &b.vbo);
+      glGenBuffers(1, &b.ebo);
+      glGenTextures(1, &b.texture);
+      glBindVertexArray(b.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+      VertexLayout(sizeof(BatchVertex));
+      glEnableVertexAttribArray(11);
+      glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                            reinterpret_cast<void*>(offsetof(BatchVertex, slot)));
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    if (batchKey_ != b.members) {
+      b.members = batchKey_;
+      batchVertices_.clear();
+      scratchIndices_.clear();
+      for (size_t k = from; k < to; ++k) {
+        const Item& item = items_[members[k]];
+        const std::shared_ptr<Mesh> mesh = item.mesh->owner.lock();
+        if (!mesh) continue;
+        int submesh = 0;
+        while (static_cast<size_t>(submesh) < item.mesh->submeshes.size() &&
+               item.mesh->submeshes[static_cast<size_t>(submesh)].first != item.first)
+          ++submesh;
+        const auto base = static_cast<uint32_t>(batchVertices_.size());
+        const auto& verts = mesh->vertices();
+        const bool hasNormals = mesh->normals.size() == verts.size();
+        const bool hasUv = mesh->uv.size() == verts.size();
+        const bool hasColors = mesh->colors.size() == verts.size();
+        const auto slot = static_cast<float>(k - from);
+        for (size_t i = 0; i < verts.size(); ++i)
+          batchVertices_.push_back({{verts[i], hasNormals ? mesh->normals[i] : Vector3::up, hasUv ? mesh->uv[i] : Vector2{},
+                                     hasColors ? Color32::FromColor(mesh->colors[i]) : Color32{255, 255, 255, 255}},
+                                    slot});
+        const auto& tris = mesh->GetTriangles(submesh);
+        for (size_t t = 0; t < item.count && t < tris.size(); ++t) scratchIndices_.push_back(base + tris[t]);
+      }
+      b.indexCount = static_cast<uint32_t>(scratchIndices_.size());
+      glBindVertexArray(b.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
+                   batchVertices_.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratchIndices_.size() * sizeof(uint32_t)),
+                   scratchIndices_.data(), GL_STATIC_DRAW);
+      ++stats_.meshUploads;
+    }
+    batchPlacements_.clear();
+    for (size_t k = from; k < to; ++k) {
+      const Instance& in = instances_[items_[members[k]].instance];
+      batchPlacements_.insert(batchPlacements_.end(), in.model, in.model + 12);
+      for (int r = 0; r < 3; ++r) {
+        batchPlacements_.insert(batchPlacements_.end(), in.normal + r * 3, in.normal + r * 3 + 3);
+        batchPlacements_.push_back(0);
+      }
+      const Color tint = in.tint.ToColor();
+      batchPlacements_.insert(batchPlacements_.end(), {tint.r, tint.g, tint.b, tint.a});
+    }
+    if (batchPlacements_ != b.uploaded) {
+      const int rows = static_cast<int>(to - from);
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      if (rows != b.rows)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPlacementTexels, rows, 0, GL_RGBA, GL_FLOAT, batchPlacements_.data());
+      else
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPlacementTexels, rows, GL_RGBA, GL_FLOAT, batchPlacements_.data());
+      b.rows = rows;
+      b.uploaded = batchPlacements_;
+    }
+    const Item& head = items_[members[from]];
+    draws.push_back({head.state, nullptr, 0, b.indexCount, 0, 0, head.mirrored, &b});
+  }
+}
+
+void SceneRenderer::BindInstances(CameraCache& cache, const GpuMesh& mesh, uint32_t instanceFirst) {
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, cache.instanceVbo);
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  const uintptr_t base = static_cast<uintptr_t>(instanceFirst) * sizeof(Instance);
+  auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model)));
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + 16));
+  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + 32));
+  glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal)));
+  glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + 12));
+  glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, normal) + 24));
+  glVertexAttribPointer(10, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Instance, tint)));
+}
+
 // ---------------------------------------------------------------------------------------------
 // GL state
-
-void SceneRenderer::UploadGeometry() {
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry_.vertices.size() * sizeof(Vertex)),
-               geometry_.vertices.data(), GL_STREAM_DRAW);
-}
 
 unsigned SceneRenderer::TextureId(const Texture* texture) {
   if (!texture || !texture->valid()) return whiteTexture_;
@@ -443,6 +1031,7 @@ unsigned SceneRenderer::LitProgram(LitVariant variant) {
     glUseProgram(id);
     glUniform1i(Uniform(id, "u_mainTex"), 0);
     glUniform1i(Uniform(id, "u_shadowMap"), 1);
+    glUniform1i(Uniform(id, "u_placements"), 2);
     glUseProgram(currentProgram_);
   }
   litPrograms_.emplace(variant.key(), id);
@@ -464,23 +1053,19 @@ void SceneRenderer::ApplyState(const MaterialState& state) {
 // ---------------------------------------------------------------------------------------------
 // Passes
 
-void SceneRenderer::DrawRanges(const std::vector<Range>& ranges, const std::vector<uint32_t>& indices,
-                               const Matrix4x4& viewProj, const Vector3& eye, const Lights& lights,
-                               const Shadow& shadow) {
-  if (ranges.empty()) return;
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-               GL_STREAM_DRAW);
-  std::vector<unsigned> prepared;  // programs whose per-pass uniforms are set
-  for (const Range& r : ranges) {
-    const MaterialState& state = states_[r.state];
+void SceneRenderer::DrawList(const std::vector<Draw>& draws, CameraCache& cache, const Matrix4x4& viewProj,
+                             const Vector3& eye, const Lights& lights, const Shadow& shadow) {
+  if (draws.empty()) return;
+  preparedPrograms_.clear();  // programs whose per-pass uniforms are set
+  for (const Draw& d : draws) {
+    const MaterialState& state = states_[d.state];
     const ProgramKind kind = ProgramFor(state.kind);
     const unsigned p = kind == ProgramKind::Lit
                            ? LitProgram({lights.count, state.glossiness > 0, shadow.enabled, lights.vertexCount})
                            : programs_[static_cast<int>(kind)];
     UseProgramId(p);
-    if (std::find(prepared.begin(), prepared.end(), p) == prepared.end()) {
-      prepared.push_back(p);
+    if (std::find(preparedPrograms_.begin(), preparedPrograms_.end(), p) == preparedPrograms_.end()) {
+      preparedPrograms_.push_back(p);
       SetMatrix(p, "u_viewProj", viewProj);
       SetMatrix(p, "u_shadowMatrix", shadow.lookup);
       if (kind == ProgramKind::Lit) {
@@ -515,24 +1100,56 @@ void SceneRenderer::DrawRanges(const std::vector<Range>& ranges, const std::vect
       glUniform1i(Uniform(p, "u_hasTex"), state.texture ? 1 : 0);
     }
     if (kind == ProgramKind::Lit) glUniform1f(Uniform(p, "u_glossiness"), state.glossiness);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t)));
+    // A mirroring placement turns the triangles' screen winding around.
+    glFrontFace(d.mirrored ? GL_CCW : GL_CW);
+    const void* offset = reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * sizeof(uint32_t));
+    if (d.batch) {
+      glBindVertexArray(d.batch->vao);
+      glActiveTexture(GL_TEXTURE2);
+      glBindTexture(GL_TEXTURE_2D, d.batch->texture);
+      glActiveTexture(GL_TEXTURE0);
+      glUniform1i(Uniform(p, "u_batched"), 1);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT, offset);
+      glUniform1i(Uniform(p, "u_batched"), 0);
+      stats_.triangles += d.count / 3;
+    } else if (d.mesh) {
+      BindInstances(cache, *d.mesh, d.instanceFirst);
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT, offset,
+                              static_cast<GLsizei>(d.instanceCount));
+      stats_.triangles += static_cast<size_t>(d.count / 3) * d.instanceCount;
+    } else {
+      glBindVertexArray(cache.vao);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT, offset);
+      stats_.triangles += d.count / 3;
+    }
     ++stats_.drawCalls;
-    stats_.triangles += r.count / 3;
   }
+  glFrontFace(GL_CW);
 }
 
-void SceneRenderer::BuildShadow(Scene& scene, const Lights& lights, Shadow& shadow) {
+// Works out the shadow projection from the casters and whether the map must be drawn again: only
+// when a caster (its mesh, version or placement), the light or the projection changed. Builds the
+// shadow pass's draws when it must.
+bool SceneRenderer::PlanShadow(Scene& scene, const Lights& lights, Shadow& shadow, CameraCache& cache) {
   shadow = {};
-  if (!shadowFbo_ || !lights.sun || lights.sun->shadows == LightShadows::None) return;
-  if (!ShadowsAllowed(scene.quality.level)) return;
+  if (!shadowFbo_ || !lights.sun || lights.sun->shadows == LightShadows::None) return false;
+  if (!ShadowsAllowed(scene.quality.level)) return false;
   const Matrix4x4 lightView =
       Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS({}, lights.sun->transform().rotation(), Vector3::one).inverse();
   Vector3 lo{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity}, hi = -lo;
+  Hasher casters;
+  // Placements only change with the scene's change count: hash them only then.
+  const bool placementsMayDiffer = scene.changeCount() != shadowChanges_;
+  Hasher placements;
   bool any = false;
   for (const Item& item : items_) {
     if (!item.castsShadow) continue;
     any = true;
+    casters.Value(reinterpret_cast<uintptr_t>(item.mesh));
+    casters.Value(item.version);
+    casters.Word(item.first);
+    casters.Word(item.count);
+    if (placementsMayDiffer && item.mesh) placements.Floats(instances_[item.instance].model, 12);
     for (int c = 0; c < 8; ++c) {
       const Vector3 corner{c & 1 ? item.boundsMax.x : item.boundsMin.x, c & 2 ? item.boundsMax.y : item.boundsMin.y,
                            c & 4 ? item.boundsMax.z : item.boundsMin.z};
@@ -541,7 +1158,7 @@ void SceneRenderer::BuildShadow(Scene& scene, const Lights& lights, Shadow& shad
       hi = Vector3::Max(hi, p);
     }
   }
-  if (!any) return;
+  if (!any) return false;
   // Receivers that cast nothing (floors) lie inside this box too when casters stand on them; a
   // margin keeps the box's edges off the casters.
   const float margin = 0.05f * std::max({hi.x - lo.x, hi.y - lo.y, 1.0f});
@@ -553,25 +1170,83 @@ void SceneRenderer::BuildShadow(Scene& scene, const Lights& lights, Shadow& shad
   bias(0, 3) = bias(1, 3) = bias(2, 3) = 0.5f;
   shadow.lookup = bias * shadow.viewProj;
   shadow.strength = Mathf::Clamp01(lights.sun->shadowStrength);
-
-  passIndices_.clear();
-  for (const Item& item : items_)
-    if (item.castsShadow)
-      passIndices_.insert(passIndices_.end(), geometry_.indices.begin() + item.firstIndex,
-                          geometry_.indices.begin() + item.firstIndex + item.indexCount);
+  shadow.enabled = true;
   // Hard shadows at 1024 texels are crisp enough on a phone screen; the top levels get 2048 and,
   // for soft shadows, filtered lookups (2 x 2 texels blended).
   int level = scene.quality.level;
   if (level == 6) level = 4;
-  const int size = level >= 4 ? 2048 : 1024;
-  const bool soft = level >= 4 && lights.sun->shadows == LightShadows::Soft;
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  if (size != shadowSize_) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    shadowSize_ = size;
+  shadow.size = level >= 4 ? 2048 : 1024;
+  shadow.soft = level >= 4 && lights.sun->shadows == LightShadows::Soft;
+
+  ShadowKey key{casters.h, placementsMayDiffer ? placements.h : shadowKey_.placements, shadow.viewProj, shadow.size,
+                shadow.soft, true};
+  shadowChanges_ = scene.changeCount();
+  if (key == shadowKey_) return false;
+  shadowKey_ = key;
+
+  // One instanced draw per caster mesh and submesh (no states: depth only, both sides).
+  shadowDraws_.clear();
+  order_.clear();
+  for (uint32_t i = 0; i < items_.size(); ++i)
+    if (items_[i].castsShadow) order_.push_back(i);
+  std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+    const Item &x = items_[a], &y = items_[b];
+    if (x.mesh != y.mesh) return std::less<>()(x.mesh, y.mesh);
+    if (x.first != y.first && x.mesh) return x.first < y.first;
+    return a < b;
+  });
+  // Meshes that cast once merge into batches, as in the opaque pass.
+  auto& singles = batchMembers_[0];
+  singles.clear();
+  for (size_t k = 0; k < order_.size(); ++k) {
+    const Item& item = items_[order_[k]];
+    if (!item.mesh) continue;
+    const auto same = [&](size_t j) {
+      const Item& other = items_[order_[j]];
+      return other.mesh == item.mesh && other.first == item.first;
+    };
+    const bool alone = (k == 0 || !same(k - 1)) && (k + 1 == order_.size() || !same(k + 1));
+    if (alone) singles.push_back(order_[k]);
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, soft ? GL_LINEAR : GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, soft ? GL_LINEAR : GL_NEAREST);
+  if (singles.size() < 2) singles.clear();
+  std::sort(singles.begin(), singles.end());
+  for (uint32_t i : order_) {
+    const Item& item = items_[i];
+    Draw* last = shadowDraws_.empty() ? nullptr : &shadowDraws_.back();
+    if (item.mesh) {
+      if (std::binary_search(singles.begin(), singles.end(), i)) continue;
+      if (last && last->mesh == item.mesh && last->first == item.first && last->count == item.count) {
+        ++last->instanceCount;
+      } else {
+        shadowDraws_.push_back({0, item.mesh, item.first, item.count, static_cast<uint32_t>(drawInstances_.size()), 1,
+                                false, nullptr});
+      }
+      drawInstances_.push_back(instances_[item.instance]);
+    } else {
+      if (!last || last->mesh)
+        shadowDraws_.push_back({0, nullptr, static_cast<uint32_t>(passIndices_.size()), 0, 0, 0, false, nullptr});
+      passIndices_.insert(passIndices_.end(), cache.indices.begin() + item.first,
+                          cache.indices.begin() + item.first + item.count);
+      shadowDraws_.back().count += item.count;
+    }
+  }
+  if (!singles.empty()) {
+    size_t cursor = 0;
+    AppendBatch(shadowDraws_, cache.shadowBatches, cursor, singles);
+    singles.clear();
+  }
+  return true;
+}
+
+void SceneRenderer::DrawShadow(CameraCache& cache, const Shadow& shadow) {
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  if (shadow.size != shadowSize_) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow.size, shadow.size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    shadowSize_ = shadow.size;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, shadow.soft ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, shadow.soft ? GL_LINEAR : GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, shadowSize_, shadowSize_);
   glDisable(GL_SCISSOR_TEST);
@@ -584,43 +1259,37 @@ void SceneRenderer::BuildShadow(Scene& scene, const Lights& lights, Shadow& shad
   glPolygonOffset(2.0f, 4.0f);
   UseProgram(ProgramKind::Depth);
   SetMatrix(programs_[static_cast<int>(ProgramKind::Depth)], "u_viewProj", shadow.viewProj);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(passIndices_.size() * sizeof(uint32_t)),
-               passIndices_.data(), GL_STREAM_DRAW);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(passIndices_.size()), GL_UNSIGNED_INT, nullptr);
-  ++stats_.drawCalls;
+  const unsigned depth = programs_[static_cast<int>(ProgramKind::Depth)];
+  for (const Draw& d : shadowDraws_) {
+    const void* offset = reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * sizeof(uint32_t));
+    if (d.batch) {
+      glBindVertexArray(d.batch->vao);
+      glActiveTexture(GL_TEXTURE2);
+      glBindTexture(GL_TEXTURE_2D, d.batch->texture);
+      glActiveTexture(GL_TEXTURE0);
+      glUniform1i(Uniform(depth, "u_batched"), 1);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT, offset);
+      glUniform1i(Uniform(depth, "u_batched"), 0);
+    } else if (d.mesh) {
+      BindInstances(cache, *d.mesh, d.instanceFirst);
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT, offset,
+                              static_cast<GLsizei>(d.instanceCount));
+    } else {
+      glBindVertexArray(cache.vao);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT, offset);
+    }
+    ++stats_.drawCalls;
+  }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, context_->framebuffer());
-  shadow.enabled = true;
+  stats_.shadowMapDrawn = true;
 }
 
-RenderStats SceneRenderer::Render(Scene& scene) {
-  const auto started = std::chrono::steady_clock::now();
-  stats_ = {};
-  ++frame_;
-  currentProgram_ = 0;
-  const int fbW = context_->width(), fbH = context_->height();
-  const float screenW = static_cast<float>(std::max(1, scene.screen.width));
-  const float screenH = static_cast<float>(std::max(1, scene.screen.height));
-  const float toFbX = static_cast<float>(fbW) / screenW, toFbY = static_cast<float>(fbH) / screenH;
-
-  glBindFramebuffer(GL_FRAMEBUFFER, context_->framebuffer());
-  glBindVertexArray(vao_);
-  glFrontFace(GL_CW);  // the scene's front faces run clockwise
-  glCullFace(GL_BACK);
-  glDepthFunc(GL_LEQUAL);
-
-  canvases_.clear();
-  if (uiSource_) uiSource_(scene, canvases_);
-  std::stable_sort(canvases_.begin(), canvases_.end(),
-                   [](const UiCanvasDraw& a, const UiCanvasDraw& b) { return a.sortOrder < b.sortOrder; });
-
-  // Lights.
-  Lights lights;
+void SceneRenderer::CollectLights(Scene& scene, Lights& lights) {
   const RenderSettings& rs = scene.renderSettings;
   lights.ambient = rs.ambientLight * rs.ambientIntensity;
-  std::vector<const Light*> local;
-  for (Light* light : scene.FindComponents<Light>()) {
+  localLights_.clear();
+  for (const Light* light : scene.lights()) {
     if (!light->isActiveAndEnabled()) continue;
     const Vector3 rgb = Vector3{light->color.r, light->color.g, light->color.b} * light->intensity;
     if (light->type == LightType::Directional) {
@@ -632,18 +1301,18 @@ RenderStats SceneRenderer::Render(Scene& scene) {
       }
       continue;
     }
-    local.push_back(light);
+    localLights_.push_back(light);
   }
   // The brightest lamps (nearest the main camera among equals) are shaded per pixel, as many as
   // the quality level allows; the next ones per vertex; beyond that they are left out.
   const Camera* main = scene.mainCamera();
   const Vector3 eyeAt = main ? main->transform().position() : Vector3{};
-  std::stable_sort(local.begin(), local.end(), [&](const Light* a, const Light* b) {
+  InsertionSort(localLights_, [&](const Light* a, const Light* b) {
     if (a->intensity != b->intensity) return a->intensity > b->intensity;
     return (a->transform().position() - eyeAt).sqrMagnitude() < (b->transform().position() - eyeAt).sqrMagnitude();
   });
   const int pixelLights = std::min(PixelLightCount(scene.quality.level), kMaxLights);
-  for (const Light* light : local) {
+  for (const Light* light : localLights_) {
     if (lights.count + lights.vertexCount >= kMaxLights + kMaxLights) break;
     if (lights.count >= pixelLights && lights.vertexCount >= kMaxLights) break;
     const bool perPixel = lights.count < pixelLights && lights.vertexCount == 0;
@@ -658,12 +1327,46 @@ RenderStats SceneRenderer::Render(Scene& scene) {
     lights.dir[i + 3] = std::cos(light->spotAngle * 0.5f * Mathf::Deg2Rad);
   }
   lights.vertexOffset = pixelLights;
+}
 
-  std::vector<Camera*> cameras;
+RenderStats SceneRenderer::Render(Scene& scene) {
+  const auto started = std::chrono::steady_clock::now();
+  stats_ = {};
+  ++frame_;
+  // At most two frames queued ahead of the GPU: nothing else waits for it when rendering headless,
+  // and the driver would otherwise keep every frame's commands.
+  void*& inFlight = frameFences_[frame_ % 2];
+  if (inFlight) {
+    glClientWaitSync(static_cast<GLsync>(inFlight), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+    glDeleteSync(static_cast<GLsync>(inFlight));
+    inFlight = nullptr;
+  }
+  currentProgram_ = 0;
+  const int fbW = context_->width(), fbH = context_->height();
+  const float screenW = static_cast<float>(std::max(1, scene.screen.width));
+  const float screenH = static_cast<float>(std::max(1, scene.screen.height));
+  const float toFbX = static_cast<float>(fbW) / screenW, toFbY = static_cast<float>(fbH) / screenH;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, context_->framebuffer());
+  glFrontFace(GL_CW);  // the scene's front faces run clockwise
+  glCullFace(GL_BACK);
+  glDepthFunc(GL_LEQUAL);
+  ConstantInstance();
+
+  canvases_.clear();
+  if (uiSource_) uiSource_(scene, canvases_);
+  if (canvases_.size() > 1)
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const UiCanvasDraw& a, const UiCanvasDraw& b) { return a.sortOrder < b.sortOrder; });
+
+  Lights lights;
+  CollectLights(scene, lights);
+
+  frameCameras_.clear();
   for (Camera* c : scene.cameras())
-    if (c && c->isActiveAndEnabled()) cameras.push_back(c);
-  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  if (cameras.empty()) {
+    if (c && c->isActiveAndEnabled()) frameCameras_.push_back(c);
+  InsertionSort(frameCameras_, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  if (frameCameras_.empty()) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, fbW, fbH);
     glClearColor(0.12f, 0.12f, 0.12f, 1);
@@ -671,26 +1374,48 @@ RenderStats SceneRenderer::Render(Scene& scene) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
 
-  for (Camera* camera : cameras) {
+  for (size_t ci = 0; ci < frameCameras_.size(); ++ci) {
+    Camera& camera = *frameCameras_[ci];
     ++stats_.cameras;
+    if (cameraCaches_.size() <= ci) cameraCaches_.push_back(std::make_unique<CameraCache>());
+    CameraCache& cache = *cameraCaches_[ci];
     const bool shadows = shadowFbo_ && lights.sun && lights.sun->shadows != LightShadows::None &&
                          ShadowsAllowed(scene.quality.level);
     sunDir_ = lights.sunDir;
-    Gather(scene, *camera, shadows);
+    Gather(scene, camera, cache, shadows);
     stats_.drawItems += static_cast<int>(items_.size());
-    UploadGeometry();
-    Shadow shadow;
-    BuildShadow(scene, lights, shadow);
+    AssembleShared(cache);
 
-    const Rect pr = camera->pixelRect();
+    drawInstances_.clear();
+    passIndices_.clear();
+    Shadow shadow;
+    const bool redrawShadow = PlanShadow(scene, lights, shadow, cache);
+    BuildDraws(cache, false, opaqueDraws_);
+    BuildDraws(cache, true, transparentDraws_);
+    // Both lists go up only when they differ from what the buffers hold.
+    if (drawInstances_ != cache.uploadedInstances) {
+      glBindBuffer(GL_ARRAY_BUFFER, cache.instanceVbo);
+      WriteBuffer(GL_ARRAY_BUFFER, drawInstances_.data(), drawInstances_.size() * sizeof(Instance),
+                  cache.instanceBytes);
+      cache.uploadedInstances = drawInstances_;
+    }
+    if (passIndices_ != cache.uploadedPass) {
+      glBindVertexArray(cache.vao);
+      WriteBuffer(GL_ELEMENT_ARRAY_BUFFER, passIndices_.data(), passIndices_.size() * sizeof(uint32_t),
+                  cache.passBytes);
+      cache.uploadedPass = passIndices_;
+    }
+    if (redrawShadow) DrawShadow(cache, shadow);
+
+    const Rect pr = camera.pixelRect();
     const int vx = static_cast<int>(std::lround(pr.x * toFbX)), vy = static_cast<int>(std::lround(pr.y * toFbY));
     const int vw = static_cast<int>(std::lround(pr.width * toFbX)), vh = static_cast<int>(std::lround(pr.height * toFbY));
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
     glDepthMask(GL_TRUE);
-    const Color bg = camera->backgroundColor;
-    switch (camera->clearFlags) {
+    const Color bg = camera.backgroundColor;
+    switch (camera.clearFlags) {
       case CameraClearFlags::Skybox:
       case CameraClearFlags::SolidColor:
         glClearColor(bg.r, bg.g, bg.b, bg.a);
@@ -700,43 +1425,11 @@ RenderStats SceneRenderer::Render(Scene& scene) {
       case CameraClearFlags::Nothing: break;
     }
     glEnable(GL_DEPTH_TEST);
-    const Matrix4x4 viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
-    const Vector3 eye = camera->transform().position();
-
-    // Opaque: one batch per material state, batches by queue then nearest first.
-    {
-      std::vector<uint32_t> order;
-      for (uint32_t i = 0; i < items_.size(); ++i)
-        if (!states_[items_[i].state].transparent) order.push_back(i);
-      std::vector<float> nearest(states_.size(), Mathf::Infinity);
-      for (uint32_t i : order) nearest[items_[i].state] = std::min(nearest[items_[i].state], items_[i].distance);
-      std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const Item &x = items_[a], &y = items_[b];
-        const int qx = states_[x.state].queue, qy = states_[y.state].queue;
-        if (qx != qy) return qx < qy;
-        if (x.state != y.state)
-          return nearest[x.state] != nearest[y.state] ? nearest[x.state] < nearest[y.state] : x.state < y.state;
-        return x.distance < y.distance;
-      });
-      GatherPass(order);
-      DrawRanges(ranges_, passIndices_, viewProj, eye, lights, shadow);
-    }
-    // Transparent: far to near; neighbours with one state share a draw.
-    {
-      std::vector<uint32_t> order;
-      for (uint32_t i = 0; i < items_.size(); ++i)
-        if (states_[items_[i].state].transparent) order.push_back(i);
-      std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const Item &x = items_[a], &y = items_[b];
-        const int qx = states_[x.state].queue, qy = states_[y.state].queue;
-        if (qx != qy) return qx < qy;
-        if (x.sortingOrder != y.sortingOrder) return x.sortingOrder < y.sortingOrder;
-        return x.distance > y.distance;
-      });
-      GatherPass(order);
-      DrawRanges(ranges_, passIndices_, viewProj, eye, lights, shadow);
-    }
-    DrawUi(canvases_, true, camera, viewProj, fbW, fbH, toFbX, toFbY);
+    const Matrix4x4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    const Vector3 eye = camera.transform().position();
+    DrawList(opaqueDraws_, cache, viewProj, eye, lights, shadow);
+    DrawList(transparentDraws_, cache, viewProj, eye, lights, shadow);
+    DrawUi(canvases_, true, &camera, viewProj, fbW, fbH, toFbX, toFbY);
   }
 
   // Screen-space UI in screen pixels over the whole framebuffer.
@@ -745,18 +1438,37 @@ RenderStats SceneRenderer::Render(Scene& scene) {
 
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  // Textures no renderer has used for a while go.
+  glBindVertexArray(0);
+  if (frame_ % 30 == 0) EvictUnused();
+  if (finish) glFinish();
+  else inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  stats_.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  return stats_;
+}
+
+// Textures, meshes, world-space geometry and material reads no renderer has used for a while go.
+void SceneRenderer::EvictUnused() {
+  constexpr int64_t kKeepFrames = 120;
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastUsedFrame > 120) {
+    if (frame_ - it->second.lastUsedFrame > kKeepFrames) {
       glDeleteTextures(1, &it->second.id);
       it = textures_.erase(it);
     } else {
       ++it;
     }
   }
-  if (finish) glFinish();
-  stats_.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  return stats_;
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (frame_ - it->second->lastUsedFrame > kKeepFrames) {
+      glDeleteBuffers(1, &it->second->vbo);
+      glDeleteBuffers(1, &it->second->ebo);
+      glDeleteVertexArrays(1, &it->second->vao);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::erase_if(dynamic_, [&](const auto& e) { return frame_ - e.second->lastUsedFrame > kKeepFrames; });
+  std::erase_if(stateCache_, [&](const auto& e) { return frame_ - e.second.lastUsedFrame > kKeepFrames; });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -764,25 +1476,20 @@ RenderStats SceneRenderer::Render(Scene& scene) {
 
 void SceneRenderer::DrawUi(std::vector<UiCanvasDraw>& canvases, bool worldSpace, const Camera* camera,
                            const Matrix4x4& viewProj, int fbWidth, int fbHeight, float toFbX, float toFbY) {
-  struct UiRange {
-    bool text;
-    const Texture* texture;
-    std::optional<Rect> clip;
-    uint32_t first, count;
-  };
-  geometry_.Clear();
-  std::vector<UiRange> ranges;
+  uiGeometry_.Clear();
+  std::vector<UiRange>& ranges = uiRanges_;
+  ranges.clear();
   for (const UiCanvasDraw& canvas : canvases) {
     if (canvas.worldSpace != worldSpace) continue;
     if (worldSpace && canvas.camera && canvas.camera.get() != camera) continue;
     for (const UiDrawItem& item : canvas.items) {
-      const size_t first = geometry_.indices.size();
+      const size_t first = uiGeometry_.indices.size();
       const Color alpha{1, 1, 1, Mathf::Clamp01(item.alpha)};
       bool text = false;
       const Texture* texture = nullptr;
       if (const auto* quad = std::get_if<UiQuad>(&item.shape)) {
         texture = quad->texture && quad->texture->valid() ? quad->texture.get() : nullptr;
-        AppendQuad(geometry_, item.localToCanvas, quad->min, quad->max, quad->uvMin, quad->uvMax, quad->color * alpha);
+        AppendQuad(uiGeometry_, item.localToCanvas, quad->min, quad->max, quad->uvMin, quad->uvMax, quad->color * alpha);
       } else if (const auto* t = std::get_if<UiText>(&item.shape)) {
         if (!atlas_) continue;
         text = true;
@@ -798,9 +1505,9 @@ void SceneRenderer::DrawUi(std::vector<UiCanvasDraw>& canvases, bool worldSpace,
         const int row = static_cast<int>(t->anchor) / 3;
         const float ax = t->box.xMin() + t->box.width * 0.5f * static_cast<float>(column);
         const float ay = t->box.yMax() - t->box.height * 0.5f * static_cast<float>(row);
-        AppendGlyphs(geometry_, quads, item.localToCanvas * Matrix4x4::Translate({ax, ay, 0}), alpha);
+        AppendGlyphs(uiGeometry_, quads, item.localToCanvas * Matrix4x4::Translate({ax, ay, 0}), alpha);
       }
-      const uint32_t count = static_cast<uint32_t>(geometry_.indices.size() - first);
+      const uint32_t count = static_cast<uint32_t>(uiGeometry_.indices.size() - first);
       if (count == 0) continue;
       if (!ranges.empty() && ranges.back().text == text && ranges.back().texture == texture &&
           ranges.back().clip == item.clip) {
@@ -811,10 +1518,12 @@ void SceneRenderer::DrawUi(std::vector<UiCanvasDraw>& canvases, bool worldSpace,
     }
   }
   if (ranges.empty()) return;
-  UploadGeometry();
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry_.indices.size() * sizeof(uint32_t)),
-               geometry_.indices.data(), GL_STREAM_DRAW);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiGeometry_.vertices.size() * sizeof(Vertex)),
+               uiGeometry_.vertices.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiGeometry_.indices.size() * sizeof(uint32_t)),
+               uiGeometry_.indices.data(), GL_STREAM_DRAW);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -853,21 +1562,6 @@ void SceneRenderer::DrawUi(std::vector<UiCanvasDraw>& canvases, bool worldSpace,
   }
   glScissor(baseScissor[0], baseScissor[1], baseScissor[2], baseScissor[3]);
   glDepthMask(GL_TRUE);
-}
-
-// Copies the items' indices in `order` into one index list; neighbours that share a material
-// state become one range, so they draw together.
-void SceneRenderer::GatherPass(const std::vector<uint32_t>& order) {
-  passIndices_.clear();
-  ranges_.clear();
-  for (uint32_t i : order) {
-    const Item& item = items_[i];
-    if (ranges_.empty() || ranges_.back().state != item.state)
-      ranges_.push_back({item.state, static_cast<uint32_t>(passIndices_.size()), 0});
-    passIndices_.insert(passIndices_.end(), geometry_.indices.begin() + item.firstIndex,
-                        geometry_.indices.begin() + item.firstIndex + item.indexCount);
-    ranges_.back().count += item.indexCount;
-  }
 }
 
 }  // namespace engine

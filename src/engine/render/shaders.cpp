@@ -14,12 +14,26 @@ constexpr const char* kDesktopHeader = "#version 330 core\n";
 constexpr const char* kEsHeader =
     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
 
-// World-space vertices: the CPU has already applied every object's transform.
+// Vertices in the mesh's own space; each instance brings its object's placement: the rows of
+// its local-to-world matrix (affine), the rows of its normal matrix and a tint. Geometry built in
+// world space (lines, sprites, text, UI) draws with the identity and white as constant values.
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 a_model0;
+layout(location = 5) in vec4 a_model1;
+layout(location = 6) in vec4 a_model2;
+layout(location = 7) in vec3 a_normal0;
+layout(location = 8) in vec3 a_normal1;
+layout(location = 9) in vec3 a_normal2;
+layout(location = 10) in vec4 a_tint;
+// Batched meshes (several meshes of one material in one buffer) read their placement by slot from
+// a float texture: texels 0-2 the model rows, 3-5 the normal rows, 6 the tint.
+layout(location = 11) in float a_slot;
+uniform int u_batched;
+uniform highp sampler2D u_placements;
 uniform mat4 u_viewProj;
 uniform mat4 u_shadowMatrix;
 out vec3 v_world;
@@ -34,10 +48,26 @@ uniform vec4 u_vlightColor[VERTEX_LIGHTS];
 uniform vec4 u_vlightDir[VERTEX_LIGHTS];
 #endif
 void main() {
+  vec4 m0 = a_model0, m1 = a_model1, m2 = a_model2;
+  vec3 n0 = a_normal0, n1 = a_normal1, n2 = a_normal2;
+  vec4 tint = a_tint;
+  if (u_batched != 0) {
+    int slot = int(a_slot + 0.5);
+    m0 = texelFetch(u_placements, ivec2(0, slot), 0);
+    m1 = texelFetch(u_placements, ivec2(1, slot), 0);
+    m2 = texelFetch(u_placements, ivec2(2, slot), 0);
+    n0 = texelFetch(u_placements, ivec2(3, slot), 0).xyz;
+    n1 = texelFetch(u_placements, ivec2(4, slot), 0).xyz;
+    n2 = texelFetch(u_placements, ivec2(5, slot), 0).xyz;
+    tint = texelFetch(u_placements, ivec2(6, slot), 0);
+  }
+  vec4 local = vec4(a_position, 1.0);
+  vec3 world = vec3(dot(m0, local), dot(m1, local), dot(m2, local));
+  vec3 normal = vec3(dot(n0, a_normal), dot(n1, a_normal), dot(n2, a_normal));
   v_vertexLight = vec3(0.0);
 #if VERTEX_LIGHTS > 0
   for (int i = 0; i < VERTEX_LIGHTS; ++i) {
-    vec3 d = u_vlightPos[i].xyz - a_position;
+    vec3 d = u_vlightPos[i].xyz - world;
     float dist = max(length(d), 1e-4);
     vec3 l = d / dist;
     float r = min(dist / u_vlightPos[i].w, 1.0);
@@ -47,15 +77,15 @@ void main() {
       float outer = u_vlightDir[i].w;
       atten *= smoothstep(outer, mix(outer, 1.0, 0.2), dot(-l, u_vlightDir[i].xyz));
     }
-    v_vertexLight += u_vlightColor[i].rgb * (max(dot(normalize(a_normal), l), 0.0) * atten);
+    v_vertexLight += u_vlightColor[i].rgb * (max(dot(normalize(normal), l), 0.0) * atten);
   }
 #endif
-  v_world = a_position;
-  v_normal = a_normal;
+  v_world = world;
+  v_normal = normal;
   v_uv = a_uv;
-  v_color = a_color;
-  v_shadow = u_shadowMatrix * vec4(a_position, 1.0);
-  gl_Position = u_viewProj * vec4(a_position, 1.0);
+  v_color = a_color * tint;
+  v_shadow = u_shadowMatrix * vec4(world, 1.0);
+  gl_Position = u_viewProj * vec4(world, 1.0);
 }
 )";
 
@@ -183,8 +213,24 @@ void main() {
 
 constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 a_position;
+layout(location = 4) in vec4 a_model0;
+layout(location = 5) in vec4 a_model1;
+layout(location = 6) in vec4 a_model2;
+layout(location = 11) in float a_slot;
+uniform int u_batched;
+uniform highp sampler2D u_placements;
 uniform mat4 u_viewProj;
-void main() { gl_Position = u_viewProj * vec4(a_position, 1.0); }
+void main() {
+  vec4 m0 = a_model0, m1 = a_model1, m2 = a_model2;
+  if (u_batched != 0) {
+    int slot = int(a_slot + 0.5);
+    m0 = texelFetch(u_placements, ivec2(0, slot), 0);
+    m1 = texelFetch(u_placements, ivec2(1, slot), 0);
+    m2 = texelFetch(u_placements, ivec2(2, slot), 0);
+  }
+  vec4 local = vec4(a_position, 1.0);
+  gl_Position = u_viewProj * vec4(dot(m0, local), dot(m1, local), dot(m2, local), 1.0);
+}
 )";
 
 constexpr const char* kDepthFragment = R"(

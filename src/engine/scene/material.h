@@ -4,6 +4,7 @@
 // is a copy made on first use, so edits to it leave the shared one alone.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,13 +37,25 @@ class Material {
   int renderQueue = render_queue::kGeometry;
 
   // Getters return the fallback when the property was never set.
-  void SetFloat(std::string_view property, float value) { floats_[std::string(property)] = value; }
+  void SetFloat(std::string_view property, float value) {
+    floats_[std::string(property)] = value;
+    Touch();
+  }
   float GetFloat(std::string_view property, float fallback = 0) const { return Lookup(floats_, property, fallback); }
-  void SetInt(std::string_view property, int value) { ints_[std::string(property)] = value; }
+  void SetInt(std::string_view property, int value) {
+    ints_[std::string(property)] = value;
+    Touch();
+  }
   int GetInt(std::string_view property, int fallback = 0) const { return Lookup(ints_, property, fallback); }
-  void SetVector(std::string_view property, Vector4 value) { vectors_[std::string(property)] = value; }
+  void SetVector(std::string_view property, Vector4 value) {
+    vectors_[std::string(property)] = value;
+    Touch();
+  }
   Vector4 GetVector(std::string_view property, Vector4 fallback = {}) const { return Lookup(vectors_, property, fallback); }
-  void SetColor(std::string_view property, Color value) { colors_[std::string(property)] = value; }
+  void SetColor(std::string_view property, Color value) {
+    colors_[std::string(property)] = value;
+    Touch();
+  }
   Color GetColor(std::string_view property, Color fallback = Color::white) const {
     return Lookup(colors_, property, fallback);
   }
@@ -58,10 +71,18 @@ class Material {
   std::shared_ptr<Texture> mainTexture() const { return GetTexture("_MainTex"); }
   void SetMainTexture(std::shared_ptr<Texture> t) { SetTexture("_MainTex", std::move(t)); }
 
-  void EnableKeyword(std::string_view keyword) { keywords_.emplace(keyword); }
+  void EnableKeyword(std::string_view keyword) {
+    keywords_.emplace(keyword);
+    Touch();
+  }
   void DisableKeyword(std::string_view keyword);
   bool IsKeywordEnabled(std::string_view keyword) const { return keywords_.count(std::string(keyword)) > 0; }
   const std::set<std::string, std::less<>>& keywords() const { return keywords_; }
+
+  // Changes with every property or keyword change (not with the public fields above), so readers
+  // can keep what they derived from the material until it changes. Unique across materials, copies
+  // included: a new material made where a freed one was never reads as the old one.
+  uint64_t version() const { return version_.value; }
 
   const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
   const std::map<std::string, int, std::less<>>& ints() const { return ints_; }
@@ -82,6 +103,18 @@ class Material {
   std::map<std::string, Color, std::less<>> colors_;
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
   std::set<std::string, std::less<>> keywords_;
+  struct Stamp {
+    uint64_t value = Next();
+    Stamp() = default;
+    Stamp(const Stamp&) : value(Next()) {}
+    Stamp& operator=(const Stamp&) {
+      value = Next();
+      return *this;
+    }
+    static uint64_t Next();
+  };
+  void Touch() { version_.value = Stamp::Next(); }
+  Stamp version_;
 };
 
 }  // namespace engine

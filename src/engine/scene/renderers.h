@@ -23,10 +23,14 @@ class MeshFilter : public Component {
 
 enum class ShadowCastingMode { Off, On };
 
+// Which drawable a Renderer is (read by the back end without a cast per object and frame).
+enum class RendererKind { Mesh, Sprite, Line, Text };
+
 // Base of the drawable components: materials, shadows and sort order.
 class Renderer : public Component {
  public:
-  Renderer() { SetTicks(false); }
+  explicit Renderer(RendererKind kind) : kind_(kind) { SetTicks(false); }
+  RendererKind kind() const { return kind_; }
 
   // The shared materials, one per submesh. Null entries are skipped by the renderer.
   const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
@@ -49,18 +53,21 @@ class Renderer : public Component {
   bool isVisible() const { return isActiveAndEnabled(); }
 
  private:
+  RendererKind kind_;
   std::vector<std::shared_ptr<Material>> materials_;
   std::vector<bool> own_;  // which entries are this renderer's copies
 };
 
 class MeshRenderer : public Renderer {
  public:
+  MeshRenderer() : Renderer(RendererKind::Mesh) {}
   // From the MeshFilter on the same object.
   Bounds bounds() const override;
 };
 
 class SpriteRenderer : public Renderer {
  public:
+  SpriteRenderer() : Renderer(RendererKind::Sprite) {}
   std::shared_ptr<Sprite> sprite;
   Color color = Color::white;
   bool flipX = false, flipY = false;
@@ -77,7 +84,7 @@ enum class LineAlignment { View, TransformZ };
 // A ribbon through points, widths in world units.
 class LineRenderer : public Renderer {
  public:
-  LineRenderer() { shadowCastingMode = ShadowCastingMode::Off; }
+  LineRenderer() : Renderer(RendererKind::Line) { shadowCastingMode = ShadowCastingMode::Off; }
 
   bool useWorldSpace = true;  // false: positions are in the object's local space
   std::vector<Vector3> positions;
@@ -120,7 +127,7 @@ enum class TextAlignment { Left, Center, Right };
 // Text drawn in the world, facing local -z like sprites.
 class TextMesh : public Renderer {
  public:
-  TextMesh() { shadowCastingMode = ShadowCastingMode::Off; }
+  TextMesh() : Renderer(RendererKind::Text) { shadowCastingMode = ShadowCastingMode::Off; }
 
   std::string text;
   std::string font;   // family name; empty = the default family

@@ -11,7 +11,9 @@
 #include "engine/base/random.h"
 #include "engine/base/main_thread_queue.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/light.h"
 #include "engine/scene/physics.h"
+#include "engine/scene/renderers.h"
 
 namespace engine {
 
@@ -82,6 +84,7 @@ void SceneObject::SetLayer(int layer) {
     LogError("Layer " + std::to_string(layer) + " is out of range 0-31 for " + name_);
     layer = std::clamp(layer, 0, 31);
   }
+  if (layer_ != layer) scene_->NoteChange();
   layer_ = layer;
 }
 
@@ -262,6 +265,9 @@ void Scene::Register(Component& c) {
   if (c.ticks_) newTickers_.push_back({c.updateOrder_, c.seq_, &c});
   if (auto* cam = dynamic_cast<Camera*>(&c)) cameras_.push_back(cam);
   if (auto* col = dynamic_cast<Collider*>(&c)) colliders_.push_back(col);
+  if (auto* light = dynamic_cast<Light*>(&c)) lights_.push_back(light);
+  if (auto* r = dynamic_cast<Renderer*>(&c)) renderers_.push_back(r);
+  ++changes_;
 }
 
 void Scene::Unregister(Component& c) {
@@ -276,6 +282,9 @@ void Scene::Unregister(Component& c) {
   if (auto* cam = dynamic_cast<Camera*>(&c)) cameras_.erase(std::find(cameras_.begin(), cameras_.end(), cam));
   if (auto* col = dynamic_cast<Collider*>(&c))
     colliders_.erase(std::find(colliders_.begin(), colliders_.end(), col));
+  if (auto* light = dynamic_cast<Light*>(&c)) lights_.erase(std::find(lights_.begin(), lights_.end(), light));
+  if (auto* r = dynamic_cast<Renderer*>(&c)) renderers_.erase(std::find(renderers_.begin(), renderers_.end(), r));
+  ++changes_;
 }
 
 void Scene::Activate(Component& c) {
@@ -286,6 +295,7 @@ void Scene::Activate(Component& c) {
   // Awake may have disabled, deactivated or destroyed it.
   if (c.enabled_ && !c.enableApplied_ && !c.pendingDestroy_ && c.object_->activeInHierarchy_) {
     c.enableApplied_ = true;
+    ++changes_;
     if (!c.started_) pendingStarts_.emplace_back(&c);
     Guard(c, "OnEnable", [&] { c.OnEnable(); });
   }
@@ -294,6 +304,7 @@ void Scene::Activate(Component& c) {
 void Scene::Deactivate(Component& c) {
   if (!c.enableApplied_) return;
   c.enableApplied_ = false;
+  ++changes_;
   Guard(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
@@ -301,6 +312,7 @@ void Scene::RefreshActive(SceneObject& o) {
   const bool active = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
   if (active == o.activeInHierarchy_) return;
   o.activeInHierarchy_ = active;
+  ++changes_;
   // Callbacks may add or remove components and children: walk by index and snapshot children.
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
@@ -324,6 +336,7 @@ void Scene::Destroy(SceneObject* object) {
   s.erase(std::find(s.begin(), s.end(), object));
   object->parent_ = nullptr;
   object->pendingDestroy_ = true;
+  t.MarkWorldDirty();
   t.SetLocalScale(scale);
   t.SetLocalPositionAndRotation(pos, rot);
   pendingObjectDestroys_.emplace_back(object);
@@ -440,6 +453,8 @@ void Scene::DestroyAll() {
   newTickers_.clear();
   cameras_.clear();
   colliders_.clear();
+  lights_.clear();
+  renderers_.clear();
   roots_.clear();
   for (auto& o : objects_) o->components_.clear();
   objects_.clear();
@@ -474,9 +489,9 @@ void Scene::RunHooks(FramePhase phase) {
   const size_t count = hooks_.size();
   for (size_t i = 0; i < count; ++i) {
     if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
-    auto fn = hooks_[i].fn;  // the hook may remove itself
+    const auto fn = hooks_[i].fn;  // the hook may remove itself
     try {
-      fn();
+      (*fn)();
     } catch (const std::exception& e) {
       WriteLog(LogType::Exception, std::string("A frame hook threw: ") + e.what());
     } catch (...) {
@@ -489,7 +504,7 @@ void Scene::RunHooks(FramePhase phase) {
 int64_t Scene::AddFrameHook(FramePhase phase, std::function<void()> hook) {
   if (!hook) return 0;
   const int64_t id = nextHookId_++;
-  hooks_.push_back({id, phase, std::move(hook)});
+  hooks_.push_back({id, phase, std::make_shared<std::function<void()>>(std::move(hook))});
   return id;
 }
 

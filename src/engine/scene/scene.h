@@ -34,6 +34,8 @@ namespace engine {
 
 class Camera;
 class Collider;
+class Light;
+class Renderer;
 
 // Layer conventions: layer 2 is left out of ray casts unless asked for.
 inline constexpr int kIgnoreRaycastLayer = 2;
@@ -127,9 +129,19 @@ class Scene {
   Camera* mainCamera() const;
   // Null clears it.
   void SetMainCamera(Camera* camera);
-  // Cameras and colliders currently in the scene (any state), in creation order.
+  // Cameras, colliders, lights and renderers currently in the scene (any state), in creation
+  // order; kept as components are added and destroyed, so reading them costs nothing.
   const std::vector<Camera*>& cameras() const { return cameras_; }
   const std::vector<Collider*>& colliders() const { return colliders_; }
+  const std::vector<Light*>& lights() const { return lights_; }
+  const std::vector<Renderer*>& renderers() const { return renderers_; }
+
+  // Counts changes of what the scene shows: a transform moved, turned or scaled (to a different
+  // value), an object re-parented, (de)activated or moved to another layer, a component added,
+  // enabled, disabled or destroyed. Caches keyed on it (the sun's shadow map) stay valid while it
+  // stays. Edits of a component's plain fields are not counted: readers check those themselves.
+  uint64_t changeCount() const { return changes_; }
+  void NoteChange() { ++changes_; }
 
   // A log hook removed when the scene is destroyed.
   int64_t AddLogHook(LogHook hook);
@@ -149,7 +161,8 @@ class Scene {
   struct Hook {
     int64_t id;
     FramePhase phase;
-    std::function<void()> fn;
+    // Shared so that running a hook (which may remove itself) copies a pointer, not the function.
+    std::shared_ptr<std::function<void()>> fn;
   };
 
   void Register(Component& c);
@@ -177,6 +190,9 @@ class Scene {
   std::vector<Hook> hooks_;
   std::vector<Camera*> cameras_;
   std::vector<Collider*> colliders_;
+  std::vector<Light*> lights_;
+  std::vector<Renderer*> renderers_;
+  uint64_t changes_ = 0;
   std::vector<int64_t> logHooks_;
   Ref<Camera> mainCamera_;
   FrameTime time_;

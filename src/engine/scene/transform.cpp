@@ -1,6 +1,6 @@
 #include "engine/scene/transform.h"
 
-#include "engine/scene/scene_object.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 
@@ -29,34 +29,47 @@ int Transform::GetSiblingIndex() const { return object_->GetSiblingIndex(); }
 void Transform::SetSiblingIndex(int index) { object_->SetSiblingIndex(index); }
 
 void Transform::MarkWorldDirty() {
+  object_->scene().NoteChange();
   // A stale transform's subtree is stale already (world values are cleaned from the root down).
   if (worldDirty_) return;
   worldDirty_ = true;
   for (SceneObject* child : object_->children()) child->transform().MarkWorldDirty();
 }
 
+// Setting a value a transform already has changes nothing (layout passes set the same placement
+// every frame), so the world matrices below and the scene's change count stay.
 void Transform::SetLocalPosition(Vector3 p) {
-  localPosition_ = p;
-  MarkWorldDirty();
+  if (!(p == localPosition_)) {
+    localPosition_ = p;
+    MarkWorldDirty();
+  }
   OnTransformChanged();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
-  localRotation_ = q.normalized();
-  MarkWorldDirty();
+  q = q.normalized();
+  if (!(q == localRotation_)) {
+    localRotation_ = q;
+    MarkWorldDirty();
+  }
   OnTransformChanged();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
-  localScale_ = s;
-  MarkWorldDirty();
+  if (!(s == localScale_)) {
+    localScale_ = s;
+    MarkWorldDirty();
+  }
   OnTransformChanged();
 }
 
 void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion q) {
-  localPosition_ = p;
-  localRotation_ = q.normalized();
-  MarkWorldDirty();
+  q = q.normalized();
+  if (!(p == localPosition_) || !(q == localRotation_)) {
+    localPosition_ = p;
+    localRotation_ = q;
+    MarkWorldDirty();
+  }
   OnTransformChanged();
 }
 

@@ -10,7 +10,7 @@ LifeCycleSubscriberEditor::LifeCycleSubscriberEditor(std::filesystem::path dataF
     : dataFolder_(std::move(dataFolder)) {}
 
 void LifeCycleSubscriberEditor::onAwake() {
-  QuillSupportFunc::Instance().SetStringLocalization(generateLocalStrings(false));
+  QuillSupportFunc::Instance().SetStringLocalization(generateLocalStrings(useChinese_));
   engine::MainThreadQueue::Instance().Enqueue(
       [context = SampleDashboardContext(dataFolder_)] { QuillSupportFunc::Instance().UpdateDashboardContext(context); },
       kContextDelay);

@@ -27,11 +27,15 @@ class LifeCycleSubscriberEditor final : public MultiPlatformApi::QuillLifecycle 
   void onPause() override {}
   void onDestory() override {}
 
+  // Whether onAwake sends the Chinese table (quill-desktop --lang zh) in place of the English one.
+  void SetUseChinese(bool chinese) { useChinese_ = chinese; }
+
   // The Chinese table when asked, else a new English table.
   static std::shared_ptr<const GlobalLocalization> generateLocalStrings(bool useChinese);
 
  private:
   std::filesystem::path dataFolder_;
+  bool useChinese_ = false;
 };
 
 }  // namespace quill::desktop

@@ -200,6 +200,26 @@ std::vector<uint8_t> RotateGrid(const std::vector<uint8_t>& grid, int& rows, int
   return current;
 }
 
+std::vector<uint8_t> GenerateAreaTruth(const AreaGridShape& shape, int& width, int& height) {
+  width = height = 0;
+  if (shape.width < 24 || shape.height < 24 || shape.angle < 0 || shape.angle > 3) return {};
+  const bool sideways = shape.angle % 2 == 1;
+  const int w = sideways ? shape.height : shape.width;
+  const int h = sideways ? shape.width : shape.height;
+  const int margin = shape.margin >= 0 ? shape.margin : std::max(2, std::min(w, h) / 30);
+  Random random(shape.seed);
+  const Layout layout = MakeLayout(w, h, margin, random);
+  std::vector<uint8_t> truth(static_cast<size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int label = layout.Label(x, y);
+      if (label != kOutside) truth[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(label);
+    }
+  width = w;
+  height = h;
+  return truth;
+}
+
 std::vector<uint8_t> GenerateAreaGrid(const AreaGridShape& shape) {
   if (shape.width < 24 || shape.height < 24 || shape.angle < 0 || shape.angle > 3) return {};
   // Draw the apartment upright, then turn it the way the robot stored it.

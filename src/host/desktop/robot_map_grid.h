@@ -36,6 +36,11 @@ struct AreaGridShape {
 // angle outside 0..3, gives an empty grid.
 std::vector<uint8_t> GenerateAreaGrid(const AreaGridShape& shape);
 
+// What the rooms of the shape's apartment really are, drawn upright (as the app turns the map
+// back): one byte per cell, the room's area id or 0 outside the apartment, walls included in the
+// rooms they bound. `width` and `height` are set to the upright size. Empty as GenerateAreaGrid.
+std::vector<uint8_t> GenerateAreaTruth(const AreaGridShape& shape, int& width, int& height);
+
 // Turns a row-major grid of `rows` × `columns` by quarter turns the way the app's importer does
 // (one turn: new[c][rows - 1 - r] = old[r][c]). Returns the turned grid; `rows` and `columns` are
 // updated to its shape. A grid whose size does not match rows × columns is returned unchanged.

@@ -3,7 +3,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "host/desktop/map_data_codec.h"
+#include "host/map_data_codec.h"
 #include "host/desktop/sample_map_grids.h"
 
 namespace quill::desktop {
@@ -26,15 +26,15 @@ NativeRobotMapRoom Room(std::string id, std::string name, engine::Vector2 a, eng
   return room;
 }
 
-std::vector<RobotAreaInfo> Areas(std::initializer_list<const char*> names) {
-  std::vector<RobotAreaInfo> areas;
+std::vector<std::optional<RobotAreaInfo>> Areas(std::initializer_list<const char*> names) {
+  std::vector<std::optional<RobotAreaInfo>> areas;
   int num = 1;
-  for (const char* name : names) areas.push_back({name, num++});
+  for (const char* name : names) areas.push_back(RobotAreaInfo{name, num++});
   return areas;
 }
 
 NativeRobotMap Map(size_t index, std::string id, std::string name, RobotMapAngle angle,
-                   std::vector<RobotAreaInfo> areas, std::vector<NativeRobotMapDecoration> decorations,
+                   std::vector<std::optional<RobotAreaInfo>> areas, std::vector<NativeRobotMapDecoration> decorations,
                    const std::string& preview) {
   const AreaGridShape shape = SampleMapShape(index);
   NativeRobotMap map;

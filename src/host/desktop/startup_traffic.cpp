@@ -12,7 +12,7 @@
 
 namespace quill::desktop {
 
-int PlayStartupTraffic(const std::filesystem::path& dataFolder, double seconds) {
+int PlayStartupTraffic(const std::filesystem::path& dataFolder, double seconds, bool chinese) {
   ZentLogger::DebugLog("quill-desktop: fake host over " + dataFolder.string());
   engine::SetDataFolder(dataFolder.string());  // the module's own files live beside the host's
   const DesktopHost host = InstallDesktopHost(dataFolder);
@@ -21,6 +21,7 @@ int PlayStartupTraffic(const std::filesystem::path& dataFolder, double seconds) 
 
   NativeMethodCenter bridge;
   bridge.Activate();
+  host.lifecycle->SetUseChinese(chinese);
   host.lifecycle->onAwake();
 
   int answered = 0;

@@ -225,3 +225,75 @@ TEST(AssetKindWords, RoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entries whose directory claims sizes they cannot have: refused before any memory is taken, with
+// the lookup's miss line, while the rest of the archive keeps working.
+TEST(ArchiveClaimedSizes, ForgedSizesFailTheirLookupOnly) {
+  const std::string manifest = R"({"format": 1, "assets": [
+    {"name": "ok", "kind": "textAsset", "file": "ok.txt"},
+    {"name": "big", "kind": "textAsset", "file": "big.txt"}]})";
+  struct Case {
+    const char* name;
+    bool stored;
+    uint32_t claim;
+    const char* logged;
+  };
+  for (const Case& c : {Case{"stored, past the file", true, 10u << 20, "stored uncompressed in"},
+                        Case{"stored, past the cap", true, 0xFFFFFF00u, "more than the cap of 67108864"},
+                        Case{"deflated, past what deflate can hold", false, 40u << 20, "deflated bytes can hold"},
+                        Case{"deflated, past the cap", false, 0xFFFFFF00u, "more than the cap"}}) {
+    assets_test::TempDir dir;
+    const auto file = dir.path() / "forged.3d";
+    assets_test::WriteZip(file, {{"manifest.json", manifest}, {"ok.txt", "fine"}, {"big.txt", std::string(300, 'b')}},
+                          c.stored);
+    assets_test::ClaimSize(file, "big.txt", c.claim);
+    LogRecorder log;
+    auto archive = Archive::Open(file);
+    ASSERT_NE(archive, nullptr) << c.name;
+    EXPECT_EQ(archive->LoadTextAsset("big"), nullptr) << c.name;
+    EXPECT_TRUE(log.AnyContains(std::string("big.txt claims ") + std::to_string(c.claim) + " bytes")) << c.name;
+    EXPECT_TRUE(log.AnyContains(c.logged)) << c.name;
+    EXPECT_EQ(log.Count("load resource fail : textAsset - big"), 1u) << c.name;
+    ASSERT_NE(archive->LoadTextAsset("ok"), nullptr) << c.name;
+    EXPECT_EQ(archive->LoadTextAsset("ok")->text, "fine");
+  }
+}
+
+TEST(ArchiveClaimedSizes, AClaimShorterThanTheDataIsCaught) {
+  assets_test::TempDir dir;
+  const auto file = dir.path() / "short.3d";
+  const std::string manifest = R"({"format": 1, "assets": [{"name": "t", "kind": "textAsset", "file": "t.txt"}]})";
+  assets_test::WriteZip(file, {{"manifest.json", manifest}, {"t.txt", std::string(5000, 't')}});
+  assets_test::ClaimSize(file, "t.txt", 100);
+  LogRecorder log;
+  auto archive = Archive::Open(file);
+  ASSERT_NE(archive, nullptr);
+  EXPECT_EQ(archive->LoadTextAsset("t"), nullptr);
+  EXPECT_TRUE(log.AnyContains("cannot read t.txt"));
+}
+
+TEST(ArchiveClaimedSizes, AnEntryPastTheCapIsNeverRead) {
+  // A real entry one byte past the cap: deflated it is small, so only the cap refuses it.
+  assets_test::TempDir dir;
+  const auto file = dir.path() / "large.3d";
+  const std::string manifest = R"({"format": 1, "assets": [{"name": "huge", "kind": "videoClip", "file": "huge.bin"}]})";
+  assets_test::WriteZip(file, {{"manifest.json", manifest},
+                               {"huge.bin", std::string(engine::kMaxArchiveEntryBytes + 1, '\0')}});
+  LogRecorder log;
+  auto archive = Archive::Open(file);
+  ASSERT_NE(archive, nullptr);
+  EXPECT_EQ(archive->LoadVideoClip("huge"), nullptr);
+  EXPECT_TRUE(log.AnyContains("more than the cap"));
+  EXPECT_EQ(log.Count("load resource fail : videoClip - huge"), 1u);
+}
+
+TEST(ArchiveClaimedSizes, TheFoundFourGigabyteManifestFailsFast) {
+  LogRecorder log;
+  EXPECT_EQ(Archive::Open(std::filesystem::path(QUILL_ASSETS_FIXTURES) / "archive_huge_size.3d"), nullptr);
+  EXPECT_TRUE(log.AnyContains("manifest.json claims 4294967040 bytes"));
+  EXPECT_TRUE(log.AnyContains("has no manifest.json"));
+}
+
+}  // namespace

@@ -1,12 +1,48 @@
 #include "engine/assets/image_decode.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "test_support.h"
 
 namespace {
 
 using assets_test::LogRecorder;
+
+std::vector<uint8_t> Fixture(const std::string& name) {
+  std::ifstream in(std::string(QUILL_ASSETS_FIXTURES) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutBigEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
+}
+
+// The PNG with its header claiming another size (the chunk's check sum made to match).
+std::vector<uint8_t> PngClaiming(std::vector<uint8_t> png, uint32_t w, uint32_t h) {
+  // Signature (8), IHDR length (4), "IHDR" (4), width, height, 5 more bytes, then the CRC.
+  PutBigEndian(png, 16, w, 4);
+  PutBigEndian(png, 20, h, 4);
+  PutBigEndian(png, 29, static_cast<uint32_t>(crc32(0, png.data() + 12, 17)), 4);
+  return png;
+}
+
+// The JPEG with its frame header claiming another size.
+std::vector<uint8_t> JpegClaiming(std::vector<uint8_t> jpeg, uint16_t w, uint16_t h) {
+  for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+      // FF Cn, length (2), precision (1), height (2), width (2).
+      PutBigEndian(jpeg, i + 5, h, 2);
+      PutBigEndian(jpeg, i + 7, w, 2);
+      return jpeg;
+    }
+  }
+  ADD_FAILURE() << "no frame header";
+  return jpeg;
+}
 
 TEST(ImageDecode, PngKeepsExactPixelsTopRowFirst) {
   const auto png = assets_test::EncodePng(5, 3);
@@ -22,6 +58,62 @@ TEST(ImageDecode, PngKeepsExactPixelsTopRowFirst) {
   EXPECT_EQ(p[3], 255);
 }
 
+// Appends one PNG chunk (length, type, data, check sum).
+void AppendChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(data.size() >> (8 * i)));
+  out.insert(out.end(), body.begin(), body.end());
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
+  for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+}
+
+// A PNG from its header fields and rows (each row without its filter byte); `extra` holds the
+// chunks between the header and the data.
+std::vector<uint8_t> MakePng(uint32_t w, uint32_t h, uint8_t depth, uint8_t colorType,
+                             const std::vector<std::vector<uint8_t>>& rows, const std::vector<uint8_t>& extra = {}) {
+  std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> header(13, 0);
+  PutBigEndian(header, 0, w, 4);
+  PutBigEndian(header, 4, h, 4);
+  header[8] = depth;
+  header[9] = colorType;
+  AppendChunk(out, "IHDR", header);
+  out.insert(out.end(), extra.begin(), extra.end());
+  std::vector<uint8_t> raw;
+  for (const auto& row : rows) {
+    raw.push_back(0);
+    raw.insert(raw.end(), row.begin(), row.end());
+  }
+  std::vector<uint8_t> packed(compressBound(static_cast<uLong>(raw.size())));
+  uLongf size = packed.size();
+  compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
+  packed.resize(size);
+  AppendChunk(out, "IDAT", packed);
+  AppendChunk(out, "IEND", {});
+  return out;
+}
+
+TEST(ImageDecode, PngFormsAllBecomeStraightRgba) {
+  // A palette with transparency entries, as icon exporters write them.
+  std::vector<uint8_t> extra;
+  AppendChunk(extra, "PLTE", {255, 0, 0, 0, 255, 0, 0, 0, 255});
+  AppendChunk(extra, "tRNS", {0, 128});
+  auto image = engine::DecodeImage(MakePng(3, 1, 8, 3, {{0, 1, 2}}, extra), "palette.png");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->rgba, (std::vector<uint8_t>{255, 0, 0, 0, 0, 255, 0, 128, 0, 0, 255, 255}));
+
+  // Two-bit grey: 0, 1, 2, 3 spread over 0 to 255, opaque.
+  image = engine::DecodeImage(MakePng(4, 1, 2, 0, {{0x1b}}), "gray2.png");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->rgba, (std::vector<uint8_t>{0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255, 255, 255, 255, 255}));
+
+  // Sixteen-bit RGB without alpha: the high bytes, opaque.
+  image = engine::DecodeImage(MakePng(1, 1, 16, 2, {{0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc}}), "rgb16.png");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->rgba, (std::vector<uint8_t>{0x12, 0x56, 0x9a, 255}));
+}
+
 TEST(ImageDecode, JpegDecodesToOpaqueRgba) {
   const auto jpeg = assets_test::EncodeJpeg(16, 8);
   auto image = engine::DecodeImage(jpeg, "test.jpg");
@@ -33,15 +125,25 @@ TEST(ImageDecode, JpegDecodesToOpaqueRgba) {
 }
 
 TEST(ImageDecode, RefusesDataThatIsNotAReadableImage) {
-  auto png = assets_test::EncodePng(32, 32);
-  const std::vector<uint8_t> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+  const auto png = assets_test::EncodePng(32, 32);
+  const auto jpeg = assets_test::EncodeJpeg(32, 32);
+  auto half = [](const std::vector<uint8_t>& b) { return std::vector<uint8_t>(b.begin(), b.begin() + static_cast<long>(b.size() / 2)); };
+  auto head = [](const std::vector<uint8_t>& b, size_t n) { return std::vector<uint8_t>(b.begin(), b.begin() + static_cast<long>(n)); };
+  std::vector<uint8_t> badCrc = png;
+  badCrc[40] ^= 0x55;  // inside the first data chunk
   const std::vector<uint8_t> text{'h', 'e', 'l', 'l', 'o'};
   std::vector<uint8_t> gif{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0};
   struct Case {
     const char* label;
     std::vector<uint8_t> bytes;
   };
-  for (const Case& c : {Case{"empty", {}}, Case{"text", text}, Case{"truncated", truncated}, Case{"gif", gif}}) {
+  for (const Case& c : {Case{"empty", {}}, Case{"text", text}, Case{"gif", gif},
+                        Case{"truncated png", half(png)}, Case{"png signature only", head(png, 8)},
+                        Case{"png header only", head(png, 33)}, Case{"damaged png", badCrc},
+                        Case{"truncated jpeg", half(jpeg)}, Case{"jpeg start only", head(jpeg, 3)},
+                        Case{"jpeg without its end", head(jpeg, jpeg.size() - 2)},
+                        // Huffman table counts summing past 256: once an out-of-bounds write.
+                        Case{"stb_huffman.jpg", Fixture("stb_huffman.jpg")}}) {
     LogRecorder log;
     EXPECT_EQ(engine::DecodeImage(c.bytes, c.label), nullptr) << c.label;
     EXPECT_TRUE(log.AnyContains(std::string("image decode failed: ") + c.label)) << c.label;
@@ -53,6 +155,21 @@ TEST(ImageDecode, RefusesImagesPastTheSizeCap) {
   const auto wide = assets_test::EncodePng(engine::kMaxImageSide + 1, 1);
   EXPECT_EQ(engine::DecodeImage(wide, "wide.png"), nullptr);
   EXPECT_TRUE(log.AnyContains("4097x1 exceeds the cap of 4096"));
+  const auto wideJpeg = assets_test::EncodeJpeg(1, engine::kMaxImageSide + 1);
+  EXPECT_EQ(engine::DecodeImage(wideJpeg, "tall.jpg"), nullptr);
+  EXPECT_TRUE(log.AnyContains("1x4097 exceeds the cap of 4096"));
+
+  // Headers claiming far more than the data holds: refused from the header, before any pixel
+  // memory (60000 x 60000 RGBA would be 14 GB).
+  EXPECT_EQ(engine::DecodeImage(PngClaiming(assets_test::EncodePng(4, 4), 60000, 60000), "claim.png"), nullptr);
+  EXPECT_TRUE(log.AnyContains("image decode failed: claim.png (60000x60000 exceeds the cap of 4096)"));
+  EXPECT_EQ(engine::DecodeImage(JpegClaiming(assets_test::EncodeJpeg(8, 8), 60000, 60000), "claim.jpg"), nullptr);
+  EXPECT_TRUE(log.AnyContains("image decode failed: claim.jpg (60000x60000 exceeds the cap of 4096)"));
+  // Within the cap but past the data: the decoder runs out of data and says so.
+  EXPECT_EQ(engine::DecodeImage(PngClaiming(assets_test::EncodePng(4, 4), 4000, 4000), "short.png"), nullptr);
+  EXPECT_EQ(engine::DecodeImage(JpegClaiming(assets_test::EncodeJpeg(8, 8), 4000, 4000), "short.jpg"), nullptr);
+  EXPECT_TRUE(log.AnyContains("image decode failed: short.png"));
+  EXPECT_TRUE(log.AnyContains("image decode failed: short.jpg"));
 
   const auto tall = assets_test::EncodePng(2, 65);
   EXPECT_EQ(engine::DecodeImage(tall, "tall.png", 64), nullptr);

@@ -1,7 +1,9 @@
 #include "test_support.h"
 
 #include <atomic>
+#include <iterator>
 #include <stdexcept>
+#include <tuple>
 #include <unistd.h>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -67,15 +69,42 @@ std::filesystem::path TempDir::Write(const std::string& name, const std::string&
   return file;
 }
 
-void WriteZip(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& files) {
+void WriteZip(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& files,
+              bool stored) {
   int error = 0;
   zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!zip) throw std::runtime_error("zip_open failed");
   for (const auto& [path, bytes] : files) {
     zip_source_t* src = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
-    if (!src || zip_file_add(zip, path.c_str(), src, ZIP_FL_OVERWRITE) < 0) throw std::runtime_error("zip add failed");
+    const zip_int64_t index = src ? zip_file_add(zip, path.c_str(), src, ZIP_FL_OVERWRITE) : -1;
+    if (index < 0) throw std::runtime_error("zip add failed");
+    if (stored) zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
   }
   if (zip_close(zip) != 0) throw std::runtime_error("zip_close failed");
+}
+
+void ClaimSize(const std::filesystem::path& file, const std::string& entry, uint32_t size) {
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  auto put = [&](size_t at) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((size >> (8 * i)) & 0xff);
+  };
+  int patched = 0;
+  // Local headers carry the size at byte 22 and the name at 30; central ones at 24 and 46.
+  for (const auto& [signature, sizeAt, nameAt] : {std::tuple{std::string("PK\x03\x04", 4), 22, 30},
+                                                  std::tuple{std::string("PK\x01\x02", 4), 24, 46}}) {
+    for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 4)) {
+      if (bytes.compare(at + nameAt, entry.size(), entry) == 0) {
+        put(at + sizeAt);
+        ++patched;
+      }
+    }
+  }
+  if (patched != 2) throw std::runtime_error("ClaimSize: entry not found once in each header");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 }  // namespace assets_test

@@ -60,8 +60,11 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Writes a zip holding the given (path, bytes) files.
-void WriteZip(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& files);
+// Writes a zip holding the given (path, bytes) files, deflated or, when `stored`, as they are.
+void WriteZip(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& files,
+              bool stored = false);
+// Rewrites the uncompressed size that both zip headers of `entry` claim (a forged archive).
+void ClaimSize(const std::filesystem::path& file, const std::string& entry, uint32_t size);
 
 inline std::string AsString(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 

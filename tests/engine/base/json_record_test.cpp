@@ -1,5 +1,6 @@
 #include "engine/base/json_record.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -122,6 +123,141 @@ TEST(JsonRecord, WrongTypesFailWholeReadAndLeaveOutputUntouched) {
   EXPECT_FALSE(engine::json::FromJson("{\"name\":", room, &error));
   EXPECT_FALSE(engine::json::FromJson("", room, &error));
   EXPECT_EQ(room.name, "kept");
+}
+
+struct Outer {
+  std::string label = "outer";
+  Room room;
+  std::vector<Room> rooms;
+  std::array<Point, 2> ends{};
+  QUILL_RECORD(label, room, rooms, ends)
+};
+
+// Keeps warning records of the engine log.
+struct WarningLog {
+  WarningLog() {
+    engine::SetConsoleEnabled(false);
+    id = engine::AddLogHook([this](std::string_view m, std::string_view, engine::LogType t) {
+      if (t == engine::LogType::Warning) warnings.emplace_back(m);
+    });
+  }
+  ~WarningLog() {
+    engine::RemoveLogHook(id);
+    engine::SetConsoleEnabled(true);
+  }
+  std::vector<std::string> warnings;
+  int64_t id;
+};
+
+TEST(JsonRecord, LenientReadKeepsDefaultsOfBadValuesAndWarnsOncePerKeyPath) {
+  const struct {
+    const char* json;
+    const char* path;  // the one warning's key path
+  } cases[] = {
+      {R"({"label":null,"room":{"count":2}})", "label: expected a text"},
+      {R"({"label":7,"room":{"count":2}})", "label: expected a text"},
+      {R"({"room":{"count":2,"name":null}})", "room.name: expected a text"},
+      {R"({"room":{"count":2,"outdoor":"yes"}})", "room.outdoor: expected true or false"},
+      {R"({"room":{"count":2,"area":"wide"}})", "room.area: expected a number"},
+      {R"({"room":{"count":2,"mode":[1]}})", "room.mode: expected an integer"},
+      {R"({"room":{"count":2,"points":null}})", "room.points: expected an array"},
+      {R"({"room":{"count":2,"points":[{"x":1},{"y":"a"}]}})", "room.points[1].y: expected a number"},
+      {R"({"room":{"count":2,"tags":{"k":"v"}}})", "room.tags.k: expected an integer"},
+      {R"({"room":{"count":2,"_ID":{}}})", "room._ID: expected a text"},
+      {R"({"room":{"count":2,"level":"high"}})", "room.level: expected an integer"},
+      {R"({"room":{"count":2},"rooms":[null]})", "rooms[0]: expected an object"},
+      {R"({"room":{"count":2},"ends":[{"x":1},{"x":null}]})", "ends[1].x: expected a number"},
+      {R"({"room":null})", "room: expected an object"},
+  };
+  for (const auto& c : cases) {
+    WarningLog log;
+    Outer out;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(engine::json::FromJsonLenient(c.json, out, &error, &warnings)) << c.json << ": " << error;
+    ASSERT_EQ(warnings.size(), 1u) << c.json;
+    EXPECT_EQ(warnings[0].rfind(c.path, 0), 0u) << warnings[0];
+    ASSERT_EQ(log.warnings.size(), 1u) << c.json;
+    EXPECT_NE(log.warnings[0].find(c.path), std::string::npos) << log.warnings[0];
+    // The bad value kept its default; the rest read on.
+    const Room fresh;
+    if (std::string(c.json).find(R"("count":2)") != std::string::npos) {
+      EXPECT_EQ(out.room.count, 2) << c.json;
+    }
+    EXPECT_EQ(out.label, "outer") << c.json;
+    EXPECT_EQ(out.room.name, fresh.name) << c.json;
+    EXPECT_EQ(out.room.outdoor, fresh.outdoor) << c.json;
+    EXPECT_DOUBLE_EQ(out.room.area, fresh.area) << c.json;
+    EXPECT_EQ(out.room.mode, fresh.mode) << c.json;
+    EXPECT_EQ(out.room.id, "") << c.json;
+    EXPECT_FALSE(out.room.level) << c.json;
+  }
+
+  // Several bad keys: one warning each, the good ones read.
+  Outer out;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(engine::json::FromJsonLenient(
+      R"({"label":"L","room":{"name":false,"count":"9","area":2.5},"rooms":[{"name":"A"},7,{"count":null}]})", out,
+      nullptr, &warnings));
+  EXPECT_EQ(warnings.size(), 4u);
+  EXPECT_EQ(out.label, "L");
+  EXPECT_EQ(out.room.name, "Room");
+  EXPECT_EQ(out.room.count, 5);
+  EXPECT_DOUBLE_EQ(out.room.area, 2.5);
+  ASSERT_EQ(out.rooms.size(), 3u) << "a bad element becomes a default one, so indices keep their meaning";
+  EXPECT_EQ(out.rooms[0].name, "A");
+  EXPECT_EQ(out.rooms[1].name, "Room");
+  EXPECT_EQ(out.rooms[2].count, 5);
+}
+
+TEST(JsonRecord, LenientReadOfNumbersOutOfTheFieldsRange) {
+  const char* const texts[] = {
+      R"({"count":99999999999})", R"({"count":-3000000000})", R"({"count":18446744073709551616})",
+      R"({"count":1.5})",
+  };
+  for (const char* text : texts) {
+    Room room;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(engine::json::FromJsonLenient(text, room, nullptr, &warnings)) << text;
+    EXPECT_EQ(room.count, 5) << text;
+    ASSERT_EQ(warnings.size(), 1u) << text;
+    EXPECT_EQ(warnings[0].rfind("count: ", 0), 0u) << warnings[0];
+  }
+  FloatBox box;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(engine::json::FromJsonLenient(R"({"f":1e300,"d":2})", box, nullptr, &warnings));
+  EXPECT_EQ(box.f, 0.0f) << "a double beyond float's range keeps the default";
+  EXPECT_EQ(box.d, 2.0);
+  EXPECT_EQ(warnings.size(), 1u);
+}
+
+TEST(JsonRecord, LenientReadStillFailsOnTextThatIsNotJsonOrAWrongTopLevel) {
+  for (const char* text : {"", "{", "{\"name\":", "nul", "[1]", "null", "42", "\"Room\"", "{\"a\":1}x"}) {
+    Room room;
+    room.name = "kept";
+    std::string error;
+    EXPECT_FALSE(engine::json::FromJsonLenient(text, room, &error)) << text;
+    EXPECT_FALSE(error.empty()) << text;
+    EXPECT_EQ(room.name, "kept") << text;
+  }
+}
+
+TEST(JsonRecord, LenientAndStrictReadCleanTextAlike) {
+  Outer written;
+  written.label = "x";
+  written.room.note = "n";
+  written.room.points = {{1, 2}, {3, 4}};
+  written.rooms = {Room{}, Room{}};
+  written.rooms[1].tags = {{"a", 1}};
+  written.ends = {Point{1, 2}, Point{3, 4}};
+  const std::string text = engine::json::ToJson(written);
+  WarningLog log;
+  Outer strict, lenient;
+  ASSERT_TRUE(engine::json::FromJson(text, strict));
+  ASSERT_TRUE(engine::json::FromJsonLenient(text, lenient));
+  EXPECT_EQ(engine::json::ToJson(strict), text);
+  EXPECT_EQ(engine::json::ToJson(lenient), text);
+  EXPECT_TRUE(log.warnings.empty());
 }
 
 // Digits of a number's text without sign, exponent, point, and leading or trailing zeros.

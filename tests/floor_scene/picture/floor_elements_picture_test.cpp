@@ -140,19 +140,20 @@ class FloorElementsPicture : public ::testing::Test {
 
 TEST_F(FloorElementsPicture, SelectedRoomWithHintsAndPanIcons) {
   RoomController& room = MakeRoom(RoomOf({{0, 3}, {4, 3}, {4, 0}, {0, 0}}));
-  // As at the end of a drag of the right wall: the top and bottom walls' lengths are hidden, the
-  // side walls' stay.
-  room.ShowNeighborWallLength(room.WallElements()[1].get(), false);
+  // As while the top wall is dragged: the side walls show their lengths.
+  room.ShowNeighborWallLength(room.WallElements()[0].get(), true);
   const auto image = Frame("selected_room");
   // The highlighted outline in the accent colour where no length hint lies over it.
   EXPECT_TRUE(Near(image, {1, 0, 3}, 2, Accent)) << "top wall";
   EXPECT_TRUE(Near(image, {3, 0, 0}, 2, Accent)) << "bottom wall";
-  // Pan icons: an accent disc at each wall's middle.
-  for (Vector3 middle : {Vector3(2, 0, 3), Vector3(4, 0, 1.5f), Vector3(2, 0, 0), Vector3(0, 0, 1.5f)})
-    EXPECT_GT(Count(image, {middle.x - 0.1f, middle.z - 0.1f}, {middle.x + 0.1f, middle.z + 0.1f}, Accent), 10)
+  // Pan icons: an accent disc at each wall's middle; on the side walls the lengths ("3") lie
+  // over them, dark on the hints' white plates.
+  for (Vector3 middle : {Vector3(2, 0, 3), Vector3(2, 0, 0), Vector3(4, 0, 1.5f), Vector3(0, 0, 1.5f)})
+    EXPECT_GT(Count(image, {middle.x - 0.2f, middle.z - 0.2f}, {middle.x + 0.2f, middle.z + 0.2f}, Accent), 10)
         << middle.x << ", " << middle.z;
-  // The side walls' length hints: their dark lines along the walls.
-  EXPECT_TRUE(Near(image, {4, 0, 0.5f}, 2, Dark));
+  for (Vector3 middle : {Vector3(4, 0, 1.5f), Vector3(0, 0, 1.5f)})
+    EXPECT_GT(Count(image, {middle.x - 0.1f, middle.z - 0.1f}, {middle.x + 0.1f, middle.z + 0.1f}, Dark), 3)
+        << middle.x << ", " << middle.z;
   // The floor tinted by its selection, the title in the accent colour in the middle.
   const Color32 floor = At(image, {1, 0, 0.5f});
   EXPECT_GT(floor.b, floor.r);

@@ -36,6 +36,17 @@ TEST_F(StartUpTest, AwakeSendsTheEnglishTableAtOnceAndTheContextHalfASecondLater
   EXPECT_FALSE(context.isOldVersion);
 }
 
+TEST_F(StartUpTest, AwakeSendsTheChineseTableWhenAskedTo) {
+  host.lifecycle->SetUseChinese(true);  // quill-desktop --lang zh
+  host.lifecycle->onAwake();
+  const auto table = LiveStringTable::Instance().Get();
+  EXPECT_EQ(table->cancel, "取消");
+  EXPECT_EQ(table->save, "保存");
+  EXPECT_EQ(engine::json::ToJson(*table), engine::json::ToJson(GlobalLocalization::chineseLocalization()));
+  Settle(0.5);
+  ASSERT_EQ(controller.contexts.size(), 1u);
+}
+
 TEST(LifeCycleSubscriberEditor, GeneratesTheChineseOrANewEnglishTable) {
   const auto english = LifeCycleSubscriberEditor::generateLocalStrings(false);
   const auto chinese = LifeCycleSubscriberEditor::generateLocalStrings(true);

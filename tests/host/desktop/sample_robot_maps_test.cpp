@@ -7,7 +7,7 @@
 #include <array>
 #include <set>
 
-#include "host/desktop/map_data_codec.h"
+#include "host/map_data_codec.h"
 #include "host/desktop/robot_map_grid.h"
 #include "host/desktop/sample_map_grids.h"
 
@@ -141,7 +141,8 @@ TEST_F(SampleMaps, RecordsFollowTheSampleTable) {
     EXPECT_FALSE(maps[i].mapName.empty());
   }
   EXPECT_EQ(maps[0].mapName, "Map_1");
-  EXPECT_EQ(maps[1].areaInfo[0].name, "Room5");
+  ASSERT_TRUE(maps[1].areaInfo && (*maps[1].areaInfo)[0]);
+  EXPECT_EQ((*maps[1].areaInfo)[0]->name, "Room5");
   EXPECT_EQ(maps[0].decorations[2].decorationType, 101);
   EXPECT_EQ(maps[0].decorations[2].rotationAngle, 90);
   EXPECT_EQ(maps[0].decorations[2].points[1].y, 146);
@@ -159,7 +160,7 @@ TEST_F(SampleMaps, TextsDecodeToGridsWhoseAreasAreTheAreaInfo) {
       if (v >= 1 && v <= 100) areas.insert(v);
       EXPECT_TRUE(v == kCellBarrier || v == kCellBlank || v == kCellInvalid || (v >= 1 && v <= 100)) << int(v);
     }
-    for (const RobotAreaInfo& info : map.areaInfo) expected.insert(info.num);
+    for (const auto& info : map.areaInfo.value()) expected.insert(info.value().num);
     EXPECT_EQ(areas, expected);
     // Each room is a real room, not a speck: at least 8% of the map.
     for (int id : expected) EXPECT_GT(counts[id], d.stored.size() * 8 / 100) << id;

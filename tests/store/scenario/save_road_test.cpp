@@ -2,6 +2,10 @@
 // failed rename, and a second save during the first.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include "save_scenario_support.h"
@@ -158,22 +162,136 @@ TEST_F(SaveScenarioTest, FailedRenameIsAFailedSave) {
   EXPECT_FALSE(context.dashboardContext.floorPlanVersion.has_value());
 }
 
-TEST_F(SaveScenarioTest, SecondSaveWhileOneRunsIsIgnored) {
+// A call the host never answers leaves the next Save working: its own road, its own outcome.
+TEST_F(SaveScenarioTest, UnansweredSaveLeavesALaterSaveWorking) {
+  for (const char* silentCall : {"saveBuilding", "setDeviceState", "fetchAllRoomList"}) {
+    SCOPED_TRACE(silentCall);
+    engine::RemoveFile(savedPath);
+    host->methods.clear();
+    host->silent = {silentCall};
+    context.setBuildingModel(SampleBuilding(std::string("First ") + silentCall));
+    const int waitingBefore = context.savesInFlight();
+    int firstDone = 0;
+    context.SaveBuilding([&](bool) { ++firstDone; });
+    RunFor(3);
+    EXPECT_EQ(firstDone, 0);
+    EXPECT_EQ(context.savesInFlight(), waitingBefore + 1);
+
+    host->silent.clear();
+    context.setBuildingModel(SampleBuilding(std::string("Second ") + silentCall));
+    EXPECT_EQ(Save(), true);
+    EXPECT_EQ(firstDone, 0) << "the unanswered road never reports";
+    EXPECT_EQ(context.savesInFlight(), waitingBefore + 1);
+    EXPECT_EQ(engine::ReadFileText(savedPath).value_or(""), BuildingToJson(*context.buildingModel()));
+    EXPECT_EQ(host->Count("fetchAllRoomList"), 2);
+  }
+  EXPECT_EQ(LogCount("ignored"), 0);
+}
+
+// Two roads waiting for "saveBuilding" at once: both end as succeeded, in either answer order,
+// and the saved file is whole and holds the building of the road whose answer came last.
+TEST_F(SaveScenarioTest, TwoSavesInFlightLeaveTheLastFinishedBuilding) {
+  for (const bool firstAnswersLast : {true, false}) {
+    SCOPED_TRACE(firstAnswersLast ? "first road answered last" : "second road answered last");
+    engine::RemoveFile(savedPath);
+    host->methods.clear();
+    host->jsons.clear();
+    host->identifiers.clear();
+    host->silent = {"saveBuilding"};
+    { std::lock_guard lock(linesMutex); logLines.clear(); }
+
+    std::vector<std::string> outcomes;
+    context.setBuildingModel(SampleBuilding(firstAnswersLast ? "One A" : "Two A"));
+    context.buildingModel()->floorDataVersion = BuildingModel::currentFloorDataVersion;
+    const std::string firstJson = BuildingToJson(*context.buildingModel());
+    context.SaveBuilding([&](bool ok) { outcomes.push_back(std::string("first ") + (ok ? "ok" : "failed")); });
+    RunFor(3);
+    context.setBuildingModel(SampleBuilding(firstAnswersLast ? "One B" : "Two B"));
+    context.buildingModel()->floorDataVersion = BuildingModel::currentFloorDataVersion;
+    const std::string secondJson = BuildingToJson(*context.buildingModel());
+    context.SaveBuilding([&](bool ok) { outcomes.push_back(std::string("second ") + (ok ? "ok" : "failed")); });
+    RunFor(3);
+    ASSERT_NE(firstJson, secondJson);
+    const auto ids = host->IdentifiersOf("saveBuilding");
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(context.savesInFlight(), 2);
+
+    const std::string& lastID = firstAnswersLast ? ids[0] : ids[1];
+    const std::string& earlierID = firstAnswersLast ? ids[1] : ids[0];
+    NativeMethodCenter::OnApiOk(CallbackPayload::WrapValue(earlierID, R"({"savedVersion":"v1"})"));
+    RunFor(0.3);
+    NativeMethodCenter::OnApiOk(CallbackPayload::WrapValue(lastID, R"({"savedVersion":"v2"})"));
+    RunFor(0.3);
+
+    EXPECT_EQ(outcomes, firstAnswersLast ? (std::vector<std::string>{"second ok", "first ok"})
+                                         : (std::vector<std::string>{"first ok", "second ok"}));
+    const std::string onDisk = engine::ReadFileText(savedPath).value_or("");
+    EXPECT_EQ(onDisk, firstAnswersLast ? firstJson : secondJson);
+    EXPECT_NE(ReadBuildingJson(onDisk, nullptr, ReadMode::Strict), nullptr) << "the file is whole";
+    EXPECT_FALSE(engine::FileExists(savedPath + ".temp"));
+    EXPECT_EQ(context.dashboardContext.floorPlanVersion, "v2");
+    EXPECT_EQ(context.savesInFlight(), 0);
+    EXPECT_EQ(LogCount("was taken by another save"), firstAnswersLast ? 1 : 2);
+    EXPECT_EQ(LogCount("SaveBuilding error"), 0);
+  }
+}
+
+// A damaged saved file, then the editor's start (load), an edit and a save: the new building is
+// saved and the damaged copy is still on disk beside it.
+TEST_F(SaveScenarioTest, DamagedSavedFileIsNeverOverwritten) {
+  const std::string damaged = R"({"floors":[{"_ID":"f1","rooms":[)";  // cut short
+  ASSERT_TRUE(engine::WriteFileAtomic(savedPath, damaged));
+  EXPECT_EQ(context.LoadSavedBuilding(), nullptr) << "the user sees the load-failure path";
+  EXPECT_FALSE(engine::FileExists(savedPath));
+
   context.setBuildingModel(SampleBuilding());
-  int firstDone = 0;
-  int secondDone = 0;
-  context.SaveBuilding([&](bool ok) { firstDone += ok ? 1 : 100; });
-  RunFor(0.3);
-  context.SaveBuilding([&](bool) { ++secondDone; });
-  RunFor(10, [&] { return firstDone > 0; });
-  EXPECT_EQ(firstDone, 1);
-  EXPECT_EQ(secondDone, 0);
-  EXPECT_EQ(host->Count("fetchAllRoomList"), 1);
-  EXPECT_EQ(host->Count("saveBuilding"), 1);
-  EXPECT_EQ(LogCount("SaveBuilding ignored"), 1);
-  // Once it has ended, saving works again.
   EXPECT_EQ(Save(), true);
-  EXPECT_EQ(host->Count("saveBuilding"), 2);
+  EXPECT_EQ(engine::ReadFileText(savedPath).value_or(""), BuildingToJson(*context.buildingModel()));
+  std::vector<std::string> aside;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(savedPath).parent_path())) {
+    if (entry.path().string().rfind(savedPath + ".unreadable-", 0) == 0) aside.push_back(entry.path().string());
+  }
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(engine::ReadFileText(aside[0]).value_or(""), damaged);
+}
+
+// When the damaged file cannot be moved aside it stays, and no save replaces it.
+TEST_F(SaveScenarioTest, DamagedFileThatCannotBeMovedAsideIsNotSavedOver) {
+  const std::string damaged = "[not a home";
+  ASSERT_TRUE(engine::WriteFileAtomic(savedPath, damaged));
+  // Every name the file could be moved to during the save is taken by a folder.
+  for (int second = 0; second < 30; ++second) {
+    const std::string stamp = savedPath + fmt::format(".unreadable-20260101T0000{:02}Z", second);
+    ASSERT_TRUE(engine::WriteFileAtomic(stamp + "/keep", std::string_view("x")));
+  }
+  EXPECT_EQ(context.LoadSavedBuilding(), nullptr);
+  EXPECT_EQ(engine::ReadFileText(savedPath).value_or(""), damaged);
+
+  context.setBuildingModel(SampleBuilding());
+  EXPECT_EQ(Save(), false);
+  EXPECT_EQ(engine::ReadFileText(savedPath).value_or(""), damaged);
+  EXPECT_GE(LogCount("never saved over"), 1);
+  EXPECT_EQ(host->Count("saveBuilding"), 0) << "the host is not asked to store a plan that cannot replace the file";
+}
+
+// Live floor data is in the current form: a building whose floor-data version is 0 is saved as
+// version 1 and not migrated, so mirrored doors keep their mirror on the next load.
+TEST_F(SaveScenarioTest, FloorDataVersionZeroIsSavedAsOneWithoutMigration) {
+  auto building = SampleBuilding();
+  ASSERT_EQ(building->floorDataVersion, 0);
+  auto door = std::make_shared<OpeningModel>(OpeningType::Door, Vector3{0, 0, 1}, Vector3{0, 0, 2}, 2.0f, "single_door");
+  door->modelScale = {-1, 1, -1};
+  building->floors[0]->openings.push_back(door);
+  context.setBuildingModel(building);
+  EXPECT_EQ(Save(), true);
+  const auto saved = nlohmann::json::parse(engine::ReadFileText(savedPath).value_or("{}"));
+  EXPECT_EQ(saved["floorDataVersion"], 1);
+  EXPECT_EQ(saved["floors"][0]["openings"][0]["modelScale"], nlohmann::json::parse(R"({"x":-1,"y":1,"z":-1})"));
+  const auto loaded = context.LoadSavedBuilding();
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->floors[0]->openings.size(), 1u);
+  EXPECT_EQ(loaded->floors[0]->openings[0]->modelScale.x, -1.0f);
+  EXPECT_EQ(loaded->floors[0]->openings[0]->modelScale.z, -1.0f);
 }
 
 TEST_F(SaveScenarioTest, UnansweredSaveKeepsTheLoadingToast) {

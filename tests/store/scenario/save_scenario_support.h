@@ -19,6 +19,7 @@ class FaultyHost final : public MultiPlatformApi::BusinessApi {
 
   std::vector<std::string> methods;
   std::vector<std::string> jsons;
+  std::vector<std::string> identifiers;
   std::set<std::string> failing;  // answered at once with Error {-7, "injected"}
   std::set<std::string> silent;   // never answered
   std::function<void(const std::string& method, const std::string& json)> onCall;
@@ -58,6 +59,13 @@ class FaultyHost final : public MultiPlatformApi::BusinessApi {
     for (const auto& m : methods) n += m == method;
     return n;
   }
+  // The identifiers of the calls of `method`, in call order.
+  std::vector<std::string> IdentifiersOf(std::string_view method) const {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < methods.size(); ++i)
+      if (methods[i] == method) out.push_back(identifiers[i]);
+    return out;
+  }
   std::string JsonOf(std::string_view method) const {
     for (size_t i = 0; i < methods.size(); ++i)
       if (methods[i] == method) return jsons[i];
@@ -68,6 +76,7 @@ class FaultyHost final : public MultiPlatformApi::BusinessApi {
   bool Pass(const std::string& method, const std::string& identifier, const std::string& json) {
     methods.push_back(method);
     jsons.push_back(json);
+    identifiers.push_back(identifier);
     if (onCall) onCall(method, json);
     if (silent.contains(method)) return false;
     if (failing.contains(method)) {

@@ -1,4 +1,4 @@
-#include "host/desktop/map_data_codec.h"
+#include "host/map_data_codec.h"
 
 #include <lz4.h>
 
@@ -7,7 +7,7 @@
 
 #include "engine/base/log.h"
 
-namespace quill::desktop {
+namespace quill {
 namespace {
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -86,18 +86,28 @@ std::string EncodeMapData(std::span<const uint8_t> grid) {
   return Base64Encode(std::span(block.data(), static_cast<size_t>(written)));
 }
 
-std::optional<std::vector<uint8_t>> DecodeMapData(std::string_view text, size_t cellCount) {
-  auto block = Base64Decode(text);
-  if (!block || block->empty() || cellCount == 0 || cellCount > static_cast<size_t>(LZ4_MAX_INPUT_SIZE) ||
-      block->size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+size_t Lz4MaxDecodedSize(size_t blockSize) {
+  // Every match token expands to at most 255 bytes per input byte; the 16 covers the last literals.
+  if (blockSize > (std::numeric_limits<size_t>::max() - 16) / 255) return std::numeric_limits<size_t>::max();
+  return blockSize * 255 + 16;
+}
+
+std::optional<std::vector<uint8_t>> DecodeLz4Block(std::span<const uint8_t> block, size_t cellCount) {
+  if (block.empty() || cellCount == 0 || cellCount > static_cast<size_t>(LZ4_MAX_INPUT_SIZE) ||
+      block.size() > static_cast<size_t>(std::numeric_limits<int>::max()) || cellCount > Lz4MaxDecodedSize(block.size())) {
     return std::nullopt;
   }
   std::vector<uint8_t> grid(cellCount);
-  const int read =
-      LZ4_decompress_safe(reinterpret_cast<const char*>(block->data()), reinterpret_cast<char*>(grid.data()),
-                          static_cast<int>(block->size()), static_cast<int>(grid.size()));
+  const int read = LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()), reinterpret_cast<char*>(grid.data()),
+                                       static_cast<int>(block.size()), static_cast<int>(grid.size()));
   if (read < 0 || static_cast<size_t>(read) != cellCount) return std::nullopt;
   return grid;
 }
 
-}  // namespace quill::desktop
+std::optional<std::vector<uint8_t>> DecodeMapData(std::string_view text, size_t cellCount) {
+  auto block = Base64Decode(text);
+  if (!block) return std::nullopt;
+  return DecodeLz4Block(*block, cellCount);
+}
+
+}  // namespace quill
