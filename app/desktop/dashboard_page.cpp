@@ -12,12 +12,18 @@
 #include <vector>
 
 #include "app_controller/app_controller.h"
-#include "desktop/dashboard_stand_in.h"
+#include "editor/floor2d_editor.h"
+#include "engine/touch/selection.h"
+#include "engine/widgets/selectable.h"
+#include "ui/themed_controls.h"
 #include "desktop/pages.h"
 #include "desktop/sample_building.h"
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
 #include "engine/base/files.h"
+#include "model/building_json.h"
+#include "model/room_model.h"
+#include "model/linear_wall_model.h"
 #include "engine/base/json_record.h"
 #include "engine/scene/application.h"
 #include "engine/scene/camera.h"
@@ -138,6 +144,8 @@ class DashboardPage final : public DesktopPage {
       // Without --data the sample home is there to look at; with one, a missing file stays missing
       // (the empty default home).
       if (!o.data) WriteSampleBuildingIfMissing(*SampleDashboardContext(data).floorPlanPath, 0);
+      planPath_ = *SampleDashboardContext(data).floorPlanPath;
+      initialWalls_ = WallsOfSavedPlan();
     }
     bridge_.Activate();
     // The build's own archive (the controller's activation keeps an archive that is already open).
@@ -163,13 +171,20 @@ class DashboardPage final : public DesktopPage {
     controllerObject_ = &scene_.CreateObject("AppController");
     controllerObject_->SetActive(false);
     controller_ = &controllerObject_->AddComponent<AppController>();
-    landscapeEditor_ = std::make_unique<DashboardStandIn>(*controller_, landscape);
-    portraitEditor_ = std::make_unique<DashboardStandIn>(*controller_, portrait);
+    landscapeEditor_ = &MakeEditor(landscape);
+    portraitEditor_ = &MakeEditor(portrait);
+    // Taps select plan elements through the 2D camera, only while editing.
+    auto& selector = scene_.CreateObject("FingerSelector").AddComponent<engine::FingerSelector>();
+    selector.query.SetCamera(&camera2D);
+    selector.gameObject().SetActive(false);
+    for (Floor2DEditor* editor : {landscapeEditor_, portraitEditor_}) editor->editModeObjects.emplace_back(&selector.gameObject());
+    // Only the current orientation's editor is live; the canvas swap wakes the other one.
+    landscape.SetActive(false);
     controller_->camera2DRef = engine::Ref<engine::Camera>(&camera2D);
     controller_->camera3DRef = engine::Ref<engine::Camera>(&camera3D);
     controller_->DirectionalLight = engine::Ref<engine::Light>(&sun);
-    controller_->floor2DEditor = landscapeEditor_.get();
-    controller_->floor2DEditor_Vertical = portraitEditor_.get();
+    controller_->floor2DEditor = landscapeEditor_;
+    controller_->floor2DEditor_Vertical = portraitEditor_;
     controllerObject_->SetActive(true);
   }
 
@@ -192,6 +207,7 @@ class DashboardPage final : public DesktopPage {
       return true;
     }
     if (!live()) return false;
+    if (verb == "tapui" && words.size() == 2) return TapUi(words[1]);
     if (verb == "floor" && words.size() == 2) {
       controller_->OnChouseFloor(AreaType::FLOOR, std::atoi(words[1].c_str()));
       return true;
@@ -205,7 +221,14 @@ class DashboardPage final : public DesktopPage {
   }
 
   bool Back() override {
-    if (!live() || AppController::CurrentPage() != Page::Main) return false;
+    if (!live()) return false;
+    const Page page = AppController::CurrentPage();
+    if (page == Page::EditRoom || page == Page::EditDecoration || page == Page::EditDevice || page == Page::Preview) {
+      // The host's Back key inside the editor.
+      if (IFloorEditor* editor = controller_->CurrentFloor2DEditor()) editor->BackButtonClicked();
+      return true;
+    }
+    if (page != Page::Main) return false;
     // Back on the dashboard leaves the module: the host puts it in the background, then ends it.
     engine::Application::SetPaused(true);
     scene_.DestroyImmediate(controllerObject_);
@@ -225,7 +248,88 @@ class DashboardPage final : public DesktopPage {
  private:
   bool live() const { return controller_ != nullptr; }
 
+  // The editor of one orientation with its buttons, each a named object under the editor.
+  Floor2DEditor& MakeEditor(engine::SceneObject& object) {
+    auto& editor = object.AddComponent<Floor2DEditor>();
+    auto child = [&](const char* name, engine::SceneObject& parent) -> engine::SceneObject& {
+      auto& o = scene_.CreateObject(name);
+      o.SetParent(&parent, false);
+      return o;
+    };
+    auto button = [&](const char* name, engine::SceneObject& parent) -> engine::SceneObject& {
+      auto& o = child(name, parent);
+      o.AddComponent<engine::Button>();
+      return o;
+    };
+    engine::SceneObject& bar = child("navigationBar", object);
+    editor.navigationBar = &bar;
+    editor.backButton = button("backBtn", bar).GetComponent<engine::Button>();
+    editor.saveButton = button("saveBtn", bar).GetComponent<engine::Button>();
+    editor.previewButton = &button("previewButton", bar);
+    editor.undoButton = &child("undoButton", bar).AddComponent<MultiGraphicsButton>();
+    editor.redoButton = &child("redoButton", bar).AddComponent<MultiGraphicsButton>();
+    editor.editBtn = &button("editBtn", object);
+    editor.leavePreviewBtn = &button("leavePreviewBtn", object);
+    editor.previewSaveBtn = &button("previewSaveBtn", object);
+    return editor;
+  }
+
+  // Presses the first active button of that name (the editor's controls carry their field names).
+  bool TapUi(const std::string& name) {
+    for (engine::SceneObject* root : scene_.roots())
+      for (engine::SceneObject* o : root->Descendants(false)) {
+        if (o->name() != name || !o->activeInHierarchy()) continue;
+        if (auto* button = o->GetComponentOfKind<engine::Button>()) {
+          std::printf("tapui %s%s\n", name.c_str(), button->interactable() ? "" : " (disabled)");
+          button->Press();
+          return true;
+        }
+      }
+    std::printf("tapui %s: skipped, no active control of that name\n", name.c_str());
+    return true;
+  }
+
+  // Every wall of the saved plan's first floor as text, read with the model reader; empty when
+  // the file is missing or unreadable.
+  std::string WallsOfSavedPlan() const {
+    const auto text = planPath_.empty() ? std::nullopt : engine::ReadFileText(planPath_);
+    if (!text) return {};
+    const auto building = ReadBuildingJson(*text);
+    if (!building || building->floors.empty() || !building->floors[0]) return {};
+    std::string walls;
+    for (const auto& room : building->floors[0]->rooms)
+      for (const auto& wall : room->linearWalls()) {
+        const engine::Vector3 a = wall->start(), b = wall->end();
+        char line[96];
+        std::snprintf(line, sizeof line, "(%.3f,%.3f)-(%.3f,%.3f) ", a.x, a.z, b.x, b.z);
+        walls += line;
+      }
+    return walls;
+  }
+
+  // "expect page NAME" (the page now), "expect plan moved" (a wall of the saved first floor is not
+  // where it was when the page opened).
+  bool ExpectState(const std::vector<std::string>& words) {
+    bool ok = false;
+    std::string what;
+    if (words[1] == "page") {
+      what = std::string(PageName(AppController::CurrentPage()));
+      ok = what == words[2];
+    } else if (words[2] == "moved") {
+      what = WallsOfSavedPlan();
+      ok = !what.empty() && !initialWalls_.empty() && what != initialWalls_;
+    }
+    if (ok) {
+      std::printf("expected %s %s\n", words[1].c_str(), words[2].c_str());
+    } else {
+      std::printf("expectation failed: %s %s (now: %s)\n", words[1].c_str(), words[2].c_str(), what.c_str());
+      failed_ = true;
+    }
+    return true;
+  }
+
   bool Expect(const std::vector<std::string>& words) {
+    if (words.size() == 3 && (words[1] == "page" || words[1] == "plan")) return ExpectState(words);
     if (words.size() < 3 || (words[1] != "host" && words[1] != "log")) return false;
     std::string text;
     for (size_t i = 2; i < words.size(); ++i) text += (i > 2 ? " " : "") + words[i];
@@ -244,8 +348,11 @@ class DashboardPage final : public DesktopPage {
   NativeMethodCenter bridge_;
   engine::SceneObject* controllerObject_ = nullptr;
   AppController* controller_ = nullptr;
-  std::unique_ptr<DashboardStandIn> landscapeEditor_, portraitEditor_;
+  Floor2DEditor* landscapeEditor_ = nullptr;
+  Floor2DEditor* portraitEditor_ = nullptr;
   bool failed_ = false;
+  std::string planPath_;
+  std::string initialWalls_;
 };
 
 const PageRegistrar kDashboard("dashboard", "the app controller on the fake host, the sample home in 3D (default)",

@@ -48,11 +48,25 @@ void BM_ReloadBuildingOwnShare(benchmark::State& state) {
   Bench b;
   for (auto _ : state) {
     b.controller->ReloadBuilding(b.building, true);
-    b.scene.Step(0.02f);  // the old floor objects go at the end of the frame
+    // The floor views build when they start (the next frame) and the old ones go at its end:
+    // that frame is the views' share, not the controller's.
+    state.PauseTiming();
+    b.scene.Step(0.02f);
+    state.ResumeTiming();
   }
   state.SetLabel(std::to_string(b.building->floors.size()) + " floors");
 }
 BENCHMARK(BM_ReloadBuildingOwnShare)->Unit(benchmark::kMillisecond);
+
+// For comparison: the reload with the frame in which the floor views build.
+void BM_ReloadBuildingWithViews(benchmark::State& state) {
+  Bench b;
+  for (auto _ : state) {
+    b.controller->ReloadBuilding(b.building, true);
+    b.scene.Step(0.02f);
+  }
+}
+BENCHMARK(BM_ReloadBuildingWithViews)->Unit(benchmark::kMillisecond);
 
 void BM_CurrentBuildingHasModified(benchmark::State& state) {
   Bench b;

@@ -22,16 +22,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "app_controller/controller_editor.h"
 #include "engine/assets/model_resource_config.h"
+#include "engine/assets/template_registry.h"
 #include "engine/base/events.h"
 #include "engine/base/log.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_object.h"
 #include "engine/tween/ease.h"
+#include "floor_scene/base_action_element.h"
 #include "floor_scene/plan_interfaces.h"
+#include "geometry/adsorb_translate_executor.h"
 #include "host/app_interfaces.h"
 #include "host/host_records.h"
 #include "host/multi_platform_api.h"
@@ -52,6 +57,11 @@ class BaseActionElement;
 class BuildingModel;
 class FloorModel;
 class FloorDisplayer;
+class LinearWallModel;
+class RoomController;
+class WallElement;
+struct ClickedWallResult;
+struct Segment2;
 
 enum class BDModelVersionToastType : int { loadNoModelLUVHighToast = 0, loadLUVLowToast = 1, loadLUVHighToast = 2 };
 
@@ -100,6 +110,10 @@ class AppController final : public engine::Component,
 
   // ---- State
   ALDataContext abstractLayer;
+  // The room selected now (the element dispatch keeps it) and the one selected before the last
+  // canvas swap (so the editor can select it again).
+  engine::Ref<RoomController> selectedRoomController;
+  engine::Ref<RoomController> lastSelectedRoomController;
   std::unique_ptr<NativeDeviceListFetcher> deviceListFetcher = std::make_unique<NativeDeviceListFetcher>();
   int fromFloorIndex = FLOOR_INDEX_INVALID;
   bool isAppEnable() const { return _isAppEnable; }
@@ -172,6 +186,64 @@ class AppController final : public engine::Component,
   // ---- Version alert
   void showBuildingModelToast(BDModelVersionToastType type, int lastUpdateVersion, const std::string& lastUpdateDigest);
 
+  // ---- Element dispatch (edit_dispatch.cpp)
+  using ElementSelectChangedHandler = std::function<void(engine::SceneObject* obj, bool isSelected)>;
+  template <typename Handler>
+  using ElementKindMap = std::vector<std::pair<std::type_index, Handler>>;
+  // Handlers by the element's exact class, in insertion order; built on first read and kept.
+  const ElementKindMap<BaseActionElement::PanGestureHandleDelegate>& panHandlersMap();
+  const ElementKindMap<ElementSelectChangedHandler>& elementSelectChangedActionMap();
+  // The floor views' pan and selection callbacks: the handler of the element's exact class, or
+  // nothing.
+  void DispatchElementPan(BaseActionElement* actionElement, const FingerGesture& gesture, engine::Vector3 panDiff);
+  void DispatchElementSelectChanged(engine::SceneObject* obj, bool isSelected);
+  void RoomSelectDidChange(engine::SceneObject* obj, bool isSelected);
+  void DecorationSelectDidChange(engine::SceneObject* obj, bool isSelected);
+  void OpeningElementSelectDidChange(engine::SceneObject* obj, bool isSelected);
+  void DeviceElementSelectDidChange(engine::SceneObject* obj, bool isSelected);
+  void DeviceElementDidPanned(BaseActionElement* actionElement, const FingerGesture& gesture, engine::Vector3 panDiff);
+  void DecorationElementDidPanned(BaseActionElement* actionElement, const FingerGesture& gesture, engine::Vector3 panDiff);
+  void OpeningElementDidPanned(BaseActionElement* actionElement, const FingerGesture& gesture, engine::Vector3 panDiff);
+  static AdsorbTranslateExecutor::TranslateState TranslateStateByGestureState(FingerGestureState state);
+  void selectLastSelectedRoomController();
+  static void RotateAround(engine::Transform& transform, engine::Vector3 pivotPoint, engine::Vector3 axis, float angle);
+  engine::Ref<RoomController> selectedRoomController;
+  engine::Ref<WallElement> selectedWallElement;
+  engine::Ref<RoomController> lastSelectedRoomController;
+  engine::Ref<RoomController> panningRoom;
+  engine::Ref<BaseActionElement> panningOpening;
+  engine::Ref<BaseActionElement> panningDecoration;
+
+  // ---- Room and wall drags with snapping (adsorb_dispatch.cpp)
+  static constexpr float WallShouldAdsorbMinDistancePixel = 30;
+  static constexpr float ShouldAdsorbAngle = 5;
+  // 30 screen pixels in world units at the current 2D zoom (0 without a controller).
+  static float shouldAdsorbTolerance();
+  static float openingShouldAdsorbTolerance() { return shouldAdsorbTolerance(); }
+  static float robotMapImportRoomShouldAdsorbTolerance() { return shouldAdsorbTolerance(); }
+  std::unique_ptr<AdsorbTranslateExecutor> CreateDefaultAdsorbTranslateExecutor();
+  void RoomElementDidPanned(BaseActionElement* actionElement, const FingerGesture& gesture, engine::Vector3 panDiff);
+  void MoveRoomElement(BaseActionElement* actionElement, FingerGestureState state, engine::Vector3 panDiff);
+  AdsorbTranslateExecutor* roomAdsorbExecutor() const { return _roomAdsorbExecutor.get(); }
+  AdsorbTranslateExecutor* wallAdsorbExecutor() const { return _wallAdsorbExecutor.get(); }
+  std::vector<engine::Vector3> tempDoAdsorbTranslates;
+
+  // ---- Wall break-through (wall_break_through.cpp)
+  void WallSelectDidChangedDelegate(engine::SceneObject* obj, bool isSelected);
+  void PreBreakThroughCollinearWalls(const std::vector<ClickedWallResult>& collinearWallResults, const Segment2& intersectSegment);
+  void ShowBreakThroughCollinearWallsAlert(const std::vector<ClickedWallResult>& collinearWallResults,
+                                           const Segment2& intersectSegment);
+  void ConfirmBreakThrough(const std::vector<ClickedWallResult>& collinearWallResults, bool isConfirm);
+  bool isShowingBreakThroughWallsAlert = false;
+  // The seconds between a wall tap on the highlighted room and its wall menu.
+  static constexpr double kWallMenuDelaySeconds = 0.12;
+
+  // ---- Snapping guide lines (adsorb_guide_lines.cpp)
+  void ShowAdsorbingLines(const std::vector<AdsorbableElementPtr>& adsorbableElements);
+  void ShowAdsorbingLinesForRotation(engine::Vector3 elementCenter);
+  void ClearAdsorbingLines();
+  const std::vector<engine::Ref<engine::SceneObject>>& adsorbingLineGOs() const { return adsorbingLineGOs_; }
+
   // ---- Members of later work (see app_controller_pending.cpp)
   void FilterDevice(const InvokeQuillFilterDevice& deviceFilter) override;
   void SetAllDevicesShow(bool needShow) override;
@@ -227,6 +299,15 @@ class AppController final : public engine::Component,
   engine::Event<bool>::Id canvasHandler_ = 0;
   engine::Event<bool>::Id pauseHandler_ = 0;
   bool hasHost_ = false;
+
+  // Element dispatch, drags, break-through and guide lines.
+  std::optional<ElementKindMap<BaseActionElement::PanGestureHandleDelegate>> _panHandlersMap;
+  std::optional<ElementKindMap<ElementSelectChangedHandler>> _elementSelectChangedActionMap;
+  std::unique_ptr<AdsorbTranslateExecutor> _roomAdsorbExecutor;
+  std::unique_ptr<AdsorbTranslateExecutor> _wallAdsorbExecutor;
+  engine::Ref<RoomController> _lastRoomOfDeselectWallElement;
+  const engine::TemplateBuilder* _adsorbingLineTemplate = nullptr;
+  std::vector<engine::Ref<engine::SceneObject>> adsorbingLineGOs_;
 };
 
 }  // namespace quill

@@ -94,8 +94,12 @@ void AppController::ReloadAllFloorDisplayers() {
       };
       // Pans and selection changes reach the element dispatch, which holds the handlers per class;
       // selection notices raised by the modification check are not for it.
-      view.panGestureHandleDelegate = [](BaseActionElement*, const FingerGesture&, engine::Vector3) {};
-      view.elementSelectChangedAction = [](engine::SceneObject*, bool) {};
+      view.panGestureHandleDelegate = [this](BaseActionElement* element, const FingerGesture& gesture, engine::Vector3 panDiff) {
+        DispatchElementPan(element, gesture, panDiff);
+      };
+      view.elementSelectChangedAction = [this](engine::SceneObject* obj, bool isSelected) {
+        DispatchElementSelectChanged(obj, isSelected);
+      };
       view.toolMenuClickDelegate = WrapStashCommandMenuClick(
           [this](ToolMenu* menu, const ToolMenuItem& item) { WallMenuClickDelegate(menu, item); });
       if (fullWorldPlane)

@@ -2,6 +2,8 @@
 #include "app_controller/app_controller.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/light.h"
+#include "floor_scene/room_controller.h"
+#include "floor_scene/wall_element.h"
 #include "services/zent_logger.h"
 #include "ui/gui_manager.h"
 
@@ -42,13 +44,18 @@ engine::SceneObject* AppController::CurrentCanvas() {
 
 void AppController::UpdateCanvas(bool isLandscape) {
   ZentLogger::Log(std::string("AppController:UpdateCanvas, isLandscape:") + (isLandscape ? "True" : "False"));
-  // Drags in progress (the pick menu's drag-in, rooms, walls, openings, furniture, devices) are
-  // ended by the dispatch of the element drags, which holds them.
+  // A wall drag in progress ends as if the finger had lifted where it is; a room drag still
+  // running ends with no movement, so its snap and guide lines finish.
+  if (RoomController* room = selectedRoomController.get(); room && room->panningWall)
+    room->HandleWallPanning(room->panningWall.get(), engine::Vector3{}, FingerGestureState::Ended);
+  if (panningRoom) MoveRoomElement(panningRoom.get(), FingerGestureState::Ended, {});
+  lastSelectedRoomController = selectedRoomController;
   IControllerEditor* oldEditor = isLandscape ? floor2DEditor_Vertical : floor2DEditor;
   IControllerEditor* newEditor = isLandscape ? floor2DEditor : floor2DEditor_Vertical;
   engine::SceneObject* oldCanvas = isLandscape ? Canvas_Vertical.get() : Canvas.get();
   engine::SceneObject* newCanvas = isLandscape ? Canvas.get() : Canvas_Vertical.get();
   const bool fromsave = oldEditor && oldEditor->previewSaveButtonActive();
+  lastSelectedRoomController = selectedRoomController;
   engine::SceneObject* oldObject = oldEditor ? oldEditor->editorObject() : nullptr;
   engine::SceneObject* newObject = newEditor ? newEditor->editorObject() : nullptr;
   if (oldObject && newObject && oldObject != newObject) {

@@ -44,11 +44,6 @@ float AppController::InverseTransformScreenSize(const engine::Transform&, float 
 
 float AppController::wall2DLineWidth() { return std::max(_wall2DLineWidth, ScreenSizeToWorld2D(2)); }
 
-engine::Vector3 AppController::WallPanningAdsorbDelegate(RoomController*, const std::shared_ptr<LinearWallModel>&,
-                                                         engine::Vector3 panDiff, FingerGestureState) {
-  return panDiff;
-}
-
 void AppController::MoveDecorationElement(DecorationElement*, FingerGestureState, engine::Vector3) {}
 
 void AppController::WallMenuClickDelegate(ToolMenu*, const ToolMenuItem&) {}

@@ -91,7 +91,7 @@ void Floor2DEditor::SetupUserActions() {
     if (button) button->onClick.Add(std::move(action));
   };
   auto buttonOf = [](const engine::Ref<engine::SceneObject>& o) {
-    return o ? o->GetComponent<engine::Button>() : nullptr;
+    return o ? o->GetComponentOfKind<engine::Button>() : nullptr;
   };
   bind(backButton.get(), [this] { BackButtonClicked(); });
   bind(buttonOf(previewButton), [this] { PreviewButtonClicked(false); });

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app_controller/controller_editor.h"
+#include "app_controller/edit_dispatch_editor.h"
 #include "engine/base/events.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_object.h"
@@ -40,10 +41,14 @@ namespace quill {
 class AppController;
 class ALDataContext;
 class BaseActionElement;
+class LinearWallModel;
 class Floor2DEditorGestureLogic;
 class MultiGraphicsButton;
 
-class Floor2DEditor final : public engine::Component, public IControllerEditor, public IStoreEditor {
+class Floor2DEditor final : public engine::Component,
+                            public IControllerEditor,
+                            public IStoreEditor,
+                            public IEditDispatchEditor {
  public:
   Floor2DEditor();
   ~Floor2DEditor() override;
@@ -66,6 +71,8 @@ class Floor2DEditor final : public engine::Component, public IControllerEditor, 
   engine::Ref<MultiGraphicsButton> undoButton;
   engine::Ref<MultiGraphicsButton> redoButton;
   engine::Ref<MultiGraphicsButton> deviceIconSettingBtn;
+  // Objects live only in 2D editing: the edit grid and background planes and the finger selectors.
+  std::vector<engine::Ref<engine::SceneObject>> editModeObjects;
   // The edit-target bar's three segments (Floor, Decoration, Device).
   std::vector<engine::Ref<engine::Button>> editTargetSegments;
 
@@ -154,9 +161,11 @@ class Floor2DEditor final : public engine::Component, public IControllerEditor, 
   int wiredCount() const { return wiredCount_; }
 
   // ---- Later work (logging stubs under their real names)
-  void ShowMenu(ToolMenuCategory category);
+  void ShowMenu(ToolMenuCategory category) override;
   void HideMenu(ToolMenuCategory category);
-  void RefreshWallOperationMenu();
+  void RefreshWallOperationMenu(const std::shared_ptr<LinearWallModel>& wall) override;
+  void ShowFirstSelectRoomGuideIfNeed(bool force) override;
+  void ShowSelectWallGuideIfNeed(bool force) override;
   void SyncAppDashboardLocations();
   void ShowAddFloorPannel();
   void ShowChooseRobotListController(bool withAnimation);

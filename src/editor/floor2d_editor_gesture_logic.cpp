@@ -96,6 +96,8 @@ void Floor2DEditorGestureLogic::UpdateGesture(FingerGestureDrag& drag) {
     // The element under the finger is found once, when the drag begins.
     _panActionElement = ElementAt(drag.screenPosition());
     startElement_ = _panActionElement;
+    ZentLogger::Log(std::string("Floor2DEditorGestureLogic drag begins on ") +
+                    (_panActionElement ? _panActionElement->ToString() : std::string("the background")));
   } else {
     delta = w - _panPosition;
   }

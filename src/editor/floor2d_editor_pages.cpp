@@ -80,6 +80,7 @@ void Floor2DEditor::SetupChildrenActive() {
   if (!c || !data) return;
   const bool e = c->is2D();
   const size_t n = c->floorDisplayers().size();
+  for (const auto& o : editModeObjects) Show(o, e);
   if (_2DGestureLogic) _2DGestureLogic->SetupAllGestureEnable(e);
   Show(editBtn, c->is3DInteractable());
   Show(navigationBar, n > 0 && e);

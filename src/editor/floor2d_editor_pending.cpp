@@ -24,7 +24,13 @@ void Floor2DEditor::DestroyFloorCheckResultUIs() { Pending("DestroyFloorCheckRes
 void Floor2DEditor::HidenMenu(ToolMenuCategory category) { Pending("HidenMenu " + std::to_string(static_cast<int>(category))); }
 void Floor2DEditor::ShowMenu(ToolMenuCategory category) { Pending("ShowMenu " + std::to_string(static_cast<int>(category))); }
 void Floor2DEditor::HideMenu(ToolMenuCategory category) { Pending("HideMenu " + std::to_string(static_cast<int>(category))); }
-void Floor2DEditor::RefreshWallOperationMenu() { Pending("RefreshWallOperationMenu"); }
+void Floor2DEditor::RefreshWallOperationMenu(const std::shared_ptr<LinearWallModel>&) { Pending("RefreshWallOperationMenu"); }
+void Floor2DEditor::ShowFirstSelectRoomGuideIfNeed(bool force) {
+  Pending(std::string("ShowFirstSelectRoomGuideIfNeed ") + (force ? "true" : "false"));
+}
+void Floor2DEditor::ShowSelectWallGuideIfNeed(bool force) {
+  Pending(std::string("ShowSelectWallGuideIfNeed ") + (force ? "true" : "false"));
+}
 void Floor2DEditor::SyncAppDashboardLocations() { Pending("SyncAppDashboardLocations"); }
 void Floor2DEditor::ShowAddFloorPannel() { Pending("ShowAddFloorPannel"); }
 void Floor2DEditor::ShowChooseRobotListController(bool withAnimation) {

@@ -81,6 +81,7 @@ void Floor2DEditor::TraceElementPanBegin(BaseActionElement* element) {
   TraceEditType type = TraceEditType::Other;
   if (dynamic_cast<OpeningElement*>(element)) type = TraceEditType::Opening;
   else if (dynamic_cast<DecorationElement*>(element)) type = TraceEditType::Decoration;
+  ZentLogger::Log("TraceEditCommandBegin " + std::to_string(static_cast<int>(type)) + " " + element->ToString());
   data->TraceEditCommandBegin(type);
   tracedElement_ = element;
 }
@@ -93,6 +94,8 @@ void Floor2DEditor::TraceElementPanEnd(BaseActionElement* element) {
   tracedElement_ = nullptr;
   tracedRef_ = nullptr;
   data->TraceEditCommandEnd();
+  const auto manager = data->currentFloorModel() ? data->currentStashCommandManager() : nullptr;
+  ZentLogger::Log("TraceEditCommandEnd undo " + std::to_string(manager ? manager->undoStep() : 0));
 }
 
 }  // namespace quill

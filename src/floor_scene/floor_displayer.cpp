@@ -7,10 +7,12 @@
 #include "engine/base/format.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
+#include "floor_scene/decoration_element.h"
 #include "floor_scene/length_hints.h"
 #include "floor_scene/selection_frames.h"
 #include "floor_scene/opening_element.h"
 #include "geometry/math_utils.h"
+#include "geometry/scene_helpers.h"
 #include "host/analytics.h"
 #include "host/multi_platform_api.h"
 #include "resources/resource_getter.h"
@@ -97,7 +99,6 @@ void FloorDisplayer::ReportEditQuit() {
 // ---- Builds
 
 void FloorDisplayer::Refresh(bool fromRobotMap) {
-  (void)fromRobotMap;  // furniture snapping on a robot import needs the furniture elements
   if (!floor) return;
   const Stopwatch watch;
   ClearChildrenSceneObject();
@@ -105,6 +106,15 @@ void FloorDisplayer::Refresh(bool fromRobotMap) {
   RefreshSelectPriority();
   RefreshFloorSizeHint();
   for (const auto& opening : std::vector(floor->openings)) AddOpening(opening, false);
+  IPlanController* c = IPlanController::instance();
+  for (const auto& item : std::vector(floor->decorations)) {
+    DecorationElement* element = AddDecoration(item, false, false, false);
+    if (!element || !fromRobotMap) continue;
+    // A floor just imported from a robot map: its furniture snaps and finds its room once.
+    element->updateForRobot();
+    if (c) c->MoveDecorationElement(element, FingerGestureState::Ended, Vector3());
+    clearFurnitureSelectedRoom();
+  }
   ZentLogger::LogFormat("{0}{1} after add children floor cost :{2}", TAG, floor->name, watch.ElapsedMilliseconds());
   LayoutChildren();
   ZentLogger::LogFormat("{0}{1} after layout floor cost :{2}", TAG, floor->name, watch.ElapsedMilliseconds());
@@ -127,6 +137,9 @@ void FloorDisplayer::ReloadOpeningDecorationSceneObject(bool isOpening, std::sha
     ParkOpenings();
     Destroy3dOpenings();
     for (const auto& opening : std::vector(floor->openings)) AddOpening(opening, false);
+  } else {
+    ParkDecorations();
+    for (const auto& item : std::vector(floor->decorations)) AddDecoration(item, false, false, false);
   }
 }
 
@@ -135,9 +148,12 @@ void FloorDisplayer::ClearChildrenSceneObject() {
     if (room) engine::DestroyUniversal(&room->gameObject());
   for (const auto& e : openingElements_)
     if (e) engine::DestroyUniversal(&e->gameObject());
+  for (const auto& o : decorationObjects_) engine::DestroyUniversal(o);
   roomSelectHandles_.clear();
   selectHandles_.clear();
   openingElements_.clear();
+  decorationElements_.clear();
+  decorationObjects_.clear();
   for (const auto& o : opening3DObjects_) engine::DestroyUniversal(o);
   roomControllers_.clear();
   opening3DObjects_.clear();
@@ -188,6 +204,12 @@ void FloorDisplayer::LayoutChildrenElements() {
     } else {
       SetWithCanvasGroupAlpha(&e->gameObject(), alpha);
     }
+    e->SetNeedUpdate(true);
+  }
+  for (const auto& e : decorationElements_) {
+    if (!e) continue;
+    e->setCanSelect(t == EditTarget::Decoration);
+    CommonHelper::SetInChildrenRendererMaterialAlpha(e->gameObject(), !e->canSelect() && is2D ? 0.4f : 1.0f);
     e->SetNeedUpdate(true);
   }
   ZentLogger::LogFormat("TAG{0} LayoutChildrenElements floor cost :{1}", floor ? floor->name : std::string(),
@@ -294,10 +316,6 @@ Vector3 FloorDisplayer::screenCenterInWorld() const {
   engine::RaycastHit hit;
   if (!plane->Raycast(ray, hit)) return {};
   return {hit.point.x, 0, hit.point.z};
-}
-
-void FloorDisplayer::OnRenderQualityChanged(RenderQualityLevel level) {
-  (void)level;  // furniture shadows follow the level once the furniture elements are here
 }
 
 // ---- Reuse pool

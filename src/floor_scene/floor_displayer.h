@@ -34,6 +34,7 @@ class Mesh;
 
 namespace quill {
 
+class DecorationElement;
 class OpeningElement;
 class RoomLengthHintView;
 
@@ -85,6 +86,8 @@ class FloorDisplayer final : public engine::Component {
   bool didStarted() const { return didStarted_; }
   const std::vector<engine::Ref<RoomController>>& roomControllers() const { return roomControllers_; }
   const std::vector<engine::Ref<OpeningElement>>& openingElements() const { return openingElements_; }
+  const std::vector<engine::Ref<DecorationElement>>& All3dDecorationElements() const { return decorationElements_; }
+  const std::vector<engine::Ref<engine::SceneObject>>& _3dDecorationContainers() const { return decorationObjects_; }
   const std::vector<engine::Ref<engine::SceneObject>>& _3dOpeningSceneObjects() const { return opening3DObjects_; }
   engine::SceneObject* _fullWall3D() const { return fullWall3D_.get(); }
   RoomLengthHintView* floorWidthHintView() const;
@@ -139,6 +142,18 @@ class FloorDisplayer final : public engine::Component {
   // Takes the model out of every room; with a room, lists it there and names that room its parent.
   void addSubitemInRoom(OpeningElement* element, RoomController* room);
 
+  // ---- Furniture (floor_displayer_decorations.cpp)
+  // A furniture element for the model (from the pool under its name, else from its 3D template);
+  // none, after a log line, when the kind has no template (the model stays on the floor).
+  DecorationElement* AddDecoration(std::shared_ptr<DecorationModel> decoration, bool pinScreenCenter, bool defaultSeleted,
+                                   bool copyDecoration);
+  void DeleteDecoration(const std::shared_ptr<DecorationModel>& decoration, bool deleteElement);
+  DecorationElement* selectedDecorationElement() const;
+  // Copies the room's furniture positions and turns into the elements of the same model IDs.
+  void RefreshAllDecorations(const RoomModel& room);
+  void addModelToRoom(DecorationElement* element, const std::string& parentRoomId);
+  void addSubitemInRoom(DecorationElement* element, RoomController* room);
+
   // ---- Rooms (floor_displayer_rooms.cpp)
   RoomController* AddRoom(std::shared_ptr<RoomModel> room, bool needRefresh);
   RoomController* AddRoomByLocation(const std::vector<engine::Vector2>& points, std::shared_ptr<LocationModel> location,
@@ -181,11 +196,14 @@ class FloorDisplayer final : public engine::Component {
   void ConnectSelection(BaseActionElement* element);
   void DisconnectSelection(BaseActionElement* element);
   void ParkOpenings();
+  void ParkDecorations();
 
   static inline engine::Ref<FloorDisplayer> curFloorDisplayer_;
   bool didStarted_ = false;
   std::vector<engine::Ref<RoomController>> roomControllers_;
   std::vector<engine::Ref<OpeningElement>> openingElements_;
+  std::vector<engine::Ref<DecorationElement>> decorationElements_;
+  std::vector<engine::Ref<engine::SceneObject>> decorationObjects_;
   std::map<BaseActionElement*, uint64_t> selectHandles_;
   std::vector<engine::Ref<engine::SceneObject>> opening3DObjects_;
   engine::Ref<engine::SceneObject> fullWall3D_;

@@ -117,7 +117,8 @@ void FloorDisplayer::DeleteRoom(const std::shared_ptr<RoomModel>& room) {
                                [&](const engine::Ref<RoomController>& r) { return r && r->room() == room; });
   if (it == roomControllers_.end()) return;
   RoomController* element = it->get();
-  const auto openings = room->openingModels;  // a copy: deleting changes the room's list
+  const auto openings = room->openingModels;  // copies: deleting changes the room's lists
+  const auto decorations = room->decorationsModels;
   roomControllers_.erase(it);
   // That very room leaves the floor, even when another room has the same name.
   if (floor) floor->RemoveRoom(room);
@@ -125,6 +126,7 @@ void FloorDisplayer::DeleteRoom(const std::shared_ptr<RoomModel>& room) {
   RoomDidClick(&element->gameObject(), false, false);
   DisconnectRoom(element);
   StorageElement(kRoomKey, &element->gameObject());
+  for (const auto& decoration : decorations) DeleteDecoration(decoration, false);
   for (const auto& opening : openings) DeleteOpeningByModel(opening);
   if (roomCountChangedAction) roomCountChangedAction();
   IPlanController* c = IPlanController::instance();

@@ -308,6 +308,14 @@ MeshDraft HoledWallDraft(const IntPaths& band, std::span<const WallHole> holes, 
     clips.push_back(w.rect.Path());
   }
   const IntPaths far = clips.empty() ? band : DifferencePaths(band, clips);
+  // Room for the side quads and about as many cap triangles, so the lists grow once.
+  size_t edges = 0;
+  for (const IntPath& path : band) edges += path.size();
+  const size_t vertices = edges * 4 + edges * 6 + boxes.size() * 96;
+  draft.vertices.reserve(vertices);
+  draft.normals.reserve(vertices);
+  draft.uv.reserve(vertices);
+  draft.triangles.reserve(vertices * 3 / 2);
   AddSidesInside(draft, far, 0, height, rects);
   if (!far.empty()) {
     std::vector<std::vector<Vector3>> contours;

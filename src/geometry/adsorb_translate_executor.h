@@ -61,6 +61,8 @@ class AdsorbTranslateExecutor : public AdsorbSearcher {
 
   // The accumulator of a matched edge's key, made with threshold |adsorbTolerance| when missing.
   AdsorbCaculator& GetOrCreateAdsorbCaculator(const AdsorbKey& key);
+  // Forgets every held-back sum (a new drag starts from none).
+  void ResetAdsorbCaculators() { _caculatorOfUniqueKey.clear(); }
   // Nothing when the key has no accumulator.
   void RemoveAdsorbCaculatorByKey(const AdsorbKey& key) { _caculatorOfUniqueKey.erase(key); }
   // The accumulator of a key, or null.

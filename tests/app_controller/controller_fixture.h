@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_controller/app_controller.h"
+#include "app_controller/edit_dispatch_editor.h"
 #include "engine/base/clock.h"
 #include "engine/base/kv_store.h"
 #include "engine/base/main_thread_queue.h"
@@ -79,7 +80,7 @@ class RecordingAlerts final : public MultiPlatformApi::AlertApi {
 };
 
 // The editor of one orientation: every call the controller makes, as a line.
-class RecordingControllerEditor final : public IControllerEditor {
+class RecordingControllerEditor final : public IControllerEditor, public IEditDispatchEditor {
  public:
   RecordingControllerEditor(std::string name, std::vector<std::string>& calls) : name_(std::move(name)), calls_(calls) {}
   engine::SceneObject* object = nullptr;
@@ -98,7 +99,13 @@ class RecordingControllerEditor final : public IControllerEditor {
   void destroyAllBubble() override { Note("destroyAllBubble"); }
   void ShowtopToastUserGuideBubble(const std::string&) override { Note("ShowtopToastUserGuideBubble"); }
   void ShowBottomToastUserGuideBubble() override { Note("ShowBottomToastUserGuideBubble"); }
-  void HidenMenu(ToolMenuCategory) override { Note("HidenMenu"); }
+  void HidenMenu(ToolMenuCategory category) override { Note(menuCategories ? "HidenMenu " + std::to_string(static_cast<int>(category)) : "HidenMenu"); }
+  // Menus and guides of the element dispatch.
+  bool menuCategories = false;  // HidenMenu lines name their category
+  void ShowMenu(ToolMenuCategory category) override { Note("ShowMenu " + std::to_string(static_cast<int>(category))); }
+  void RefreshWallOperationMenu(const std::shared_ptr<LinearWallModel>&) override { Note("RefreshWallOperationMenu"); }
+  void ShowFirstSelectRoomGuideIfNeed(bool) override { Note("ShowFirstSelectRoomGuideIfNeed"); }
+  void ShowSelectWallGuideIfNeed(bool) override { Note("ShowSelectWallGuideIfNeed"); }
   engine::SceneObject* editorObject() override { return object; }
   bool isStarted() const override { return started; }
   void StartIfNeeded() override {

@@ -207,3 +207,47 @@ TEST_F(VersionAlert, SyncAsksForTheOldBuildingAndNewUpdatesShowAgain) {
 
 }  // namespace
 }  // namespace quill::testing
+
+#include "floor_scene/floor_displayer.h"
+#include "floor_scene/room_controller.h"
+#include "floor_scene/wall_element.h"
+#include "model/support/building_fixtures.h"
+
+namespace quill::testing {
+namespace {
+
+TEST_F(CanvasSwap, ARunningWallDragEndsOnceWhereItIs) {
+  AppController& c = *controller;
+  c.UpdateDashboardContext(Context("walls"));
+  auto building = BuildingModel::CreateDefaultBuilding(0);
+  auto floor = std::make_shared<FloorModel>();
+  floor->rooms.push_back(fixtures::MakeRectRoom(0, 0, 4, 3, "Room", "loc"));
+  building->floors.push_back(floor);
+  c.ReloadBuilding(building, true);
+  scene.Step(0.02f);  // the floor view starts and builds its room
+  ASSERT_FALSE(c.floorDisplayers().empty());
+  ASSERT_FALSE(c.floorDisplayers()[0]->roomControllers().empty());
+  RoomController* room = c.floorDisplayers()[0]->roomControllers()[0].get();
+  ASSERT_FALSE(room->WallElements().empty());
+  int ends = 0;
+  room->wallPanningAdsorbDelegate = [&](RoomController*, const std::shared_ptr<LinearWallModel>&, engine::Vector3 d,
+                                        FingerGestureState state) {
+    if (state == FingerGestureState::Ended) ++ends;
+    return d;
+  };
+  WallElement* wall = room->WallElements()[0].get();
+  room->HandleWallPanning(wall, {0.2f, 0, 0}, FingerGestureState::Began);
+  ASSERT_EQ(room->panningWall.get(), wall);
+  c.selectedRoomController = engine::Ref<RoomController>(room);
+  const auto before = wall->wall()->start();
+  gui->SetSystemCanvasMode(true);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(room->panningWall.get(), nullptr);
+  EXPECT_EQ(wall->wall()->start(), before);  // ended where it stood
+  EXPECT_EQ(c.lastSelectedRoomController.get(), room);
+  gui->SetSystemCanvasMode(false);
+  EXPECT_EQ(ends, 1);
+}
+
+}  // namespace
+}  // namespace quill::testing

@@ -17,10 +17,12 @@
 #include "engine/widgets/canvas.h"
 #include "floor_scene/floor_scene_templates.h"
 #include "floor_scene/length_hints.h"
+#include "floor_scene/decoration_element.h"
 #include "floor_scene/opening_element.h"
 #include "floor_scene/support/mesh_checks.h"
 #include "floor_scene/support/plan_fakes.h"
 #include "host/multi_platform_api.h"
+#include "model/decoration_model.h"
 #include "model/opening_model.h"
 #include "resources/resource_manager.h"
 
@@ -415,6 +417,105 @@ TEST_F(FloorDisplayerTest, SizeHintsOnlyIn2DWithTheFloorTarget) {
   d.floor = std::make_shared<FloorModel>();
   d.Refresh(false);
   EXPECT_FALSE(d.floorHeightHintView()->gameObject().activeSelf());
+}
+
+TEST_F(FloorDisplayerTest, ModelsOnAWallAndInARoom) {
+  auto f = ThreeRooms();
+  f->openings = {DoorOn("loc-1", 1, 2), DoorOn("loc-2", 2.2f, 2.8f)};
+  auto table = std::make_shared<DecorationModel>();
+  table->parentRoom = "loc-1";
+  f->decorations = {table};
+  FloorDisplayer& d = MakeFloor(f);
+  const auto& living = *f->rooms[0];
+  // The living room's right wall (x = 4) carries both doors, but it lists only its own.
+  const auto& rightWall = *living.linearWalls()[1];
+  const auto onWall = d.AdsorbElementsToWall(rightWall, living);
+  ASSERT_EQ(onWall.size(), 1u);
+  EXPECT_EQ(onWall[0], f->openings[0]);
+  EXPECT_TRUE(d.AdsorbElementsToWall(*living.linearWalls()[0], living).empty());
+  // Furniture first, then doors and windows.
+  const auto inside = FloorDisplayer::InRoomElementModels(*f, living);
+  ASSERT_EQ(inside.size(), 2u);
+  EXPECT_EQ(inside[0], table);
+  EXPECT_EQ(inside[1], f->openings[0]);
+  // The room drag provider answers the same per wall.
+  RoomController* room = d.FindRoom("loc-1");
+  const auto map = room->adsorbElementsProvider(room);
+  EXPECT_EQ(map.at(&rightWall).size(), 1u);
+  EXPECT_EQ(d.FindRoom(""), nullptr);
+}
+
+std::shared_ptr<DecorationModel> Bed(const std::string& room, Vector3 at) {
+  auto bed = std::make_shared<DecorationModel>("decorationDoubleBed", "decorationDoubleBed", DecorationCategory("Bedroom"));
+  bed->parentRoom = room;
+  bed->position = at;
+  return bed;
+}
+
+TEST_F(FloorDisplayerTest, FurniturePerTargetShadowsPoolAndCopies) {
+  auto f = ThreeRooms();
+  auto unknown = std::make_shared<DecorationModel>("sofa_of_a_newer_catalogue", "sofa_of_a_newer_catalogue", DecorationCategory("Others"));
+  f->decorations = {Bed("loc-1", {2, 0, 1.5f}), unknown};
+  FloorDisplayer& d = MakeFloor(f);
+  ASSERT_EQ(d.All3dDecorationElements().size(), 1u);  // the unknown kind has no element
+  EXPECT_EQ(f->decorations.size(), 2u);                // but stays on the floor
+  DecorationElement* bed = d.All3dDecorationElements()[0].get();
+  EXPECT_EQ(bed->transform().parent(), &d.FindRoom("loc-1")->transform());
+  EXPECT_EQ(f->rooms[0]->decorationsModels.size(), 1u);
+  EXPECT_EQ(d.roomControllers().size(), 3u);
+
+  for (const auto target : {EditTarget::Floor, EditTarget::Decoration, EditTarget::Device}) {
+    controller.target = target;
+    d.LayoutChildren();
+    EXPECT_EQ(bed->canSelect(), target == EditTarget::Decoration);
+  }
+
+  // Shadows: on at the two very high levels only.
+  const struct {
+    RenderQualityLevel level;
+    bool on;
+  } levels[] = {{RenderQualityLevel::VeryHigh, true}, {RenderQualityLevel::High, false}, {RenderQualityLevel::VeryHigh_ios, true}};
+  for (const auto& l : levels) {
+    controller.SetQuality(l.level);
+    bool anyOn = false;
+    for (auto* r : bed->gameObject().GetComponentsInChildren<engine::MeshRenderer>())
+      anyOn |= r->shadowCastingMode == engine::ShadowCastingMode::On;
+    EXPECT_EQ(anyOn, l.on) << int(l.level);
+  }
+
+  // Parked under its name, then reused; a copy lands 0.2 beside its original.
+  const auto model = f->decorations[0];
+  d.DeleteDecoration(model, false);
+  EXPECT_TRUE(d.All3dDecorationElements().empty());
+  EXPECT_TRUE(f->rooms[0]->decorationsModels.empty());
+  ASSERT_EQ(controller.editor.storage["decorationDoubleBed"].size(), 1u);
+  auto copy = std::make_shared<DecorationModel>(*model);
+  copy->modelID.clear();
+  const Vector3 before = copy->position;
+  DecorationElement* again = d.AddDecoration(copy, false, true, true);
+  EXPECT_EQ(again, bed);
+  EXPECT_TRUE(again->isSelected());
+  EXPECT_NEAR(copy->position.x, before.x + 0.2f, 1e-5);
+  EXPECT_NEAR(copy->position.z, before.z + 0.2f, 1e-5);
+  EXPECT_EQ(copy->modelID.rfind("decoration", 0), 0u);
+}
+
+TEST_F(FloorDisplayerTest, FurnitureUndoRebindsAndRoomDeleteParks) {
+  auto f = ThreeRooms();
+  f->decorations = {Bed("loc-1", {2, 0, 1.5f})};
+  FloorDisplayer& d = MakeFloor(f);
+  auto parsed = ThreeRooms();
+  parsed->decorations = {Bed("loc-1", {2.5f, 0, 1.5f})};
+  d.ReloadOpeningDecorationSceneObject(false, parsed);
+  scene.Step(0.02f);
+  ASSERT_EQ(d.All3dDecorationElements().size(), 1u);
+  EXPECT_EQ(d.All3dDecorationElements()[0]->decoration(), parsed->decorations[0]);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(d.roomControllers()[i]->room(), parsed->rooms[i]);
+  EXPECT_EQ(parsed->rooms[0]->decorationsModels.size(), 1u);
+
+  d.DeleteRoom(parsed->rooms[0]);
+  EXPECT_TRUE(d.All3dDecorationElements().empty());
+  EXPECT_EQ(controller.editor.storage["decorationDoubleBed"].size(), 1u);
 }
 
 }  // namespace

@@ -97,10 +97,26 @@ size_t AppendRibbon(GeometryBuffer& out, std::span<const Vector3> input, const L
   if (line.loop && pts.size() > 2 && (pts.front() - pts.back()).sqrMagnitude() > 1e-12f) pts.push_back(pts.front());
   if (pts.size() < 2) return 0;
   const bool closed = line.loop && pts.size() > 3;
-  const size_t n = pts.size();
 
-  std::vector<float> dist(n, 0);
-  for (size_t i = 1; i < n; ++i) dist[i] = dist[i - 1] + (pts[i] - pts[i - 1]).magnitude();
+  std::vector<float> dist(pts.size(), 0);
+  for (size_t i = 1; i < pts.size(); ++i) dist[i] = dist[i - 1] + (pts[i] - pts[i - 1]).magnitude();
+  if (line.colorGradient && !closed && dist.back() > 0) {
+    // A key between two points needs a vertex of its own, or its colour never shows.
+    const float total = dist.back();
+    for (const GradientColorKey& key : line.colorGradient->colorKeys()) {
+      const float d = key.time * total;
+      for (size_t i = 1; i < pts.size(); ++i) {
+        if (d <= dist[i - 1] + 1e-6f * total) break;
+        if (d < dist[i] - 1e-6f * total) {
+          const float f = (d - dist[i - 1]) / (dist[i] - dist[i - 1]);
+          pts.insert(pts.begin() + static_cast<std::ptrdiff_t>(i), Vector3::Lerp(pts[i - 1], pts[i], f));
+          dist.insert(dist.begin() + static_cast<std::ptrdiff_t>(i), d);
+          break;
+        }
+      }
+    }
+  }
+  const size_t n = pts.size();
   const float length = dist.back();
   const bool tile = line.textureMode == LineTextureMode::Tile;
   auto uOf = [&](float d) { return tile ? d : (length > 0 ? d / length : 0); };
@@ -123,7 +139,7 @@ size_t AppendRibbon(GeometryBuffer& out, std::span<const Vector3> input, const L
   for (size_t i = 0; i < n; ++i) {
     const float f = length > 0 ? dist[i] / length : 0;
     const float half = 0.5f * line.widthMultiplier * Mathf::LerpUnclamped(line.startWidth, line.endWidth, f);
-    const Color c = Color::Lerp(line.startColor, line.endColor, f) * tint;
+    const Color c = (line.colorGradient ? line.colorGradient->Evaluate(f) : Color::Lerp(line.startColor, line.endColor, f)) * tint;
     const auto [tin, tout] = tangentAt(i);
     const Vector3 sIn = sideOf(pts[i], tin), sOut = sideOf(pts[i], tout);
     const Vector3 s = Normalised(sIn + sOut, sOut);

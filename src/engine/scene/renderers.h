@@ -4,10 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/gradient.h"
 #include "engine/scene/material.h"
 #include "engine/scene/mesh.h"
 #include "engine/scene/scene_object.h"
@@ -91,6 +93,9 @@ class LineRenderer : public Renderer {
   bool loop = false;
   float startWidth = 1, endWidth = 1, widthMultiplier = 1;
   Color startColor = Color::white, endColor = Color::white;
+  // Set: the colour along the line follows these keys (by length from the first point) in place of
+  // startColor and endColor; an open line gains a vertex at every key inside it.
+  std::optional<Gradient> colorGradient;
   int numCapVertices = 0;
   int numCornerVertices = 0;
   LineTextureMode textureMode = LineTextureMode::Stretch;

@@ -1,0 +1,134 @@
+// The floor view on a worst-case floor: 32 rooms of 40 walls and 128 doors and windows: a full
+// build, a 3D and a 2D relayout, the tap priorities, and an undo that swaps in a new floor.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/assets/archive.h"
+#include "engine/assets/built_bundle.h"
+#include "engine/assets/template_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/touch/selection.h"
+#include "floor_scene/floor_displayer.h"
+#include "floor_scene/floor_scene_templates.h"
+#include "floor_scene/support/plan_fakes.h"
+#include "model/opening_model.h"
+#include "resources/resource_manager.h"
+
+namespace quill {
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+// A 6 x 6 room at (ox, oz) whose bottom edge carries 9 notches: 40 walls, clockwise.
+std::vector<Vector2> NotchedRoom(float ox, float oz) {
+  std::vector<Vector2> pts{{ox, oz}, {ox, oz + 6}, {ox + 6, oz + 6}, {ox + 6, oz}};
+  for (int i = 8; i >= 0; --i) {
+    const float x = ox + 0.4f + i * 0.6f;
+    pts.push_back({x + 0.3f, oz});
+    pts.push_back({x + 0.3f, oz + 0.25f});
+    pts.push_back({x, oz + 0.25f});
+    pts.push_back({x, oz});
+  }
+  return pts;
+}
+
+std::shared_ptr<FloorModel> WorstFloor() {
+  auto f = std::make_shared<FloorModel>();
+  f->name = "Worst";
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 8; ++c) {
+      const float ox = c * 6.0f, oz = r * 6.0f;
+      const std::string id = "loc-" + std::to_string(r * 8 + c);
+      f->rooms.push_back(std::make_shared<RoomModel>(FloorDisplayer::ConvertWallsByPoints(NotchedRoom(ox, oz)),
+                                                     std::make_shared<LocationModel>(id, id)));
+      auto add = [&](OpeningType type, Vector3 a, Vector3 b, float h, const char* kind) {
+        auto o = std::make_shared<OpeningModel>(type, a, b, h, kind);
+        o->parentRoom = id;
+        f->openings.push_back(o);
+      };
+      add(OpeningType::Door, {ox, 1, oz + 2}, {ox, 1, oz + 3}, 2.0f, "single_door");
+      add(OpeningType::Door, {ox + 2, 0.95f, oz + 6}, {ox + 3, 0.95f, oz + 6}, 1.9f, "double_door");
+      add(OpeningType::Window, {ox + 6, 1.65f, oz + 1}, {ox + 6, 1.65f, oz + 2.2f}, 0.7f, "casement_window");
+      add(OpeningType::Window, {ox + 6, 1.4f, oz + 4}, {ox + 6, 1.4f, oz + 5}, 1.0f, "blinds");
+    }
+  return f;
+}
+
+struct Fixture {
+  Fixture() {
+    ResourceManager::mainBundle = engine::Archive::Open(engine::kBuiltMainBundlePath);
+    ResourceManager::ResetForTests();
+    RegisterFloorSceneTemplates(engine::TemplateRegistry::Global());
+    controller.worldPerPixel = 0.01f;
+    controller.RecordInitialLineWidth();
+    controller.Register();
+    scene.CreateObject("Selector").AddComponent<engine::FingerSelector>();
+    storage = &scene.CreateObject("Storage");
+    storage->SetActive(false);
+    controller.editor.storageObject = storage;
+    auto& o = scene.CreateObject("Floor");
+    displayer = &o.AddComponent<FloorDisplayer>();
+    displayer->floor = WorstFloor();
+    scene.Step(0.02f);
+  }
+  ~Fixture() {
+    ResourceManager::mainBundle.reset();
+    ResourceManager::ResetForTests();
+  }
+  testing::FakePlanController controller;
+  engine::Scene scene;
+  engine::SceneObject* storage = nullptr;
+  FloorDisplayer* displayer = nullptr;
+};
+
+void BM_FloorFullBuild(benchmark::State& state) {
+  Fixture f;
+  for (auto _ : state) {
+    f.displayer->Refresh(false);
+    state.PauseTiming();
+    f.scene.Step(0.02f);  // the destroyed elements go at the end of the frame
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FloorFullBuild)->Unit(benchmark::kMillisecond);
+
+void BM_FloorLayout3D(benchmark::State& state) {
+  Fixture f;
+  f.controller.mode = BuildingPreviewMode::Preview3DInteractable;
+  for (auto _ : state) f.displayer->LayoutChildren();
+}
+BENCHMARK(BM_FloorLayout3D)->Unit(benchmark::kMillisecond);
+
+void BM_FloorLayout2D(benchmark::State& state) {
+  Fixture f;
+  for (auto _ : state) f.displayer->LayoutChildren();
+}
+BENCHMARK(BM_FloorLayout2D)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshSelectPriority(benchmark::State& state) {
+  Fixture f;
+  for (auto _ : state) f.displayer->RefreshSelectPriority();
+}
+BENCHMARK(BM_RefreshSelectPriority)->Unit(benchmark::kMillisecond);
+
+// An undo of a door step: a new floor object, so the view is rebuilt whole.
+void BM_UndoWithRebuild(benchmark::State& state) {
+  Fixture f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto parsed = WorstFloor();
+    state.ResumeTiming();
+    f.displayer->ReloadOpeningDecorationSceneObject(true, parsed);
+    f.displayer->LayoutChildren();
+    state.PauseTiming();
+    f.scene.Step(0.02f);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UndoWithRebuild)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quill
