@@ -207,9 +207,7 @@ class AppController final : public engine::Component,
   static AdsorbTranslateExecutor::TranslateState TranslateStateByGestureState(FingerGestureState state);
   void selectLastSelectedRoomController();
   static void RotateAround(engine::Transform& transform, engine::Vector3 pivotPoint, engine::Vector3 axis, float angle);
-  engine::Ref<RoomController> selectedRoomController;
   engine::Ref<WallElement> selectedWallElement;
-  engine::Ref<RoomController> lastSelectedRoomController;
   engine::Ref<RoomController> panningRoom;
   engine::Ref<BaseActionElement> panningOpening;
   engine::Ref<BaseActionElement> panningDecoration;

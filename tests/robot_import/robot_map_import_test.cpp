@@ -9,6 +9,7 @@
 #include "engine/base/guid.h"
 #include "model/floor_model.h"
 #include "model/walls_from_points.h"
+#include "robot_import/robot_map_floor_import.h"
 #include "robot_import/robot_map_import.h"
 #include "robot_map_rooms/map_families.h"
 
@@ -351,6 +352,67 @@ TEST(RobotImportConvert, SampleGridGoesThroughTheParserWithUniqueBoundRooms) {
     EXPECT_TRUE(std::isfinite(d->position.x) && std::isfinite(d->position.z));
     EXPECT_GT(d->widthHeight.x, 0);
   }
+}
+
+// ---- Into the building: one new floor, whatever path made the rooms.
+
+class RobotImportFloorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto building = std::make_shared<BuildingModel>();
+    auto floor = std::make_shared<FloorModel>();
+    floor->rooms.push_back(Rect(0, 0, 1, 1, "Room1"));
+    floor->rooms.push_back(Rect(2, 0, 3, 1, "Living"));
+    building->AddFloor(floor);
+    data.setBuildingModel(building);
+    data.robotMatchLocationList = {"stale"};
+    data.currentEditFloorTarget = EditFloorTarget::Opening;
+    data.currentPopupControlType = CurrentPopupControlType::chooseRobotMapGrid;
+  }
+  ALDataContext data;
+};
+
+TEST_F(RobotImportFloorTest, BrokenGridFallsBackIntoTheOneFloorAdded) {
+  NativeRobotMap map = LegacyMap();
+  map.mapSize = {200, 200};
+  map.mapData = "AAAA";  // decodes to too few cells
+  auto known = std::make_shared<LocationModel>("Living1", "host-9");
+  RobotImportNaming naming;
+  naming.findLocation = [&](const std::string& name) { return name == "Living1" ? known : nullptr; };
+  const RobotMapFloorImport r = ImportRobotMapIntoNewFloor(data, map, naming, 0.3f);
+  ASSERT_EQ(data.buildingModel()->floorCount(), 2);
+  EXPECT_EQ(r.floorIndex, 1);
+  EXPECT_EQ(r.floor, data.buildingModel()->floors[1]);
+  EXPECT_FALSE(r.result.usedParser);
+  ASSERT_EQ(r.floor->rooms.size(), 2u);
+  // "Living" is taken by the first floor; the blank room follows "Room1".
+  EXPECT_EQ(r.floor->rooms[0]->name(), "Living1");
+  EXPECT_EQ(r.floor->rooms[0]->associatedLocation(), known);
+  EXPECT_EQ(r.floor->rooms[1]->name(), "Room2");
+  EXPECT_EQ(r.floor->decorations.size(), 1u);
+  EXPECT_EQ(data.robotMatchLocationList, std::vector<std::string>{"Living1"});
+  EXPECT_EQ(data.currentEditFloorTarget, EditFloorTarget::Room);
+  EXPECT_EQ(data.currentPopupControlType, CurrentPopupControlType::non);
+}
+
+TEST_F(RobotImportFloorTest, NoRoomKeepsTheEmptyFloorWithoutFurniture) {
+  NativeRobotMap map = LegacyMap();
+  map.rooms.clear();
+  const RobotMapFloorImport r = ImportRobotMapIntoNewFloor(data, map, RobotImportNaming{}, 0.3f);
+  ASSERT_EQ(data.buildingModel()->floorCount(), 2);
+  ASSERT_TRUE(r.floor);
+  EXPECT_TRUE(r.floor->rooms.empty());
+  EXPECT_TRUE(r.floor->decorations.empty());
+  EXPECT_FALSE(r.result.centred);
+  EXPECT_TRUE(data.robotMatchLocationList.empty());
+}
+
+TEST(RobotImportFloor, WithoutABuildingNothingIsAdded) {
+  ALDataContext data;
+  NativeRobotMap map = LegacyMap();
+  const RobotMapFloorImport r = ImportRobotMapIntoNewFloor(data, map, RobotImportNaming{}, 0.3f);
+  EXPECT_FALSE(r.floor);
+  EXPECT_EQ(r.floorIndex, -1);
 }
 
 }  // namespace
