@@ -1,5 +1,5 @@
 // --page floor: the sample floor (desktop/sample_floor.h) whole through a FloorDisplayer, with doors
-// in shared walls, windows in the outer ones and some furniture: the 2D plan, or the 3D walls with their holes and
+// in shared walls, windows in the outer ones, some furniture and the sample devices: the 2D plan, or the 3D walls with their holes and
 // the 3D doors and windows in them.
 //
 // Script lines: "mode 2d|3d" and "target floor|decoration|device" switch and relay out the floor.
@@ -25,7 +25,9 @@
 #include "floor_scene/floor_displayer.h"
 #include "floor_scene/floor_scene_templates.h"
 #include "floor_scene/plan_camera.h"
+#include "geometry/math_utils.h"
 #include "model/decoration_model.h"
+#include "model/device_model.h"
 #include "model/opening_model.h"
 #include "resources/resource_manager.h"
 #include "services/live_string_table.h"
@@ -205,6 +207,29 @@ class FloorPage final : public DesktopPage {
         Furniture("decorationSquareTable", "LivingRoom", {2.5f, 0, 2.5f}, 0, "Room0"),
         Furniture("decorationToilet", "Bathroom", {8.3f, 0, 9.2f}, 180, "Room4"),
     };
+    // The sample devices in their rooms (the first build lays out their icons).
+    const struct {
+      const char* id;
+      const char* name;
+      const char* room;
+      BatchControlType kind;
+    } devices[] = {{"lamp-1", "Ceiling lamp", "Room0", BatchControlType::Light}, {"plug-1", "TV plug", "Room0", BatchControlType::Power},
+                   {"lamp-2", "Bedside lamp", "Room2", BatchControlType::Light}, {"sensor-1", "Climate", "Room1", BatchControlType::Environment},
+                   {"switch-1", "Hall switch", "Room5", BatchControlType::Switch}};
+    for (const auto& d : devices) {
+      NativeDevice record;
+      record.deviceID = d.id;
+      record.nickName = d.name;
+      record.locationID = d.room;
+      record.batchControlType = d.kind;
+      if (auto room = floor->GetRoom(d.room)) room->AddDevice(std::make_shared<DeviceModel>(record));
+    }
+    for (const auto& room : floor->rooms) {
+      auto list = room->GetDevices();
+      std::vector<Vector2> centres(list.size());
+      MathUtils::LayoutDeviceInRoom(room->rectangleSegments(), centres, 1);
+      for (size_t i = 0; i < list.size(); ++i) list[i]->setCenter(centres[i]);
+    }
     SceneObject& o = scene_.CreateObject("Sample");
     displayer_ = &o.AddComponent<FloorDisplayer>();
     displayer_->floor = floor;

@@ -1,5 +1,7 @@
 // The floor view on a worst-case floor: 32 rooms of 40 walls and 128 doors and windows: a full
-// build, a 3D and a 2D relayout, the tap priorities, and an undo that swaps in a new floor.
+// build, a 3D and a 2D relayout, the tap priorities, an undo that swaps in a new floor, 300 devices
+// placed, and the icons turned for a camera frame. The element templates come from the built
+// archive (build the quill_mainbundle target first).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,6 +15,8 @@
 #include "floor_scene/floor_displayer.h"
 #include "floor_scene/floor_scene_templates.h"
 #include "floor_scene/support/plan_fakes.h"
+#include "engine/scene/camera.h"
+#include "model/device_model.h"
 #include "model/opening_model.h"
 #include "resources/resource_manager.h"
 
@@ -129,6 +133,44 @@ void BM_UndoWithRebuild(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UndoWithRebuild)->Unit(benchmark::kMillisecond);
+
+std::vector<std::shared_ptr<DeviceModel>> Devices300() {
+  std::vector<std::shared_ptr<DeviceModel>> out;
+  for (int i = 0; i < 300; ++i) {
+    NativeDevice d;
+    d.deviceID = "dev-" + std::to_string(i);
+    d.nickName = "Device " + std::to_string(i);
+    d.locationID = "loc-" + std::to_string(i % 32);
+    out.push_back(std::make_shared<DeviceModel>(d));
+  }
+  return out;
+}
+
+void BM_AddDevices300(benchmark::State& state) {
+  Fixture f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.displayer->RemoveDeviceAll();
+    auto devices = Devices300();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(f.displayer->AddDevices(devices));
+  }
+}
+BENCHMARK(BM_AddDevices300)->Unit(benchmark::kMillisecond);
+
+// One 3D camera frame over the floor's icons, and the same for a hidden floor.
+void BM_UpdateDeviceIconTransform(benchmark::State& state) {
+  Fixture f;
+  f.displayer->AddDevices(Devices300());
+  auto& cam = f.scene.CreateObject("Camera3D");
+  cam.transform().SetPositionAndRotation({20, 12, -10}, engine::Quaternion::Euler(40, 0, 0));
+  f.controller.plan3DCamera = &cam.AddComponent<engine::Camera>();
+  f.controller.mode = BuildingPreviewMode::Preview3DInteractable;
+  if (state.range(0)) f.displayer->gameObject().SetActive(false);
+  state.counters["icons"] = double(f.displayer->deviceElements().size());
+  for (auto _ : state) f.displayer->UpdateDeviceIconTransform();
+}
+BENCHMARK(BM_UpdateDeviceIconTransform)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quill

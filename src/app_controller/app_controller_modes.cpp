@@ -1,5 +1,6 @@
 // Pages, view modes, the edit target and the canvas swap between the two orientations' editors.
 #include "app_controller/app_controller.h"
+#include "floor_scene/room_controller.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/light.h"
 #include "floor_scene/room_controller.h"
@@ -44,12 +45,11 @@ engine::SceneObject* AppController::CurrentCanvas() {
 
 void AppController::UpdateCanvas(bool isLandscape) {
   ZentLogger::Log(std::string("AppController:UpdateCanvas, isLandscape:") + (isLandscape ? "True" : "False"));
-  // A wall drag in progress ends as if the finger had lifted where it is; a room drag still
-  // running ends with no movement, so its snap and guide lines finish.
+  // Drags still running end as if the finger had lifted where it is: a wall drag, and a room drag
+  // with no movement so that its snap and guide lines finish.
   if (RoomController* room = selectedRoomController.get(); room && room->panningWall)
     room->HandleWallPanning(room->panningWall.get(), engine::Vector3{}, FingerGestureState::Ended);
   if (panningRoom) MoveRoomElement(panningRoom.get(), FingerGestureState::Ended, {});
-  lastSelectedRoomController = selectedRoomController;
   IControllerEditor* oldEditor = isLandscape ? floor2DEditor_Vertical : floor2DEditor;
   IControllerEditor* newEditor = isLandscape ? floor2DEditor : floor2DEditor_Vertical;
   engine::SceneObject* oldCanvas = isLandscape ? Canvas_Vertical.get() : Canvas.get();

@@ -204,29 +204,33 @@ void Floor2DEditor::ShowRootView(int lastFloorIndex) {
     if (_2DGestureLogic) _2DGestureLogic->SetupAllGestureEnable(false);
     ShowCreateFloorEntryPanel();
     Pending("LeftSideMenuneMgr.SetFloorList 0");
+    c->OnChouseFloor(AreaType::EMPTY, -1);
     return;
   }
   ZentLogger::Log("ShowRootView main");
   SwitchToPreviewMode(BuildingPreviewMode::Preview3DInteractable);
   AppController::SetCurrentPage(Page::Main);
   c->ReloadBuilding(building, true);
-  Pending("SyncAppDashboardDeviceChanged");
+  // The host's devices, fetched and applied (the device sync of the dashboard work does more).
+  c->FetchAndUpdateDevices({}, false);
   Show(navigationBar, false);
   const auto& shown = data->buildingModel();
   const int count = shown ? static_cast<int>(shown->floors.size()) : 0;
   const int selected = lastFloorIndex >= 0 && lastFloorIndex < count ? lastFloorIndex : (shown ? shown->selectedFloorIndex : 0);
-  if (shown && selected != shown->selectedFloorIndex && selected >= 0 && selected < count) {
-    shown->selectedFloorIndex = selected;
-  }
-  c->fromFloorIndex = shown ? shown->selectedFloorIndex : AppController::FLOOR_INDEX_INVALID;
+  // The side menu's floor list (not built yet) focuses its selected floor through the
+  // controller's floor choice; the same choice is made here for the floor entered from.
   Pending("LeftSideMenuneMgr.SetFloorList " + std::to_string(selected));
+  if (shown && selected >= 0 && selected < count) c->OnChouseFloor(AreaType::FLOOR, selected);
 }
 
 void Floor2DEditor::oldDashboardContextUpdate(const DashboardContext&) {
   AppController* c = controller();
   ALDataContext* data = context();
   if (!c || !data) return;
-  if (!_createFloorEntryPanel) {
+  // The create-floor entry is shown (its panel, or the page while the panel is not built): the
+  // building was empty.
+  const bool emptyEntry = _createFloorEntryPanel || AppController::CurrentPage() == Page::EmptyCreate;
+  if (!emptyEntry) {
     EditMenuClicked(EditTarget::Floor);
     Pending("Fit2DView");
     Pending("AlarmManager.HidenAlarm");

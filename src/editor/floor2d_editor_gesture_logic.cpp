@@ -115,16 +115,30 @@ void Floor2DEditorGestureLogic::UpdateGesture(FingerGestureDrag& drag) {
         backgroundPanExecutingAction();
       if (_currentFingers.size() == 1) PanView(_currentFingers);
     }
-    if (state == FingerGestureState::Ended) _panActionElement = nullptr;
+    if (state == FingerGestureState::Ended) {
+      CloseTrace();
+      _panActionElement = nullptr;
+    }
     return;
   }
   BaseActionElement* element = _panActionElement;
-  if (state == FingerGestureState::Began && traceElementPanBeginAction) traceElementPanBeginAction(element);
+  if (state == FingerGestureState::Began) {
+    tracedElement_ = element;
+    if (traceElementPanBeginAction) traceElementPanBeginAction(element);
+  }
   element->HandlePanGesture(drag.gesture, delta);
   if (state == FingerGestureState::Ended) {
-    if (traceElementPanEndAction) traceElementPanEndAction(element);
+    CloseTrace();
     _panActionElement = nullptr;
   }
+}
+
+void Floor2DEditorGestureLogic::CloseTrace() {
+  // The element whose record was opened is the one closed, whatever the drag became since
+  // (redirected, or no longer accepting drags); a drag that opened none closes none.
+  BaseActionElement* traced = tracedElement_;
+  tracedElement_ = nullptr;
+  if (traced && traceElementPanEndAction) traceElementPanEndAction(traced);
 }
 
 void Floor2DEditorGestureLogic::PanView(const std::vector<std::shared_ptr<engine::Finger>>& fingers) {

@@ -72,6 +72,7 @@ class Floor2DEditorGestureLogic final : public engine::Component {
   engine::Vector3 WorldPoint(engine::Vector2 screen) const;
   BaseActionElement* ElementAt(engine::Vector2 screen) const;
   void EndDrag();
+  void CloseTrace();
 
   std::vector<std::shared_ptr<engine::Finger>> _currentFingers;
   engine::Vector3 _panPosition;
@@ -79,6 +80,8 @@ class Floor2DEditorGestureLogic final : public engine::Component {
   BaseActionElement* _panActionElement = nullptr;
   std::optional<FingerGestureDrag> _singlePanGesture;
   BaseActionElement* startElement_ = nullptr;
+  // The element whose undo record this drag opened; null when none is open.
+  BaseActionElement* tracedElement_ = nullptr;
   float pinchFactor_ = 1;
   bool started_ = false;
 };

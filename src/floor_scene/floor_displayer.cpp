@@ -8,6 +8,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "floor_scene/decoration_element.h"
+#include "floor_scene/device_element.h"
 #include "floor_scene/length_hints.h"
 #include "floor_scene/selection_frames.h"
 #include "floor_scene/opening_element.h"
@@ -46,6 +47,8 @@ void FloorDisplayer::Awake() {
 }
 
 void FloorDisplayer::OnEnable() {
+  // Icons were left as they were while the floor was hidden.
+  if (didStarted_) UpdateDeviceIconTransform();
   if (IPlanController* c = IPlanController::instance()) {
     zoomHandle_ = c->onFloor2DScaleChangedAction.Add([this](float scale) { RefreshFloorSizeHintLineWidth(scale); });
   }
@@ -64,18 +67,28 @@ void FloorDisplayer::Start() {
   if (IPlanController* c = IPlanController::instance()) {
     qualityHandle_ = c->onRenderQualityChangedAction.Add([this](RenderQualityLevel level) { OnRenderQualityChanged(level); });
   }
+  if (IPlanController* c = IPlanController::instance()) {
+    if (IFreeCamera* camera = c->freeCamera())
+      cameraHandle_ = camera->CameraChangeAction.Add([this] { UpdateDeviceIconTransform(); });
+  }
   curFloorDisplayer_ = this;
+  deviceIconSize = getDeviceIconSizeByCache();
   ReportEditQuit();
 }
 
-void FloorDisplayer::Update() {}
+void FloorDisplayer::Update() {
+  if (UpdateIconPerFreame) UpdateDeviceIconTransform();
+}
 
 void FloorDisplayer::OnDestroy() {
   roomTemplate_ = nullptr;
   lengthHintTemplate_ = nullptr;
   // Releasing unreferenced assets is a no-op: assets here are reference-counted.
-  if (IPlanController* c = IPlanController::instance()) c->onRenderQualityChangedAction.Remove(qualityHandle_);
-  qualityHandle_ = 0;
+  if (IPlanController* c = IPlanController::instance()) {
+    c->onRenderQualityChangedAction.Remove(qualityHandle_);
+    if (IFreeCamera* camera = c->freeCamera()) camera->CameraChangeAction.Remove(cameraHandle_);
+  }
+  qualityHandle_ = cameraHandle_ = 0;
 }
 
 void FloorDisplayer::ReportEditQuit() {
@@ -115,6 +128,7 @@ void FloorDisplayer::Refresh(bool fromRobotMap) {
     if (c) c->MoveDecorationElement(element, FingerGestureState::Ended, Vector3());
     clearFurnitureSelectedRoom();
   }
+  CreateAllDevicesInFloor();
   ZentLogger::LogFormat("{0}{1} after add children floor cost :{2}", TAG, floor->name, watch.ElapsedMilliseconds());
   LayoutChildren();
   ZentLogger::LogFormat("{0}{1} after layout floor cost :{2}", TAG, floor->name, watch.ElapsedMilliseconds());
@@ -204,6 +218,14 @@ void FloorDisplayer::LayoutChildrenElements() {
     } else {
       SetWithCanvasGroupAlpha(&e->gameObject(), alpha);
     }
+    e->SetNeedUpdate(true);
+  }
+  for (const auto& e : deviceElements_) {
+    if (!e) continue;
+    e->setCanSelect(t == EditTarget::Device && is2D);
+    e->OnPreviewModeChanged(c->previewMode());
+    e->SetDeviceActive(t == EditTarget::Device ? true : c->is3DInteractable());
+    SetWithCanvasGroupAlpha(&e->gameObject(), !e->canSelect() && is2D ? 0.4f : 1.0f);
     e->SetNeedUpdate(true);
   }
   for (const auto& e : decorationElements_) {

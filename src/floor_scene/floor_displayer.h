@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ class Mesh;
 namespace quill {
 
 class DecorationElement;
+class DeviceElement;
+class DeviceModel;
 class OpeningElement;
 class RoomLengthHintView;
 
@@ -86,6 +89,7 @@ class FloorDisplayer final : public engine::Component {
   bool didStarted() const { return didStarted_; }
   const std::vector<engine::Ref<RoomController>>& roomControllers() const { return roomControllers_; }
   const std::vector<engine::Ref<OpeningElement>>& openingElements() const { return openingElements_; }
+  const std::vector<engine::Ref<DeviceElement>>& deviceElements() const { return deviceElements_; }
   const std::vector<engine::Ref<DecorationElement>>& All3dDecorationElements() const { return decorationElements_; }
   const std::vector<engine::Ref<engine::SceneObject>>& _3dDecorationContainers() const { return decorationObjects_; }
   const std::vector<engine::Ref<engine::SceneObject>>& _3dOpeningSceneObjects() const { return opening3DObjects_; }
@@ -154,6 +158,30 @@ class FloorDisplayer final : public engine::Component {
   void addModelToRoom(DecorationElement* element, const std::string& parentRoomId);
   void addSubitemInRoom(DecorationElement* element, RoomController* room);
 
+  // ---- Devices (floor_displayer_devices.cpp)
+  // The stored icon size 1 to 4 as 0.916, 1, 1.5, 2; anything else 1. Read from the store once and
+  // kept until the stored value changes.
+  float getDeviceIconSizeByCache();
+  void CreateAllDevicesInFloor();
+  DeviceElement* CreateDeviceSceneObj(std::shared_ptr<DeviceModel> device);
+  std::vector<std::shared_ptr<DeviceModel>> AddDevices(const std::vector<std::shared_ptr<DeviceModel>>& devices);
+  std::vector<std::shared_ptr<DeviceModel>> AddDeviceToRoom(RoomModel& room, const std::vector<std::shared_ptr<DeviceModel>>& devices);
+  void ReLocateDeviceIcons(RoomModel& room, const std::vector<std::shared_ptr<DeviceModel>>& allDevices,
+                           const std::vector<std::shared_ptr<DeviceModel>>& originalDevices);
+  static void AddDeviceModel(const std::shared_ptr<DeviceModel>& device, RoomModel& room);
+  DeviceElement* FindDeviceElement(const std::string& deviceId) const;
+  void RemoveDevice(const std::string& deviceId);
+  void RemoveDevice(DeviceElement* element);
+  void RemoveDeviceAll();
+  static void AviodIconOverlap(const FloorModel& floor, DeviceElement* device, RoomModel& room);
+  static bool IsInRoom(engine::Vector2 center, const RoomModel& room);
+  // Turns and scales every icon for the current camera; a hidden floor's icons wait until it shows.
+  void UpdateDeviceIconTransform();
+  void RefreshAllDevice();
+  void UpdateEnvLighting();
+  void OnDeviceLightChanged(DeviceElement* deivce, bool isLighting);
+  int GetNumOfLight(bool isOn) const;
+
   // ---- Rooms (floor_displayer_rooms.cpp)
   RoomController* AddRoom(std::shared_ptr<RoomModel> room, bool needRefresh);
   RoomController* AddRoomByLocation(const std::vector<engine::Vector2>& points, std::shared_ptr<LocationModel> location,
@@ -197,12 +225,19 @@ class FloorDisplayer final : public engine::Component {
   void DisconnectSelection(BaseActionElement* element);
   void ParkOpenings();
   void ParkDecorations();
+  void ParkDevice(DeviceElement* element);
 
   static inline engine::Ref<FloorDisplayer> curFloorDisplayer_;
   bool didStarted_ = false;
   std::vector<engine::Ref<RoomController>> roomControllers_;
   std::vector<engine::Ref<OpeningElement>> openingElements_;
   std::vector<engine::Ref<DecorationElement>> decorationElements_;
+  std::vector<engine::Ref<DeviceElement>> deviceElements_;
+  const engine::TemplateBuilder* deviceTemplate_ = nullptr;
+  uint64_t cameraHandle_ = 0;
+  // The stored icon-size choice the cached scale was read for (none: not read yet).
+  std::optional<int> cachedIconChoice_;
+  float cachedIconScale_ = 1;
   std::vector<engine::Ref<engine::SceneObject>> decorationObjects_;
   std::map<BaseActionElement*, uint64_t> selectHandles_;
   std::vector<engine::Ref<engine::SceneObject>> opening3DObjects_;

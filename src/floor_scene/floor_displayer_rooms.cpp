@@ -5,6 +5,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/touch/touch.h"
+#include "floor_scene/device_element.h"
 #include "floor_scene/floor_displayer.h"
 #include "floor_scene/wall_element.h"
 #include "geometry/common_helper.h"
@@ -111,7 +112,9 @@ void FloorDisplayer::DisconnectRoom(RoomController* element) {
   roomSelectHandles_.erase(it);
 }
 
-void FloorDisplayer::DeleteRoom(const std::shared_ptr<RoomModel>& room) {
+void FloorDisplayer::DeleteRoom(const std::shared_ptr<RoomModel>& roomToDelete) {
+  // A copy: the caller's reference may be an entry of the floor's room list, which changes below.
+  const std::shared_ptr<RoomModel> room = roomToDelete;
   if (!room) return;
   const auto it = std::find_if(roomControllers_.begin(), roomControllers_.end(),
                                [&](const engine::Ref<RoomController>& r) { return r && r->room() == room; });
@@ -128,6 +131,14 @@ void FloorDisplayer::DeleteRoom(const std::shared_ptr<RoomModel>& room) {
   StorageElement(kRoomKey, &element->gameObject());
   for (const auto& decoration : decorations) DeleteDecoration(decoration, false);
   for (const auto& opening : openings) DeleteOpeningByModel(opening);
+  // The room's icons go with it, scene lights included.
+  const std::string location = LocationIdOf(*room);
+  for (const auto& e : std::vector(deviceElements_)) {
+    if (!e || !e->device() || e->device()->locationID() != location) continue;
+    DisconnectSelection(e.get());
+    e->DestoryDevice();
+    std::erase_if(deviceElements_, [&](const engine::Ref<DeviceElement>& x) { return x.get() == e.get(); });
+  }
   if (roomCountChangedAction) roomCountChangedAction();
   IPlanController* c = IPlanController::instance();
   if (IPlanEditor* editor = c ? c->CurrentFloor2DEditor() : nullptr) editor->HidenMenu(ToolMenuCategory::RoomOperation);

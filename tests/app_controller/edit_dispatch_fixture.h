@@ -36,7 +36,7 @@ class EditDispatchTest : public ControllerTest {
     Make();
     engine::Camera& cam = *controller->camera2DRef;
     cam.orthographic = true;
-    cam.orthographicSize = 5;
+    cam.orthographicSize = 12;
     cam.gameObject().transform().SetPositionAndRotation({4, 20, 3}, engine::Quaternion::Euler(90, 0, 0));
     ctx = Context();
     controller->UpdateDashboardContext(ctx);

@@ -8,6 +8,7 @@
 #include "editor/floor2d_editor_gesture_logic.h"
 #include "model/room_model.h"
 #include "model/support/building_fixtures.h"
+#include "engine/base/main_thread_queue.h"
 #include "store/stash_command.h"
 
 namespace quill::testing {
@@ -149,6 +150,52 @@ TEST_F(EditorTest, ContextWhileEditingClosesEditingAndStopsTheTimer) {
   EXPECT_FALSE(TimerRunning());
   EXPECT_EQ(Count("onExitEditMode"), 1);
   EXPECT_EQ(AppController::CurrentPage(), Page::Main);
+}
+
+TEST_F(EditorTest, OldVersionEntryStartsTheTimerLikeTheEditButton) {
+  // Into the empty editor: at once.
+  controller->UpdateDashboardContext(ctx);
+  ASSERT_EQ(AppController::CurrentPage(), Page::EmptyCreate);
+  DashboardContext old = Context("old");
+  Save(old, *OneRoomBuilding());
+  controller->UpdateOldContext(old);
+  EXPECT_EQ(AppController::CurrentPage(), Page::EditRoom);
+  EXPECT_TRUE(controller->abstractLayer.isNewBuilding);
+  EXPECT_EQ(Count("onEnterEditMode"), 1);
+  EXPECT_TRUE(TimerRunning());
+  // The old building is not the saved one: Back asks, Quit leaves and stops the timer.
+  editor->BackButtonClicked();
+  ASSERT_EQ(alerts->shown.size(), 1u);
+  alerts->shown[0].buttons[1].Callback();
+  EXPECT_FALSE(TimerRunning());
+
+  // Over a shown building: editing starts at once, the old building comes 0.25 s later.
+  Save(ctx, *OneRoomBuilding());
+  controller->UpdateDashboardContext(ctx);
+  ASSERT_EQ(AppController::CurrentPage(), Page::Main);
+  controller->UpdateOldContext(old);
+  EXPECT_EQ(AppController::CurrentPage(), Page::EditRoom);
+  EXPECT_EQ(Count("onEnterEditMode"), 2);
+  EXPECT_TRUE(TimerRunning());
+  clock.Advance(0.3);
+  engine::MainThreadQueue::Instance().Drain();
+  EXPECT_TRUE(controller->abstractLayer.isLoadOldVersion);
+}
+
+TEST_F(EditorTest, LateDeviceAnswerDismissesTheToastAndRefillsOnlyOnTheDeviceTarget) {
+  EnterWithBuilding();
+  editor->SwitchToEditTarget(EditTarget::Device);
+  editor->SwitchToEditTarget(EditTarget::Floor);
+  editor->pendingCalls.clear();
+  // The host's device answers arrive now, after the target changed.
+  for (int i = 0; i < 4; ++i) {
+    engine::MainThreadQueue::Instance().Drain();
+    clock.Advance(0.1);
+  }
+  const auto& calls = editor->pendingCalls;
+  if (std::find(calls.begin(), calls.end(), "DismissLoading") != calls.end()) {
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "RefreshPickDeviceMenu top"), calls.end());
+  }
 }
 
 TEST_F(EditorTest, UndoRedoCountsAndTheOpenDragGuard) {

@@ -139,3 +139,37 @@ TEST_F(GestureTest, DragFromAnEmptySpotPansTheViewAtItsHeight) {
 
 }  // namespace
 }  // namespace quill::testing
+
+namespace quill::testing {
+namespace {
+
+TEST_F(GestureTest, ARecordOpenedIsClosedEvenWhenTheElementStopsAcceptingDrags) {
+  ProbeElement& element = MakeElement(0, 0);
+  const engine::Vector2 p = ScreenOf(0, 0);
+  fingers->Down(0, p);
+  Frames(1);
+  fingers->Move(0, {p.x + 10, p.y});
+  Frames(1);
+  element.accepts = false;  // e.g. deselected while the finger is still down
+  fingers->Move(0, {p.x + 20, p.y});
+  Frames(1);
+  fingers->Up(0);
+  Frames(2);
+  EXPECT_EQ(trace, (std::vector<std::string>{"begin", "end"}));
+
+  // An element that starts accepting mid-drag opened no record and closes none.
+  trace.clear();
+  fingers->Down(0, p);
+  Frames(1);
+  fingers->Move(0, {p.x + 10, p.y});
+  Frames(1);
+  element.accepts = true;
+  fingers->Move(0, {p.x + 20, p.y});
+  Frames(1);
+  fingers->Up(0);
+  Frames(2);
+  EXPECT_TRUE(trace.empty());
+}
+
+}  // namespace
+}  // namespace quill::testing

@@ -18,11 +18,15 @@
 #include "floor_scene/floor_scene_templates.h"
 #include "floor_scene/length_hints.h"
 #include "floor_scene/decoration_element.h"
+#include "floor_scene/device_element.h"
 #include "floor_scene/opening_element.h"
 #include "floor_scene/support/mesh_checks.h"
 #include "floor_scene/support/plan_fakes.h"
 #include "host/multi_platform_api.h"
 #include "model/decoration_model.h"
+#include "model/device_model.h"
+#include "services/user_cache.h"
+#include "engine/scene/camera.h"
 #include "model/opening_model.h"
 #include "resources/resource_manager.h"
 
@@ -500,6 +504,22 @@ TEST_F(FloorDisplayerTest, FurniturePerTargetShadowsPoolAndCopies) {
   EXPECT_EQ(copy->modelID.rfind("decoration", 0), 0u);
 }
 
+TEST_F(FloorDisplayerTest, RobotFloorFurnitureSnapsOnTheFirstBuildOnly) {
+  auto f = ThreeRooms();
+  f->decorations = {Bed("", {2, 0, 1.5f})};
+  auto& o = scene.CreateObject("Robot");
+  auto& d = o.AddComponent<FloorDisplayer>();
+  d.floor = f;
+  d.startFromRobotMap = true;
+  scene.Step(0.02f);
+  ASSERT_EQ(controller.decorationMoves.size(), 1u);
+  EXPECT_EQ(controller.decorationMoves[0].state, FingerGestureState::Ended);
+  EXPECT_EQ(controller.decorationMoves[0].panDiff, Vector3());
+  EXPECT_FALSE(d.startFromRobotMap);
+  d.ReloadFlooar(f);
+  EXPECT_EQ(controller.decorationMoves.size(), 1u);
+}
+
 TEST_F(FloorDisplayerTest, FurnitureUndoRebindsAndRoomDeleteParks) {
   auto f = ThreeRooms();
   f->decorations = {Bed("loc-1", {2, 0, 1.5f})};
@@ -516,6 +536,123 @@ TEST_F(FloorDisplayerTest, FurnitureUndoRebindsAndRoomDeleteParks) {
   d.DeleteRoom(parsed->rooms[0]);
   EXPECT_TRUE(d.All3dDecorationElements().empty());
   EXPECT_EQ(controller.editor.storage["decorationDoubleBed"].size(), 1u);
+}
+
+std::shared_ptr<DeviceModel> Device(const std::string& id, const std::string& location) {
+  NativeDevice d;
+  d.deviceID = id;
+  d.nickName = "Lamp " + id;
+  if (!location.empty()) d.locationID = location;
+  d.batchControlType = BatchControlType::Light;
+  return std::make_shared<DeviceModel>(d);
+}
+
+TEST_F(FloorDisplayerTest, DevicesGoToTheirRoomsUpToCapacityOnceEach) {
+  auto f = ThreeRooms();
+  FloorDisplayer& d = MakeFloor(f);
+  EXPECT_TRUE(d.AddDevices({}).empty());  // logged, nothing placed
+  const auto a = Device("a", "loc-1"), b = Device("b", "loc-2"), c = Device("c", "loc-1");
+  const auto placed = d.AddDevices({a, b, Device("a", "loc-1"), c, Device("x", "nowhere"), Device("y", "")});
+  // Grouped by room in first-seen order; repeats and devices without a room on this floor skipped.
+  ASSERT_EQ(placed.size(), 3u);
+  EXPECT_EQ(placed[0], a);
+  EXPECT_EQ(placed[1], c);
+  EXPECT_EQ(placed[2], b);
+  EXPECT_EQ(d.deviceElements().size(), 3u);
+  EXPECT_EQ(f->rooms[0]->GetDevices().size(), 2u);
+  // Again: already on the floor.
+  EXPECT_TRUE(d.AddDevices({a}).empty());
+  for (const auto& dev : f->rooms[0]->GetDevices()) EXPECT_TRUE(FloorDisplayer::IsInRoom(dev->center(), *f->rooms[0]));
+
+  // A full room takes no more: the small shed's capacity, then one more.
+  std::vector<std::shared_ptr<DeviceModel>> many;
+  for (int i = 0; i < 100; ++i) many.push_back(Device("s" + std::to_string(i), "loc-3"));
+  const int capacity = f->rooms[2]->GetMaxDisplayDeviceNum(d.deviceIconSize);
+  EXPECT_EQ(static_cast<int>(d.AddDevices(many).size()), capacity);
+  EXPECT_TRUE(d.AddDeviceToRoom(*f->rooms[2], {Device("z", "loc-3")}).empty());
+
+  EXPECT_EQ(d.GetNumOfLight(false), 3 + capacity);
+  EXPECT_EQ(d.FindDeviceElement(""), nullptr);
+  d.RemoveDevice("b");
+  EXPECT_EQ(d.FindDeviceElement("b"), nullptr);
+  EXPECT_TRUE(f->rooms[1]->GetDevices().empty());
+  EXPECT_EQ(controller.editor.storage["device"].size(), 1u);
+  d.RemoveDevice("not-here");
+  d.RemoveDeviceAll();
+  EXPECT_TRUE(d.deviceElements().empty());
+  EXPECT_TRUE(f->rooms[0]->GetDevices().empty());
+}
+
+TEST_F(FloorDisplayerTest, IconSizeChoiceAndIconTransforms) {
+  const struct {
+    int stored;
+    float scale;
+  } sizes[] = {{1, 0.916f}, {2, 1}, {3, 1.5f}, {4, 2}, {0, 1}, {7, 1}, {-3, 1}};
+  FloorDisplayer& d = MakeFloor(ThreeRooms());
+  for (const auto& s : sizes) {
+    controller.userCache().SetIntValue(s.stored, UserCache::cacheKeyDeviceIconSize);
+    EXPECT_FLOAT_EQ(d.getDeviceIconSizeByCache(), s.scale) << s.stored;
+  }
+  controller.userCache().SetIntValue(3, UserCache::cacheKeyDeviceIconSize);
+  d.AddDevices({Device("a", "loc-1")});
+  DeviceElement* icon = d.deviceElements()[0].get();
+  d.UpdateDeviceIconTransform();  // 2D: upright, the icon size
+  EXPECT_NEAR(icon->transform().localScale().x, 1.5f, 1e-5);
+
+  // 3D looking down from 16.6: scale = size x (16.6 - 1.6) / 15.
+  auto& camObject = scene.CreateObject("Camera3D");
+  camObject.transform().SetPositionAndRotation({2, 16.6f, 1.5f}, engine::Quaternion::Euler(90, 0, 0));
+  controller.plan3DCamera = &camObject.AddComponent<engine::Camera>();
+  controller.mode = BuildingPreviewMode::Preview3DInteractable;
+  controller.camera.stat = ShootingStat::LookDown;
+  controller.camera.CameraChangeAction.Invoke();
+  EXPECT_NEAR(icon->transform().localScale().x, 1.5f, 1e-4);
+  // Any other state: by the icon's depth in front of the camera.
+  controller.camera.stat = ShootingStat::Normal;
+  controller.camera.CameraChangeAction.Invoke();
+  const float depth = Vector3::Dot(icon->transform().position() - camObject.transform().position(), camObject.transform().forward());
+  EXPECT_NEAR(icon->transform().localScale().x, 1.5f * depth / 15, 1e-3);
+
+  // A hidden floor is not touched by camera moves.
+  icon->transform().SetLocalScale({9, 9, 9});
+  d.gameObject().SetActive(false);
+  controller.camera.CameraChangeAction.Invoke();
+  EXPECT_FLOAT_EQ(icon->transform().localScale().x, 9);
+  d.gameObject().SetActive(true);  // updated on show
+  EXPECT_NEAR(icon->transform().localScale().x, 1.5f * depth / 15, 1e-3);
+}
+
+TEST_F(FloorDisplayerTest, OverlappingIconMovesAwayWithAToast) {
+  auto f = ThreeRooms();
+  FloorDisplayer& d = MakeFloor(f);
+  d.AddDevices({Device("a", "loc-1"), Device("b", "loc-1")});
+  DeviceElement* second = d.FindDeviceElement("b");
+  const auto first = d.FindDeviceElement("a")->device();
+  second->SetCenter(first->center() + Vector2{0.3f, 0});
+  FloorDisplayer::AviodIconOverlap(*f, second, *f->rooms[0]);
+  EXPECT_NEAR((second->device()->center() - first->center()).magnitude(), 0.5f, 1e-3);
+  EXPECT_EQ(controller.editor.topToastTitles.size(), 1u);
+  // Far apart: nothing.
+  second->SetCenter(first->center() + Vector2{1.5f, 0});
+  FloorDisplayer::AviodIconOverlap(*f, second, *f->rooms[0]);
+  EXPECT_EQ(controller.editor.topToastTitles.size(), 1u);
+}
+
+TEST_F(FloorDisplayerTest, DeletingARoomTakesItsIconsAndRebuildRebinds) {
+  auto f = ThreeRooms();
+  FloorDisplayer& d = MakeFloor(f);
+  d.AddDevices({Device("a", "loc-1"), Device("b", "loc-1"), Device("c", "loc-2")});
+  ASSERT_EQ(d.deviceElements().size(), 3u);
+  d.DeleteRoom(f->rooms[0]);
+  scene.Step(0.02f);
+  ASSERT_EQ(d.deviceElements().size(), 1u);
+  EXPECT_EQ(d.deviceElements()[0]->device()->deviceID(), "c");
+  // An undo's new floor: the icons bind to its device models.
+  auto parsed = ThreeRooms();
+  parsed->rooms[1]->AddDevice(Device("c", "loc-2"));
+  d.ReloadOpeningDecorationSceneObject(true, parsed);
+  ASSERT_EQ(d.deviceElements().size(), 1u);
+  EXPECT_EQ(d.deviceElements()[0]->device(), parsed->rooms[1]->GetDevices()[0]);
 }
 
 }  // namespace
