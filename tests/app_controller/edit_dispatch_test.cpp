@@ -125,6 +125,23 @@ TEST_F(EditDispatchTest, RoomSelectionMenusPerTarget) {
   }
 }
 
+TEST_F(EditDispatchTest, DoublingTheZoomHalvesTheSnappingTolerance) {
+  AppController& c = *controller;
+  Load({fixtures::MakeRectRoom(0, 0, 4, 3, "Kitchen", "loc-1")});
+  // The fixture frames its camera by hand: zoom from that framing.
+  c.originOrthographicSize = c.camera2DRef->orthographicSize * c.floor2DScale();
+  const float atOne = AppController::shouldAdsorbTolerance();
+  ASSERT_GT(atOne, 0);
+  c.SetFloor2DScale(c.floor2DScale() * 2);
+  EXPECT_NEAR(AppController::shouldAdsorbTolerance(), atOne / 2, atOne * 1e-4f);
+  // The executor takes the tolerance of the zoom at each step.
+  c.MoveRoomElement(&Room(0), S::Began, {0, 0, 0});
+  c.MoveRoomElement(&Room(0), S::Executing, {0.1f, 0, 0});
+  ASSERT_NE(c.roomAdsorbExecutor(), nullptr);
+  EXPECT_NEAR(c.roomAdsorbExecutor()->adsorbTolerance, atOne / 2, atOne * 1e-4f);
+  c.MoveRoomElement(&Room(0), S::Ended, {0, 0, 0});
+}
+
 TEST_F(EditDispatchTest, RoomFarFromOthersMovesExactlyByItsExecutingSteps) {
   AppController& c = *controller;
   Load({fixtures::MakeRectRoom(0, 0, 4, 3, "Kitchen", "loc-1"), fixtures::MakeRectRoom(20, 0, 24, 3, "Hall", "loc-2")});
