@@ -2,30 +2,18 @@
 // the 3D view, and the two floors differ.
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "journey_shot.h"
+
 namespace {
 
-struct Shot {
-  int width = 0, height = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
-};
+using quill::testing::Shot;
 
-Shot Load(const std::string& name) {
-  const char* folder = std::getenv("QUILL_DASHBOARD_SHOTS");
-  Shot shot;
-  if (!folder) return shot;
-  const std::string path = (std::filesystem::path(folder) / name).string();
-  int channels = 0;
-  shot.pixels.reset(stbi_load(path.c_str(), &shot.width, &shot.height, &channels, 3));
-  return shot;
-}
+Shot Load(const std::string& name) { return quill::testing::LoadJourneyShot("QUILL_DASHBOARD_SHOTS", name); }
 
 // The share of pixels in the warm floor tones (the floor plates are beige, the page is white).
 double FloorShare(const Shot& shot) {

@@ -3,31 +3,18 @@
 // united their shared wall is drawn broken where it was solid.
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "journey_shot.h"
+
 namespace {
 
-struct Shot {
-  int width = 0, height = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
-  const unsigned char* at(int x, int y) const { return pixels.get() + (static_cast<size_t>(y) * width + x) * 3; }
-};
+using quill::testing::Shot;
 
-Shot Load(const std::string& name) {
-  const char* folder = std::getenv("QUILL_EDIT_SHOTS");
-  Shot shot;
-  if (!folder) return shot;
-  const std::string path = (std::filesystem::path(folder) / name).string();
-  int channels = 0;
-  shot.pixels.reset(stbi_load(path.c_str(), &shot.width, &shot.height, &channels, 3));
-  return shot;
-}
+Shot Load(const std::string& name) { return quill::testing::LoadJourneyShot("QUILL_EDIT_SHOTS", name); }
 
 bool GuideRed(const unsigned char* p) { return p[0] > 200 && p[1] < 160 && p[2] < 160 && p[1] + 20 < p[0]; }
 bool Dark(const unsigned char* p) { return p[0] < 130 && p[1] < 130 && p[2] < 130; }

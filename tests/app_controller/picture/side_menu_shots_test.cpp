@@ -3,31 +3,18 @@
 // selection moving to the upper item after the tap.
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "journey_shot.h"
+
 namespace {
 
-struct Shot {
-  int width = 0, height = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
-  const unsigned char* At(int x, int y) const { return pixels.get() + (static_cast<size_t>(y) * width + x) * 3; }
-};
+using quill::testing::Shot;
 
-Shot Load(const std::string& name) {
-  const char* folder = std::getenv("QUILL_SIDE_MENU_SHOTS");
-  Shot shot;
-  if (!folder) return shot;
-  const std::string path = (std::filesystem::path(folder) / name).string();
-  int channels = 0;
-  shot.pixels.reset(stbi_load(path.c_str(), &shot.width, &shot.height, &channels, 3));
-  return shot;
-}
+Shot Load(const std::string& name) { return quill::testing::LoadJourneyShot("QUILL_SIDE_MENU_SHOTS", name); }
 
 bool Accent(const unsigned char* p) { return p[0] < 40 && p[1] > 110 && p[1] < 160 && p[2] > 200; }       // #0088E3
 bool Critical(const unsigned char* p) { return p[0] > 200 && p[1] < 120 && p[2] < 120; }                  // #E5484D
@@ -38,7 +25,7 @@ std::pair<int, int> AccentRows(const Shot& s) {
   int first = -1, last = -1;
   for (int y = 0; y < s.height; ++y)
     for (int x = 0; x < s.width / 5; ++x)
-      if (Accent(s.At(x, y))) {
+      if (Accent(s.at(x, y))) {
         if (first < 0) first = y;
         last = y;
         break;
@@ -58,15 +45,15 @@ TEST(SideMenuShots, MenuSelectionAlarmMarkAndFlash) {
 
   // The flash: the left and right edges red at mid height; the middle of the screen not.
   const int mid = f1.height / 2;
-  EXPECT_TRUE(Reddish(f1.At(2, mid)));
-  EXPECT_TRUE(Reddish(f1.At(f1.width - 3, mid)));
-  EXPECT_FALSE(Reddish(f1.At(f1.width / 2, f1.height / 8)));
+  EXPECT_TRUE(Reddish(f1.at(2, mid)));
+  EXPECT_TRUE(Reddish(f1.at(f1.width - 3, mid)));
+  EXPECT_FALSE(Reddish(f1.at(f1.width / 2, f1.height / 8)));
 
   // The alarm dot sits at the top right of the marked item (F1, selected in the first shot).
   int dots = 0;
   for (int y = std::max(0, top1 - 20); y < bottom1; ++y)
     for (int x = 0; x < f1.width / 4; ++x)
-      if (Critical(f1.At(x, y))) ++dots;
+      if (Critical(f1.at(x, y))) ++dots;
   EXPECT_GT(dots, 20);
 }
 
