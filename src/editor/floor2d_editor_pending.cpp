@@ -33,12 +33,6 @@ void Floor2DEditor::ShowSelectWallGuideIfNeed(bool force) {
 }
 void Floor2DEditor::SyncAppDashboardLocations() { Pending("SyncAppDashboardLocations"); }
 void Floor2DEditor::ShowAddFloorPannel() { Pending("ShowAddFloorPannel"); }
-void Floor2DEditor::ShowChooseRobotListController(bool withAnimation) {
-  Pending(std::string("ShowChooseRobotListController ") + (withAnimation ? "true" : "false"));
-}
-void Floor2DEditor::ShowChooseMapGridController(const std::string& robotId, bool entryFromRoot) {
-  Pending("ShowChooseMapGridController " + robotId + (entryFromRoot ? " true" : " false"));
-}
 void Floor2DEditor::ShowCopyListController() { Pending("ShowCopyListController"); }
 void Floor2DEditor::ShowRenameLocationPanel() { Pending("ShowRenameLocationPanel"); }
 void Floor2DEditor::ShowCustomRoomNameLocationPanel() { Pending("ShowCustomRoomNameLocationPanel"); }
