@@ -59,6 +59,7 @@ void ChooseRobotListController::Awake() {
     });
   }
   showAlphaBackground = true;
+  needShadow = true;  // the dim is tinted
   hideSelfWhenClickBackground = false;
 }
 

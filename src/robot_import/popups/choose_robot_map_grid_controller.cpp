@@ -71,6 +71,7 @@ void ChooseRobotMapGridController::Awake() {
   BasePopupControl::Awake();
   animationType = PopupAnimationType::Alpha;
   showAlphaBackground = true;
+  needShadow = true;  // the dim is tinted
   hideSelfWhenClickBackground = false;
 }
 
@@ -99,6 +100,11 @@ void ChooseRobotMapGridController::Start() {
         if (ChooseRobotMapGridController* c = self.get()) c->FetchAndReloadData();
       });
   }
+  // The selection marks are tinted by theme: shown cells follow a change of theme.
+  theme_.Subscribe([self](bool) {
+    ChooseRobotMapGridController* c = self.get();
+    if (c && c->gridView) c->gridView->RefreshAllShownItem();
+  });
   ensureSelfAtTopSiblingIndex();
 }
 
@@ -207,6 +213,7 @@ void ChooseRobotMapGridController::OnDisable() {
 }
 
 void ChooseRobotMapGridController::OnDestroy() {
+  theme_.Unsubscribe();
   StopLoading();
   fetches_.Reset();
   BasePopupControl::OnDestroy();

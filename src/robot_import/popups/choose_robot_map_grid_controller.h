@@ -26,6 +26,7 @@
 #include "robot_import/robot_list_items.h"
 #include "ui/base_collection_view.h"
 #include "ui/base_popup_control.h"
+#include "ui/gui_manager.h"
 #include "ui/text_views.h"
 
 namespace quill {
@@ -108,6 +109,7 @@ class ChooseRobotMapGridController final : public BasePopupControl {
   void StopLoading();
 
   LivenessToken fetches_;
+  ThemeListener theme_;
   bool loading_ = false;
   bool generated_ = false;
 };

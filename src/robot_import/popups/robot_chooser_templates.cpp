@@ -117,10 +117,15 @@ PopupFrame BuildFrame(Scene& scene, SceneObject* parent, const char* name, const
                            {kRobotChooserCardWidth, kRobotChooserCardHeight}, {0, 0});
   root.gameObject().SetActive(false);  // fields are wired before the popup wakes
   f.root = &root.gameObject();
-  Fill(root.gameObject(), kSurface, kSurfaceDark, 36, themed, true);  // the card takes its own taps
+  // The surface is a child: the popup's shadow goes below it, as its first child.
+  Fill(Inset(scene, "Card", *f.root, 0, 0, 0, 0).gameObject(), kSurface, kSurfaceDark, 36, themed, true);
   if (SceneObject* barObject = InstantiateTemplate(ResourceGetter::PopupNavigationBar().Load(), scene, f.root)) {
     f.bar = barObject->GetComponent<PopupNavigationBar>();
-    if (f.bar && f.bar->title) Localized(*f.bar->title, titleKey);
+    if (f.bar && f.bar->title) {
+      Localized(*f.bar->title, titleKey);
+      // No right button here: the title may use the width up to the back button on both sides.
+      engine::AsRect(f.bar->title->gameObject())->SetSizeDelta({-2 * (kMargin + 132), 0});
+    }
     if (f.bar && f.bar->rightButton) f.bar->rightButton->gameObject().SetActive(false);
   }
   return f;
@@ -177,14 +182,15 @@ SceneObject* BuildRobotRow(Scene& scene, SceneObject* parent, bool invalid) {
   row.gameObject().SetActive(false);
   SceneObject& root = row.gameObject();
   Image& background = Fill(root, kGrouped, kGroupedDark, 36, themed, true);
-  auto& button = root.AddComponent<engine::Button>();
-  button.transition = engine::SelectableTransition::None;
-
-  RectTransform& iconRect = At(scene, "Icon", &root, AnchorPresets::MiddleLeft, {72, 72}, {kMargin + 36, 0});
+  RectTransform& iconRect = At(scene, "IconImage", &root, AnchorPresets::MiddleLeft, {72, 72}, {kMargin + 36, 0});
   auto& icon = iconRect.gameObject().AddComponent<Image>();
   icon.raycastTarget = false;
   icon.SetSprite(ResourceManager::sharedInstance().GetIconSpriteWithName("robot_vacuum"));
   icon.SetColor(invalid ? Color{1, 1, 1, 0.5f} : Color::white);
+  // The row's button swaps the robot glyph with the theme.
+  auto& button = root.AddComponent<MultiGraphicsButton>();
+  button.transition = engine::SelectableTransition::None;
+  button.iconImageName = button.iconImageNameDark = "robot_vacuum";
 
   const float textLeft = kMargin + 72 + 24;
   const float textRight = invalid ? 360 : kMargin;
