@@ -291,3 +291,39 @@ TEST_F(ChooserTest, TheDebugEntryOpensTheTuningPanelWhoseCreateImports) {
 
 }  // namespace
 }  // namespace quill::testing
+
+namespace quill::testing {
+namespace {
+
+TEST_F(ChooserTest, TheOrientationSwapMovesTheOpenGridToTheOtherEditorAndDropsTheOldAnswer) {
+  auto& landscapeObject = scene.CreateObject("Floor2DEditor");
+  landscapeObject.SetActive(false);
+  auto* landscape = &landscapeObject.AddComponent<Floor2DEditor>();
+  landscape->mainCanvasContainer = canvas;
+  controller->floor2DEditor = landscape;
+  ChooseRobotListItem robot{"R", {}, ""};
+  robot.robot.deviceID = "r";
+  controller->abstractLayer.robotListItems = {robot};
+  editor->GotoChooseRobotDeviceOrRobotMap({}, false);
+  Frames(0.1f);
+  const std::string oldCall = LastCall("fetchRobotMapList");
+  ASSERT_FALSE(oldCall.empty());
+
+  controller->UpdateCanvas(true);
+  Frames(0.1f);
+  EXPECT_FALSE(editor->chooseMapGridController.get());
+  ASSERT_TRUE(landscape->chooseMapGridController.get());
+  auto* grid = landscape->chooseMapGridController->GetComponent<ChooseRobotMapGridController>();
+  EXPECT_EQ(grid->robot.ID(), "r");
+  Answer(oldCall, MapsJson({"a", "b"}));
+  EXPECT_EQ(grid->dataSource.itemCount(), 0);
+  const std::string newCall = LastCall("fetchRobotMapList");
+  ASSERT_NE(newCall, oldCall);
+  Answer(newCall, MapsJson({"a", "b"}));
+  EXPECT_EQ(grid->dataSource.itemCount(), 2);
+  EXPECT_FALSE(LoadingToastShown());
+  landscape->DestroyAllPopupController();
+}
+
+}  // namespace
+}  // namespace quill::testing
