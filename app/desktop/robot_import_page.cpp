@@ -4,8 +4,9 @@
 // Script lines, besides the dashboard's: "robot-import root|add" (the entry, as the create-floor
 // entry or the add-floor panel starts it), "robot-pick N" (taps row N of the robot list),
 // "map-pick N" (taps cell N of the map grid), "robot-generate", "robot-back" (the open popup's
-// Back), "theme dark|light", "expect import N" (the current floor is the last of N floors and
-// holds named rooms), "expect popup list|grid|none". An unmet expectation fails the run.
+// Back), "theme dark|light", "fit" (frames the current floor in 2D: the import itself does not
+// yet), "expect import N" (the current floor is the last of N floors and holds named rooms),
+// "expect popup list|grid|none". An unmet expectation fails the run.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,13 @@ class RobotImportPage final : public DesktopPage {
         list->popupNavigationBar->backButton->Press();
       } else {
         return Fail("robot-back: no popup");
+      }
+      return true;
+    }
+    if (verb == "fit") {
+      if (AppController* controller = AppController::sharedInstance()) {
+        controller->AdjustFloor2DToFitScreen();
+        controller->AdjustFloor2DToAlignScreenCenter();
       }
       return true;
     }

@@ -48,6 +48,9 @@ bool RobotImportFlow::ChooseRobotMapDelegate(Floor2DEditor& editor, AppControlle
     ZentLogger::Log("ChooseRobotMapDelegate: selecting the new floor " + std::to_string(imported.floorIndex));
     building.selectedFloorIndex = imported.floorIndex;
     controller.ReloadAllFloorDisplayers();
+    // Only the new floor shows in 2D, and the side menu lists it as the chosen one.
+    controller.ShowFloorSelcetAnim(imported.floorIndex);
+    if (editor.setFloorList) editor.setFloorList(imported.floorIndex);
   }
 
   FloorDisplayer* view = controller.currentDisplayer();
