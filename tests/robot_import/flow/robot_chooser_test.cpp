@@ -249,6 +249,11 @@ TEST_F(ChooserTest, GeneratePressedTwiceImportsOnceIntoANewCurrentFloor) {
   EXPECT_EQ(data.currentFloorModel()->rooms[1]->name(), "Room2");
   Frames(0.1f);
   EXPECT_FALSE(Grid());
+  // Only the new floor shows in the 2D view.
+  const auto& floors = controller->floorObjects();
+  ASSERT_EQ(floors.size(), static_cast<size_t>(floorsBefore + 1));
+  for (size_t i = 0; i < floors.size(); ++i)
+    EXPECT_EQ(floors[i]->activeSelf(), static_cast<int>(i) == floorsBefore) << i;
 }
 
 TEST_F(ChooserTest, AMapWithoutRoomsKeepsItsEmptyFloorAndShowsTheFailedToast) {
