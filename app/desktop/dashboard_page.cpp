@@ -30,6 +30,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/light.h"
 #include "engine/scene/scene.h"
+#include "engine/touch/pointer_raycaster.h"
 #include "engine/touch/selection.h"
 #include "engine/widgets/selectable.h"
 #include "host/desktop/desktop_host.h"
@@ -191,6 +192,9 @@ class DashboardPage final : public DesktopPage {
     scene_.SetMainCamera(&camera3D);
     auto& freeCamera = camera3D.gameObject().AddComponent<FreeCamera>();
     freeCamera.CameraInitPos = {0, 1, -1};
+    // Taps on rooms reach their focus component through the 3D camera.
+    camera3D.gameObject().AddComponent<engine::PointerRaycaster>();
+    camera3D.gameObject().AddComponent<engine::PointerRaycaster>().kind = engine::PointerRaycasterKind::Physics2D;
 
     auto& landscape = scene_.CreateObject("Floor2DEditor");
     auto& portrait = scene_.CreateObject("Floor2DEditor_Vertical");

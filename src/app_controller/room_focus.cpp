@@ -30,6 +30,12 @@ ALDataContext* DataContext() {
 
 }  // namespace
 
+OutLineTargetComponent& OutLineTargetComponent::AttachTo(RoomController& room) {
+  engine::SceneObject& object = room.gameObject();
+  if (auto* existing = object.GetComponent<OutLineTargetComponent>()) return *existing;
+  return object.AddComponent<OutLineTargetComponent>();
+}
+
 engine::LineRenderer* OutLineTargetComponent::lineRender() const { return line_.get(); }
 
 void OutLineTargetComponent::Start() {

@@ -1,6 +1,7 @@
 #include "engine/touch/pointer_raycaster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <map>
 #include <memory>
@@ -41,31 +42,23 @@ Registry& RegistryOf(Scene& scene) {
   return *registry;
 }
 
-bool InMask(const Collider& c, uint32_t mask) { return (mask >> c.gameObject().layer()) & 1u; }
+std::map<const Scene*, std::vector<Ref<BoxCollider2D>>>& Shapes() {
+  static std::map<const Scene*, std::vector<Ref<BoxCollider2D>>> shapes;
+  return shapes;
+}
 
-// The flat (2D) test: the collider's world box seen through the camera covers the point.
-bool Raycast2D(Scene& scene, const Camera& camera, Vector2 point, uint32_t mask, RaycastHit& hit) {
+bool Raycast2D(Scene& scene, const Ray& ray, uint32_t mask, PointerHit& hit) {
   bool found = false;
-  float best = 0;
-  for (Collider* c : scene.colliders()) {
-    if (!c->isActiveAndEnabled() || !InMask(*c, mask)) continue;
-    const Bounds b = c->bounds();
-    const Vector3 lo = b.min(), hi = b.max();
-    float minX = Mathf::Infinity, minY = Mathf::Infinity, maxX = -Mathf::Infinity, maxY = -Mathf::Infinity;
-    bool behind = false;
-    for (int i = 0; i < 8; ++i) {
-      const Vector3 corner{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
-      const Vector3 s = camera.WorldToScreenPoint(corner);
-      if (!(s.z > 0)) behind = true;
-      minX = std::min(minX, s.x), maxX = std::max(maxX, s.x);
-      minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
-    }
-    if (behind || point.x < minX || point.x > maxX || point.y < minY || point.y > maxY) continue;
-    const float depth = camera.WorldToScreenPoint(b.center).z;
-    if (found && !(depth < best)) continue;
+  auto it = Shapes().find(&scene);
+  if (it == Shapes().end()) return false;
+  for (const auto& ref : it->second) {
+    const BoxCollider2D* shape = ref.get();
+    if (!shape || !((mask >> shape->gameObject().layer()) & 1u)) continue;
+    float d = 0;
+    if (!shape->Raycast(ray, d) || (found && !(d < hit.distance))) continue;
     found = true;
-    best = depth;
-    hit = RaycastHit{c, b.center, -camera.transform().forward(), depth};
+    hit = PointerHit{&const_cast<BoxCollider2D*>(shape)->gameObject(), nullptr,
+                    ray.origin + ray.direction.normalized() * d, d};
   }
   return found;
 }
@@ -74,14 +67,46 @@ bool Raycast2D(Scene& scene, const Camera& camera, Vector2 point, uint32_t mask,
 
 Camera* PointerRaycaster::eventCamera() const { return gameObject().GetComponent<Camera>(); }
 
-bool PointerRaycaster::Raycast(Vector2 screenPoint, RaycastHit& hit) const {
+bool BoxCollider2D::Raycast(const Ray& ray, float& distance) const {
+  if (!isActiveAndEnabled()) return false;
+  const Matrix4x4& toWorld = transform().localToWorldMatrix();
+  const Matrix4x4 toLocal = toWorld.inverse();
+  if (toLocal == Matrix4x4::zero) return false;
+  const Vector3 o = toLocal.MultiplyPoint3x4(ray.origin);
+  const Vector3 d = toLocal.MultiplyVector(ray.direction.normalized());
+  if (std::abs(d.z) < 1e-9f) return false;
+  const float t = -o.z / d.z;  // the parameter stays the world distance: d is not normalised
+  if (!(t >= 0)) return false;
+  const Vector3 p = o + d * t;
+  if (std::abs(p.x - offset.x) > std::abs(size.x) * 0.5f || std::abs(p.y - offset.y) > std::abs(size.y) * 0.5f)
+    return false;
+  distance = t;
+  return true;
+}
+
+void BoxCollider2D::OnEnable() {
+  auto& list = Shapes()[&scene()];
+  std::erase_if(list, [this](const Ref<BoxCollider2D>& r) { return !r || r.get() == this; });
+  list.emplace_back(this);
+}
+
+void BoxCollider2D::OnDisable() {
+  auto it = Shapes().find(&scene());
+  if (it == Shapes().end()) return;
+  std::erase_if(it->second, [this](const Ref<BoxCollider2D>& r) { return !r || r.get() == this; });
+  if (it->second.empty()) Shapes().erase(it);
+}
+
+bool PointerRaycaster::Raycast(Vector2 screenPoint, PointerHit& hit) const {
   if (!isActiveAndEnabled()) return false;
   const Camera* camera = eventCamera();
   if (!camera || !camera->isActiveAndEnabled()) return false;
-  if (kind == PointerRaycasterKind::Physics2D)
-    return Raycast2D(scene(), *camera, screenPoint, eventMask, hit);
-  return Physics::Raycast(scene(), camera->ScreenPointToRay(screenPoint), hit, Mathf::Infinity,
-                          eventMask);
+  const Ray ray = camera->ScreenPointToRay(screenPoint);
+  if (kind == PointerRaycasterKind::Physics2D) return Raycast2D(scene(), ray, eventMask, hit);
+  RaycastHit h;
+  if (!Physics::Raycast(scene(), ray, h, Mathf::Infinity, eventMask)) return false;
+  hit = PointerHit{&h.collider->gameObject(), h.collider, h.point, h.distance};
+  return true;
 }
 
 std::vector<PointerRaycaster*> PointerRaycaster::Instances(Scene& scene) {
@@ -96,10 +121,10 @@ SceneObject* PointerRaycaster::Click(Scene& scene, Vector2 screenPoint, PointerB
   if (Touch::Of(scene).IsOverGui(screenPoint)) return nullptr;
   bool found = false;
   bool found3D = false;
-  RaycastHit best;
+  PointerHit best;
   Camera* bestCamera = nullptr;
   for (PointerRaycaster* caster : Instances(scene)) {
-    RaycastHit h;
+    PointerHit h;
     if (!caster->Raycast(screenPoint, h)) continue;
     const bool is3D = caster->kind == PointerRaycasterKind::Physics3D;
     if (found && (h.distance > best.distance || (h.distance == best.distance && (found3D || !is3D)))) continue;
@@ -108,8 +133,8 @@ SceneObject* PointerRaycaster::Click(Scene& scene, Vector2 screenPoint, PointerB
     found = true;
     found3D = is3D;
   }
-  if (!found || !best.collider) return nullptr;
-  for (SceneObject* o = &best.collider->gameObject(); o; o = o->parent()) {
+  if (!found || !best.object) return nullptr;
+  for (SceneObject* o = best.object; o; o = o->parent()) {
     for (const auto& component : o->components()) {
       auto* handler = dynamic_cast<IPhysicsPointerClickHandler*>(component.get());
       if (!handler || !component->isActiveAndEnabled()) continue;

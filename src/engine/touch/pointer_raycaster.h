@@ -10,9 +10,7 @@
 //
 // Kinds:
 //   Physics3D  the ray against the colliders, as Physics::Raycast;
-//   Physics2D  colliders as flat shapes facing the camera: a collider whose world box, seen
-//              through the camera, covers the point is hit; the one whose box centre lies nearest
-//              the camera wins.
+//   Physics2D  the ray against the flat shapes (BoxCollider2D), which 3D ray casts do not see.
 //
 // Taps over the UI are the UI's: a finger that started over the UI, or lifts over it, clicks
 // nothing here. Main thread only.
@@ -31,12 +29,35 @@ namespace engine {
 
 enum class PointerButton : int { Left = 0, Right = 1, Middle = 2 };
 
+// A flat rectangle in its object's local XY plane, `size` about `offset`, hit from either side.
+// Only the 2D kind of caster sees it.
+class BoxCollider2D final : public Component {
+ public:
+  BoxCollider2D() { SetTicks(false); }
+  Vector2 offset;
+  Vector2 size{1, 1};
+  // The ray's distance to the rectangle; false when it misses, runs parallel or the object is
+  // inactive or this disabled.
+  bool Raycast(const Ray& ray, float& distance) const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+struct PointerHit {
+  SceneObject* object = nullptr;        // the hit collider's object
+  Collider* collider = nullptr;         // null for a flat shape
+  Vector3 point;
+  float distance = 0;
+};
+
 struct PhysicsPointerEventData {
   int pointerId = 0;                    // the finger's index
   PointerButton button = PointerButton::Left;
   Vector2 position;                     // screen pixels
   int fingerCount = 1;                  // fingers on the screen when it was raised
-  RaycastHit hit;
+  PointerHit hit;
   Camera* camera = nullptr;             // the camera of the caster that hit
 };
 
@@ -60,7 +81,7 @@ class PointerRaycaster final : public Component {
   Camera* eventCamera() const;
   // This caster alone: the nearest hit through `screenPoint`; false when it is not live (disabled,
   // inactive, no enabled camera) or nothing is hit.
-  bool Raycast(Vector2 screenPoint, RaycastHit& hit) const;
+  bool Raycast(Vector2 screenPoint, PointerHit& hit) const;
 
   // Live casters of `scene`, in the order they were enabled.
   static std::vector<PointerRaycaster*> Instances(Scene& scene);

@@ -15,7 +15,7 @@ struct Clicks final : Component, IPhysicsPointerClickHandler {
   };
   explicit Clicks(std::vector<Entry>& log) : log_(&log) { SetTicks(false); }
   void OnPointerClick(const PhysicsPointerEventData& d) override {
-    log_->push_back({gameObject().name(), d.hit.collider ? d.hit.collider->gameObject().name() : "", d.button,
+    log_->push_back({gameObject().name(), d.hit.object ? d.hit.object->name() : "", d.button,
                      d.fingerCount, d.position});
   }
   std::vector<Entry>* log_;
@@ -137,37 +137,49 @@ TEST_F(PointerRaycasterTest, ClickCarriesTheButtonAndTheFingerCount) {
   EXPECT_EQ(log[2].fingerCount, 2);
 }
 
-TEST_F(PointerRaycasterTest, TheFlatKindHitsBoxesSeenThroughTheCameraNearestCentreFirst) {
+TEST_F(PointerRaycasterTest, TheFlatKindSeesOnlyFlatShapesAndTheNearerHitOfBothKindsWins) {
   caster->kind = PointerRaycasterKind::Physics2D;
-  // Flat boxes (no depth along the view): a ray along +z would graze them; the flat test covers.
-  SceneObject& back = Box("Back", 0, 0);
-  back.transform().SetPosition({0, 0, 4});
-  back.GetComponent<BoxCollider>()->size = {2, 2, 0};
-  Handler(back);
-  SceneObject& front = Box("Front", 0.5f, 0);
-  front.transform().SetPosition({0.5f, 0, 2});
-  front.GetComponent<BoxCollider>()->size = {1, 1, 0};
-  Handler(front);
+  auto flat = [&](const std::string& name, float x, float z, Vector2 size) -> SceneObject& {
+    SceneObject& o = scene.CreateObject(name);
+    o.transform().SetPosition({x, 0, z});
+    o.AddComponent<BoxCollider2D>().size = size;
+    Handler(o);
+    return o;
+  };
+  flat("Back", 0, 4, {2, 2});
+  SceneObject& front = flat("Front", 0.5f, 2, {1, 1});
+  Handler(Box("Box", -0.8f, 0));  // a 3D collider: the flat kind does not see it
   Tap(ScreenOf(0.5f, 0));
   Tap(ScreenOf(-0.8f, 0));
   Tap(ScreenOf(1.5f, 1.5f));
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].object, "Front");
   EXPECT_EQ(log[1].object, "Back");
+  // Turned edge-on to the camera, a flat shape is not hit; disabled, neither.
+  front.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+  Tap(ScreenOf(0.5f, 0));
+  EXPECT_EQ(log.back().object, "Back");
+  front.transform().SetRotation(Quaternion::identity);
+  front.GetComponent<BoxCollider2D>()->SetEnabled(false);
+  Tap(ScreenOf(0.5f, 0));
+  EXPECT_EQ(log.back().object, "Back");
+  ASSERT_EQ(log.size(), 4u);
 
-  // A 3D caster beside it: the nearer hit of the two wins.
+  // A 3D caster beside it: the nearer hit of the two wins, whichever kind it is.
   SceneObject& cam3 = scene.CreateObject("Camera3D");
   cam3.transform().SetPosition({0, 0, -10});
   auto& c3 = cam3.AddComponent<Camera>();
   c3.orthographic = true;
   c3.orthographicSize = 5;
   cam3.AddComponent<PointerRaycaster>();
-  SceneObject& near = Box("Near", 0.5f, 0);
-  near.transform().SetPosition({0.5f, 0, -2});
-  Handler(near);
+  Tap(ScreenOf(-0.8f, 0));
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[4].object, "Box");   // the box (z 0) is nearer than Back (z 4)
+  SceneObject& behind = Box("Behind", 0.5f, 0);
+  behind.transform().SetPosition({0.5f, 0, 6});
+  Handler(behind);
   Tap(ScreenOf(0.5f, 0));
-  ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[2].object, "Near");
+  EXPECT_EQ(log.back().object, "Back");
 }
 
 }  // namespace
