@@ -33,6 +33,11 @@ ALDataContext* DataContext() {
 OutLineTargetComponent& OutLineTargetComponent::AttachTo(RoomController& room) {
   engine::SceneObject& object = room.gameObject();
   if (auto* existing = object.GetComponent<OutLineTargetComponent>()) return *existing;
+  // The outline: a thin line just above the floor.
+  if (!object.GetComponent<engine::LineRenderer>()) {
+    auto& line = object.AddComponent<engine::LineRenderer>();
+    line.startWidth = line.endWidth = kOutlineWidth;
+  }
   return object.AddComponent<OutLineTargetComponent>();
 }
 

@@ -29,6 +29,7 @@ class OutLineTargetComponent final : public engine::Component, public engine::IP
 
   static constexpr float kDoubleTapSeconds = 0.3f;
   static constexpr float kOutlineHeight = 0.05f;  // the line lies just above the floor
+  static constexpr float kOutlineWidth = 0.08f;   // metres
 
   engine::Color color{0, 1, 0, 1};
   bool isSelect = false;
