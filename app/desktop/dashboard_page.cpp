@@ -8,6 +8,7 @@
 // top-down view), "pause", "resume", "expect host|log TEXT" (TEXT must be in a host call, answer
 // or command line, or in a log record, seen so far; an unmet expectation fails the run). Back on
 // page Main leaves the module: pause, then teardown.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "app_controller/free_camera.h"
 #include "desktop/dashboard_menu.h"
 #include "desktop/pages.h"
+#include "desktop/quality_corner.h"
 #include "desktop/sample_building.h"
 #include "editor/floor2d_editor.h"
 #include "floor_scene/device_element.h"
@@ -229,6 +231,7 @@ class DashboardPage final : public DesktopPage {
     controller_->floor2DEditor = landscapeEditor_;
     controller_->floor2DEditor_Vertical = portraitEditor_;
     menu_ = std::make_unique<DashboardMenu>(scene_, *controller_, o.debugPanels);
+    AddQualityCorner(scene_);
     for (Floor2DEditor* editor : {landscapeEditor_, portraitEditor_}) {
       editor->setFloorList = [this](int) { menu_->FillFloorList(); };
       editor->alarmDeviceUpdate = [this](const std::vector<std::shared_ptr<FloorModel>>& floors) {
@@ -289,6 +292,14 @@ class DashboardPage final : public DesktopPage {
   // Keys 0 to 6 choose the render quality level.
   void Key(int key, int) override {
     if (live() && key >= '0' && key <= '6') controller_->SetRenderQuality(static_cast<RenderQualityLevel>(key - '0'), false);
+  }
+
+  // In 2D the wheel zooms the plan (10 % a notch) about the view's centre; in 3D it pinches the
+  // camera as two fingers would (and the right button pans).
+  bool Wheel(float units) override {
+    if (!live() || !controller_->is2D()) return false;
+    controller_->SetFloor2DScale(controller_->floor2DScale() * std::pow(1.1f, units));
+    return true;
   }
 
   bool Back() override {
