@@ -2,7 +2,9 @@
 // sample home, its first floor in the main 3D view.
 //
 // Script lines: "floor N" (tap floor N in the side menu), "tapdevice ID" and "taproom NAME" (a
-// finger's tap on that device's icon or that room's middle where the 3D camera shows it), "filter N" (debug filter button N, with
+// finger's tap on that device's icon or that room's middle where the 3D camera shows it), "pinch D"
+// and "pinchend" (two fingers D pixels apart about the centre; lifted), "wheel N" (N wheel notches
+// as in the window: the plan's zoom in 2D), "filter N" (debug filter button N, with
 // --debug-panels), "mode 2d|3d", "host COMMAND JSON" (the host sends a command), "quality N"
 // (render quality level N; keys 0 to 6 in the window), "lookdown on|off" (the 3D camera's
 // top-down view), "pause", "resume", "expect host|log TEXT" (TEXT must be in a host call, answer
@@ -266,6 +268,13 @@ class DashboardPage final : public DesktopPage {
     if (!live()) return false;
     if (verb == "tapui" && words.size() == 2) return TapUi(words[1]);
     if (verb == "tapdevice" && words.size() == 2) return TapDevice(words[1]);
+    if (verb == "pinch" && words.size() == 2) return Pinch(static_cast<float>(std::atof(words[1].c_str())));
+    if (verb == "pinchend" && words.size() == 1) return Pinch(0);
+    if (verb == "wheel" && words.size() == 2) {
+      const float units = static_cast<float>(std::atof(words[1].c_str()));
+      if (!Wheel(units)) std::printf("wheel %s: skipped, the wheel pinches only in the window in 3D\n", words[1].c_str());
+      return true;
+    }
     if (verb == "taproom" && words.size() == 2) return TapRoom(words[1]);
     if (verb == "floor" && words.size() == 2) {
       const int index = std::atoi(words[1].c_str());
@@ -390,6 +399,22 @@ class DashboardPage final : public DesktopPage {
     }
     fingers->Down(20, {s.x, s.y});
     fingers->Up(20);
+    return true;
+  }
+
+  // "pinch D": two fingers D pixels apart about the screen's centre (put down, or moved there);
+  // "pinchend" lifts them.
+  bool Pinch(float distance) {
+    auto* fingers = dynamic_cast<engine::ScriptedFingers*>(engine::Touch::Of(scene_).source());
+    if (!fingers) {
+      std::printf("pinch: skipped, no scripted fingers\n");
+      return true;
+    }
+    if (distance <= 0) {
+      fingers->EndPinch();
+      return true;
+    }
+    fingers->Pinch({scene_.screen.width * 0.5f, scene_.screen.height * 0.5f}, distance);
     return true;
   }
 

@@ -1,6 +1,7 @@
 // The tap journey's screenshots (desktop.DeviceTapJourney writes them): the tapped lamp's icon
-// changes, the double-tapped hall shows its outline, the top-down view looks straight down, and
-// the plan at zoom 1 measures 140 px per metre.
+// changes, the double-tapped hall shows its outline, a two-finger spread brings the camera closer,
+// the top-down view shows the floor from above, the plan at zoom 1 measures 140 px per metre and
+// the wheel zooms it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,26 +126,47 @@ TEST(DeviceTapShots, TheTopDownViewShowsTheWholeFloorFromAbove) {
   EXPECT_LT(tiltedRatio, downRatio * 0.85);
 }
 
-TEST(DeviceTapShots, ThePlanAtZoomOneMeasures140PixelsPerMetre) {
-  const Shot plan = Load("plan_2d.png");
-  ASSERT_TRUE(plan.pixels);
-  // Down a column right of the side menu, the pale wall lines of the plan's rooms cross at z = 6,
-  // 3 and 0 m: 3 m apart, 420 px at 140 px per metre.
-  const int x = 300;
+// The spacing of the wall lines down column x, in pixels; empty when fewer than two lines. A wall
+// line is a thin band darker than the plan 8 px above and below it (lit by lamps or not), below the
+// corner text.
+std::vector<int> WallLineSpacings(const Shot& plan, int x) {
+  auto v = [&](int y) { return plan.at(x, y)[0] + plan.at(x, y)[1] + plan.at(x, y)[2]; };
   std::vector<int> lines;
   int runStart = -1;
-  for (int y = 20; y < plan.height - 20; ++y) {
-    const unsigned char* p = plan.at(x, y);
-    const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
-    const bool wall = hi - lo < 30 && hi > 190 && hi < 245;
+  for (int y = 110; y < plan.height - 30; ++y) {
+    const bool wall = v(y) < v(y - 8) - 12 && v(y) < v(y + 8) - 12;
     if (wall && runStart < 0) runStart = y;
     if (!wall && runStart >= 0) {
-      if (y - runStart >= 3) lines.push_back((runStart + y - 1) / 2);
+      lines.push_back((runStart + y - 1) / 2);
       runStart = -1;
     }
   }
-  ASSERT_GE(lines.size(), 2u) << "no wall lines found down x = " << x;
-  for (size_t i = 1; i < lines.size(); ++i) EXPECT_NEAR(lines[i] - lines[i - 1], 420, 6) << "lines " << i - 1 << ", " << i;
+  std::vector<int> spacings;
+  for (size_t i = 1; i < lines.size(); ++i) spacings.push_back(lines[i] - lines[i - 1]);
+  return spacings;
+}
+
+TEST(DeviceTapShots, ThePlanMeasures140PixelsPerMetreAtZoomOneAndTheWheelZooms) {
+  const Shot plan = Load("plan_2d.png"), out = Load("plan_2d_out.png");
+  ASSERT_TRUE(plan.pixels && out.pixels);
+  // Down a column right of the side menu, the pale wall lines of the plan's rooms cross at z = 6,
+  // 3 and 0 m: 3 m apart, 420 px at 140 px per metre.
+  const std::vector<int> atOne = WallLineSpacings(plan, 300);
+  ASSERT_GE(atOne.size(), 1u) << "no wall lines found";
+  for (int d : atOne) EXPECT_NEAR(d, 420, 6);
+  // Three notches out: zoom 1 / 1.1^3, the same 3 m now 316 px apart.
+  const std::vector<int> zoomedOut = WallLineSpacings(out, 300);
+  ASSERT_GE(zoomedOut.size(), 1u);
+  int matching = 0;
+  for (int d : zoomedOut) matching += std::abs(d - 316) <= 6;
+  EXPECT_GE(matching, 1) << ::testing::PrintToString(zoomedOut);
+}
+
+TEST(DeviceTapShots, TwoFingersSpreadingBringTheCameraCloser) {
+  const FloorArea before = FloorOf(Load("room_unfocus.png")), after = FloorOf(Load("pinched.png"));
+  ASSERT_GT(before.share, 0.05);
+  EXPECT_GT(after.share, before.share * 1.1);
+  EXPECT_GT(after.right - after.left, before.right - before.left);
 }
 
 }  // namespace
