@@ -25,6 +25,16 @@ std::map<const Scene*, std::weak_ptr<Registry>>& Registries() {
   return registries;
 }
 
+// The scene's registry when it has one; never makes one (a scene being torn down must not get a
+// new touch layer).
+Registry* ExistingRegistry(const Scene& scene) {
+  auto& all = Registries();
+  auto it = all.find(&scene);
+  if (it == all.end()) return nullptr;
+  auto existing = it->second.lock();
+  return existing.get();  // the touch layer's listener keeps it alive
+}
+
 Registry& RegistryOf(Scene& scene) {
   auto& all = Registries();
   if (auto it = all.find(&scene); it != all.end())
@@ -111,7 +121,9 @@ bool PointerRaycaster::Raycast(Vector2 screenPoint, PointerHit& hit) const {
 
 std::vector<PointerRaycaster*> PointerRaycaster::Instances(Scene& scene) {
   std::vector<PointerRaycaster*> out;
-  for (const auto& c : RegistryOf(scene).casters)
+  const Registry* registry = ExistingRegistry(scene);
+  if (!registry) return out;
+  for (const auto& c : registry->casters)
     if (PointerRaycaster* p = c.get(); p && p->isActiveAndEnabled()) out.push_back(p);
   return out;
 }
@@ -164,8 +176,8 @@ void PointerRaycaster::OnEnable() {
 }
 
 void PointerRaycaster::OnDisable() {
-  auto& casters = RegistryOf(scene()).casters;
-  std::erase_if(casters, [this](const Ref<PointerRaycaster>& r) { return !r || r.get() == this; });
+  if (Registry* registry = ExistingRegistry(scene()))
+    std::erase_if(registry->casters, [this](const Ref<PointerRaycaster>& r) { return !r || r.get() == this; });
 }
 
 }  // namespace engine
