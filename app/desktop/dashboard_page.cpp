@@ -1,13 +1,21 @@
 // The dashboard page (quill-desktop's default): the app controller on the fake host with the
 // sample home, its first floor in the main 3D view.
 //
-// Script lines: "floor N" (tap floor N in the side menu), "filter N" (debug filter button N, with
+// Script lines: "floor N" (tap floor N in the side menu), "tapdevice ID" and "taproom NAME" (a
+// finger's tap on that device's icon or that room's middle where the 3D camera shows it), "pinch D"
+// and "pinchend" (two fingers D pixels apart about the centre; lifted), "wheel N" (N wheel notches
+// as in the window: the plan's zoom in 2D), "filter N" (debug filter button N, with
 // --debug-panels), "mode 2d|3d", "host COMMAND JSON" (the host sends a command), "quality N"
 // (render quality level N; keys 0 to 6 in the window), "lookdown on|off" (the 3D camera's
 // top-down view), "pause", "resume", "expect host|log TEXT" (TEXT must be in a host call, answer
 // or command line, or in a log record, seen so far; an unmet expectation fails the run). Back on
 // page Main leaves the module: pause, then teardown.
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <span>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,8 +27,13 @@
 #include "app_controller/free_camera.h"
 #include "desktop/dashboard_menu.h"
 #include "desktop/pages.h"
+#include "desktop/quality_corner.h"
 #include "desktop/sample_building.h"
 #include "editor/floor2d_editor.h"
+#include "floor_scene/device_element.h"
+#include "floor_scene/floor_displayer.h"
+#include "floor_scene/room_controller.h"
+#include "geometry/math_utils.h"
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
 #include "engine/base/files.h"
@@ -30,6 +43,9 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/light.h"
 #include "engine/scene/scene.h"
+#include "engine/touch/finger_sources.h"
+#include "engine/touch/pointer_raycaster.h"
+#include "engine/touch/touch.h"
 #include "engine/touch/selection.h"
 #include "engine/widgets/selectable.h"
 #include "host/desktop/desktop_host.h"
@@ -150,6 +166,7 @@ class DashboardPage final : public DesktopPage {
  public:
   DashboardPage(PageEnv& env, bool verbose) : scene_(env.scene), console_(verbose) {
     const Options& o = env.options;
+    shots_ = o.shots;
     if (o.startHost) {
       const std::filesystem::path data = ResolveDataFolder(o.data);
       engine::SetDataFolder(data.string());
@@ -191,6 +208,9 @@ class DashboardPage final : public DesktopPage {
     scene_.SetMainCamera(&camera3D);
     auto& freeCamera = camera3D.gameObject().AddComponent<FreeCamera>();
     freeCamera.CameraInitPos = {0, 1, -1};
+    // Taps on rooms reach their focus component through the 3D camera.
+    camera3D.gameObject().AddComponent<engine::PointerRaycaster>();
+    camera3D.gameObject().AddComponent<engine::PointerRaycaster>().kind = engine::PointerRaycasterKind::Physics2D;
 
     auto& landscape = scene_.CreateObject("Floor2DEditor");
     auto& portrait = scene_.CreateObject("Floor2DEditor_Vertical");
@@ -213,6 +233,7 @@ class DashboardPage final : public DesktopPage {
     controller_->floor2DEditor = landscapeEditor_;
     controller_->floor2DEditor_Vertical = portraitEditor_;
     menu_ = std::make_unique<DashboardMenu>(scene_, *controller_, o.debugPanels);
+    AddQualityCorner(scene_);
     for (Floor2DEditor* editor : {landscapeEditor_, portraitEditor_}) {
       editor->setFloorList = [this](int) { menu_->FillFloorList(); };
       editor->alarmDeviceUpdate = [this](const std::vector<std::shared_ptr<FloorModel>>& floors) {
@@ -246,6 +267,15 @@ class DashboardPage final : public DesktopPage {
     }
     if (!live()) return false;
     if (verb == "tapui" && words.size() == 2) return TapUi(words[1]);
+    if (verb == "tapdevice" && words.size() == 2) return TapDevice(words[1]);
+    if (verb == "pinch" && words.size() == 2) return Pinch(static_cast<float>(std::atof(words[1].c_str())));
+    if (verb == "pinchend" && words.size() == 1) return Pinch(0);
+    if (verb == "wheel" && words.size() == 2) {
+      const float units = static_cast<float>(std::atof(words[1].c_str()));
+      if (!Wheel(units)) std::printf("wheel %s: skipped, the wheel pinches only in the window in 3D\n", words[1].c_str());
+      return true;
+    }
+    if (verb == "taproom" && words.size() == 2) return TapRoom(words[1]);
     if (verb == "floor" && words.size() == 2) {
       const int index = std::atoi(words[1].c_str());
       if (!menu_->TapFloor(index)) controller_->OnChouseFloor(AreaType::FLOOR, index);  // one floor: no list
@@ -271,6 +301,14 @@ class DashboardPage final : public DesktopPage {
   // Keys 0 to 6 choose the render quality level.
   void Key(int key, int) override {
     if (live() && key >= '0' && key <= '6') controller_->SetRenderQuality(static_cast<RenderQualityLevel>(key - '0'), false);
+  }
+
+  // In 2D the wheel zooms the plan (10 % a notch) about the view's centre; in 3D it pinches the
+  // camera as two fingers would (and the right button pans).
+  bool Wheel(float units) override {
+    if (!live() || !controller_->is2D()) return false;
+    controller_->SetFloor2DScale(controller_->floor2DScale() * std::pow(1.1f, units));
+    return true;
   }
 
   bool Back() override {
@@ -342,6 +380,69 @@ class DashboardPage final : public DesktopPage {
     return true;
   }
 
+  // A finger's tap at a world point as the 3D camera shows it now, through the script's fingers
+  // (the next frame reads it). The point is printed and, with --shots, kept in NAME.point there
+  // ("x y", pixels from the bottom left) for picture checks.
+  bool TapWorldPoint(const std::string& what, const std::string& name, engine::Vector3 world) {
+    engine::Camera* camera = controller_->camera3D();
+    auto* fingers = dynamic_cast<engine::ScriptedFingers*>(engine::Touch::Of(scene_).source());
+    if (!camera || !fingers) {
+      std::printf("%s %s: skipped, no 3D camera or scripted fingers\n", what.c_str(), name.c_str());
+      return true;
+    }
+    const engine::Vector3 s = camera->WorldToScreenPoint(world);
+    std::printf("%s %s at %.0f %.0f\n", what.c_str(), name.c_str(), s.x, s.y);
+    if (shots_) {
+      std::error_code ec;
+      std::filesystem::create_directories(*shots_, ec);
+      std::ofstream(*shots_ / (name + ".point")) << s.x << " " << s.y << "\n";
+    }
+    fingers->Down(20, {s.x, s.y});
+    fingers->Up(20);
+    return true;
+  }
+
+  // "pinch D": two fingers D pixels apart about the screen's centre (put down, or moved there);
+  // "pinchend" lifts them.
+  bool Pinch(float distance) {
+    auto* fingers = dynamic_cast<engine::ScriptedFingers*>(engine::Touch::Of(scene_).source());
+    if (!fingers) {
+      std::printf("pinch: skipped, no scripted fingers\n");
+      return true;
+    }
+    if (distance <= 0) {
+      fingers->EndPinch();
+      return true;
+    }
+    fingers->Pinch({scene_.screen.width * 0.5f, scene_.screen.height * 0.5f}, distance);
+    return true;
+  }
+
+  // "tapdevice ID": a tap on that device's icon on the floor shown now.
+  bool TapDevice(const std::string& id) {
+    FloorDisplayer* view = controller_->currentDisplayer();
+    DeviceElement* icon = view ? view->FindDeviceElement(id) : nullptr;
+    if (!icon || !icon->gameObject().activeInHierarchy()) {
+      std::printf("tapdevice %s: skipped, no icon of that device on this floor\n", id.c_str());
+      return true;
+    }
+    return TapWorldPoint("tapdevice", id, icon->transform().position());
+  }
+
+  // "taproom NAME": a tap on the middle of that room's floor on the floor shown now.
+  bool TapRoom(const std::string& name) {
+    FloorDisplayer* view = controller_->currentDisplayer();
+    if (view)
+      for (const auto& room : view->roomControllers()) {
+        if (!room || !room->room() || room->room()->name() != name) continue;
+        const auto points = room->FloorPoints();
+        const engine::Vector2 c = MathUtils::GetCenterPosition(std::span<const engine::Vector2>(points));
+        return TapWorldPoint("taproom", name, room->transform().TransformPoint({c.x, 0, c.y}));
+      }
+    std::printf("taproom %s: skipped, no room of that name on this floor\n", name.c_str());
+    return true;
+  }
+
   // Every wall of the saved plan's first floor as text, read with the model reader; empty when
   // the file is missing or unreadable.
   std::string WallsOfSavedPlan() const {
@@ -407,6 +508,7 @@ class DashboardPage final : public DesktopPage {
   bool failed_ = false;
   std::string planPath_;
   std::string initialWalls_;
+  std::optional<std::filesystem::path> shots_;
 };
 
 const PageRegistrar kDashboard("dashboard", "the app controller on the fake host, the sample home in 3D (default)",

@@ -213,7 +213,9 @@ int RunWindow(App& app, std::unique_ptr<WindowContext> window, const std::vector
   GLFWwindow* w = window->window();
   glfwSetWindowUserPointer(w, &input);
   glfwSetScrollCallback(w, [](GLFWwindow* win, double, double dy) {
-    static_cast<WindowInput*>(glfwGetWindowUserPointer(win))->mouse->AddWheel(static_cast<float>(dy));
+    auto* in = static_cast<WindowInput*>(glfwGetWindowUserPointer(win));
+    if (in->app->page && in->app->page->Wheel(static_cast<float>(dy))) return;
+    in->mouse->AddWheel(static_cast<float>(dy));
   });
   glfwSetKeyCallback(w, [](GLFWwindow* win, int key, int, int action, int mods) {
     auto* in = static_cast<WindowInput*>(glfwGetWindowUserPointer(win));

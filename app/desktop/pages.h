@@ -36,6 +36,9 @@ class DesktopPage {
   virtual void AppendUi(std::vector<engine::UiCanvasDraw>& out) {}
   // A key pressed in the window (GLFW key code and modifier bits).
   virtual void Key(int key, int mods) {}
+  // A mouse wheel turn in the window (positive: away from the user); true when the page took it,
+  // false to let it pinch as two fingers.
+  virtual bool Wheel(float units) { return false; }
   // Once before the program stops, while the scene still lives.
   virtual void Stop() {}
   // The host's Back (the script's "back", Escape in the window); false when the page ignores it.

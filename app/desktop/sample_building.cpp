@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "desktop/sample_floor.h"
+#include "geometry/math_utils.h"
 #include "host/desktop/sample_data.h"
 #include "model/building_json.h"
 #include "model/device_model.h"
@@ -33,6 +34,16 @@ std::shared_ptr<BuildingModel> MakeSampleBuilding(int modelResourceVersion) {
   for (const NativeDevice& device : MakeSampleDevices()) devices.push_back(std::make_shared<DeviceModel>(device));
   ground->getRoomDeviceFromDeviceList(devices);
   upper->getRoomDeviceFromDeviceList(devices);
+  // The host's records carry no position: lay each room's icons out in the room, as the floor
+  // view does when devices are added, or they would all stand at the plan's origin.
+  for (const auto& floor : {ground, upper})
+    for (const auto& room : floor->rooms) {
+      const auto list = room->GetDevices();
+      std::vector<engine::Vector2> centres(list.size());
+      for (size_t i = 0; i < list.size(); ++i) centres[i] = list[i]->center();
+      MathUtils::LayoutDeviceInRoom(room->rectangleSegments(), centres, 1.0f);
+      for (size_t i = 0; i < list.size(); ++i) list[i]->setCenter(centres[i]);
+    }
   building->floors = {ground, upper};
   building->selectedFloorIndex = 0;
   return building;

@@ -62,6 +62,7 @@ void AppController::Awake() {
   lifcycleObserver = MultiPlatformApiFactory::GetLifecycleSubscriber();
   if (lifcycleObserver) lifcycleObserver->onAwake();
   LoadModelResourceConfig();
+  FindCamera3DRaycasters();
 
   pauseHandler_ = engine::Application::pauseChanged().Add([this](bool paused) { OnApplicationPause(paused); });
 }

@@ -118,6 +118,8 @@ class AppController final : public engine::Component,
   // Enabled with the 3D camera (the 3D camera controller component and its pointer ray casters).
   engine::Ref<engine::Component> freeCameraComponent;
   std::vector<engine::Ref<engine::Component>> camera3DRaycasters;
+  // Adds the 3D camera's pointer ray casters (3D and 2D kinds) to camera3DRaycasters, once each.
+  void FindCamera3DRaycasters();
 
   // ---- State
   ALDataContext abstractLayer;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app_controller/app_controller.h"
+#include "app_controller/room_focus.h"
 #include "engine/base/format.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/physics.h"
@@ -82,6 +83,8 @@ void AppController::ReloadAllFloorDisplayers() {
       object.SetActive(false);  // wired before it wakes
       FloorDisplayer& view = object.AddComponent<FloorDisplayer>();
       view.floor = floor;
+      // Rooms take double taps in the 3D views: focus and outline.
+      view.roomAddedAction = [](RoomController& room) { OutLineTargetComponent::AttachTo(room); };
       view.roomCountChangedAction = [this] {
         if (IControllerEditor* editor = CurrentFloor2DEditor()) {
           editor->RefreshSaveButtonIfNeed();

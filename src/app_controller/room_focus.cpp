@@ -30,6 +30,17 @@ ALDataContext* DataContext() {
 
 }  // namespace
 
+OutLineTargetComponent& OutLineTargetComponent::AttachTo(RoomController& room) {
+  engine::SceneObject& object = room.gameObject();
+  if (auto* existing = object.GetComponent<OutLineTargetComponent>()) return *existing;
+  // The outline: a thin line just above the floor.
+  if (!object.GetComponent<engine::LineRenderer>()) {
+    auto& line = object.AddComponent<engine::LineRenderer>();
+    line.startWidth = line.endWidth = kOutlineWidth;
+  }
+  return object.AddComponent<OutLineTargetComponent>();
+}
+
 engine::LineRenderer* OutLineTargetComponent::lineRender() const { return line_.get(); }
 
 void OutLineTargetComponent::Start() {

@@ -11,6 +11,7 @@
 #include "engine/scene/math.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_object.h"
+#include "engine/touch/pointer_raycaster.h"
 
 namespace engine {
 class LineRenderer;
@@ -19,10 +20,16 @@ class Material;
 
 namespace quill {
 
-class OutLineTargetComponent final : public engine::Component {
+class RoomController;
+
+class OutLineTargetComponent final : public engine::Component, public engine::IPhysicsPointerClickHandler {
  public:
+  // The room element's focus component, added when it has none.
+  static OutLineTargetComponent& AttachTo(RoomController& room);
+
   static constexpr float kDoubleTapSeconds = 0.3f;
   static constexpr float kOutlineHeight = 0.05f;  // the line lies just above the floor
+  static constexpr float kOutlineWidth = 0.08f;   // metres
 
   engine::Color color{0, 1, 0, 1};
   bool isSelect = false;
@@ -37,6 +44,10 @@ class OutLineTargetComponent final : public engine::Component {
 
   // A click on the room's colliders: `button` 0 primary, 1 secondary; `fingerCount` fingers down.
   void OnPointerClick(int button, int fingerCount);
+  // From the 3D camera's pointer ray caster.
+  void OnPointerClick(const engine::PhysicsPointerEventData& data) override {
+    OnPointerClick(static_cast<int>(data.button), data.fingerCount);
+  }
   void SetFoucused(bool needFocused, bool fromClick);
   void showOutline(const std::vector<engine::Vector2>& points, engine::Vector3 floorCenter);
   void hideOutline(bool isChoseOthers);

@@ -66,6 +66,8 @@ class FloorDisplayer final : public engine::Component {
   // ---- Set by the controller before the first frame
   std::shared_ptr<FloorModel> floor;
   std::function<void()> roomCountChangedAction;
+  // Each room element as the floor adds it (new or from the pool).
+  std::function<void(RoomController&)> roomAddedAction;
   RoomController::WallPanningAdsorbDelegate wallPanningAdsorbDelegate;
   BaseActionElement::PanGestureHandleDelegate panGestureHandleDelegate;
   ToolMenuClickDelegate toolMenuClickDelegate;

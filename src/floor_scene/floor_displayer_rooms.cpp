@@ -83,6 +83,7 @@ RoomController* FloorDisplayer::AddRoom(std::shared_ptr<RoomModel> room, bool ne
   element->floorDisplayer = this;
   element->CaculateAdsorbElementsMap();
   roomControllers_.push_back(element);
+  if (roomAddedAction) roomAddedAction(*element);
 
   if (floor && std::find(floor->rooms.begin(), floor->rooms.end(), room) == floor->rooms.end()) {
     floor->rooms.push_back(room);

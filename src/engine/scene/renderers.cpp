@@ -126,6 +126,16 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color baseColor) {
         i += 8;
         continue;
       }
+      // Bold and italic tags are dropped: their text keeps the run's colour in the one face the
+      // font has, rather than showing the tags.
+      bool style = false;
+      for (std::string_view tag : {"<b>", "</b>", "<i>", "</i>"})
+        if (rest.starts_with(tag)) {
+          i += tag.size();
+          style = true;
+          break;
+        }
+      if (style) continue;
       if (rest.starts_with("<color=")) {
         const size_t close = rest.find('>');
         Color c;

@@ -120,8 +120,9 @@ struct TextRun {
 };
 
 // Splits text at <color=#rrggbb> / <color=#rrggbbaa> ... </color> tags (nesting allowed).
-// Runs outside any tag take `baseColor`. A tag that does not parse, or a stray </color>, is kept
-// as plain text. Adjacent runs of one colour are merged.
+// Runs outside any tag take `baseColor`. <b>, </b>, <i> and </i> are dropped (one font face). A
+// tag that does not parse, or a stray </color>, is kept as plain text. Adjacent runs of one colour
+// are merged.
 std::vector<TextRun> ParseRichText(std::string_view text, Color baseColor);
 
 enum class TextAnchor {

@@ -124,6 +124,15 @@ TEST(RichText, ColourTagsSplitRuns) {
   EXPECT_EQ(runs[0].text, "a </color> <color=red>b <color=#12>");
   EXPECT_TRUE(ParseRichText("", base).empty());
 
+  // Bold and italic tags are dropped, inside and outside colour runs; a lookalike stays.
+  runs = ParseRichText("<i>...calculating <b>FPS</b>...</i>", base);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].text, "...calculating FPS...");
+  runs = ParseRichText("<color=#E57373><b>FPS: 9</b> (100.0 ms)</color> <bold>", base);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].text, "FPS: 9 (100.0 ms)");
+  EXPECT_EQ(runs[1].text, " <bold>");
+
   Scene scene;
   TextMesh& text = scene.CreateObject("Label").AddComponent<TextMesh>();
   text.text = "<color=#FF0000>x</color>";

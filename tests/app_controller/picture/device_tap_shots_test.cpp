@@ -1,0 +1,172 @@
+// The tap journey's screenshots (desktop.DeviceTapJourney writes them): the tapped lamp's icon
+// changes, the double-tapped hall shows its outline, a two-finger spread brings the camera closer,
+// the top-down view shows the floor from above, the plan at zoom 1 measures 140 px per metre and
+// the wheel zooms it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "journey_shot.h"
+
+namespace {
+
+using quill::testing::Shot;
+
+constexpr const char* kFolder = "QUILL_DEVICE_TAP_SHOTS";
+
+Shot Load(const std::string& name) { return quill::testing::LoadJourneyShot(kFolder, name); }
+
+// A point the journey kept ("x y", pixels from the bottom left), as image coordinates (from the top
+// left); (-1, -1) when missing.
+std::pair<int, int> Point(const std::string& name, int height) {
+  const char* folder = std::getenv(kFolder);
+  float x = -1, y = -1;
+  if (folder) std::ifstream(std::filesystem::path(folder) / name) >> x >> y;
+  if (x < 0) return {-1, -1};
+  return {static_cast<int>(std::lround(x)), height - 1 - static_cast<int>(std::lround(y))};
+}
+
+// Mean absolute channel difference of two shots over a square about (cx, cy).
+double Difference(const Shot& a, const Shot& b, int cx, int cy, int half) {
+  double sum = 0;
+  int n = 0;
+  for (int y = std::max(0, cy - half); y <= std::min(a.height - 1, cy + half); ++y)
+    for (int x = std::max(0, cx - half); x <= std::min(a.width - 1, cx + half); ++x) {
+      for (int c = 0; c < 3; ++c) sum += std::abs(a.at(x, y)[c] - b.at(x, y)[c]);
+      n += 3;
+    }
+  return n ? sum / n : 0;
+}
+
+bool OutlineBlue(const unsigned char* p) { return p[2] > 170 && p[2] > p[0] + 50 && p[1] > p[0] + 20; }
+
+// The floor plates' warm tones (beige wood, lamp-lit yellow, the balcony's meadow), not the alarm
+// flash's pink frame.
+bool Floor(const unsigned char* p) { return p[0] > p[2] + 20 && p[1] > p[2] + 10; }
+
+// The share of floor-toned pixels inside the alarm frame, and their bounding box.
+struct FloorArea {
+  double share = 0;
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+FloorArea FloorOf(const Shot& s) {
+  FloorArea a{0, s.width, -1, s.height, -1};
+  size_t n = 0, floor = 0;
+  for (int y = 30; y < s.height - 30; ++y)
+    for (int x = 30; x < s.width - 30; ++x, ++n)
+      if (Floor(s.at(x, y))) {
+        ++floor;
+        a.left = std::min(a.left, x), a.right = std::max(a.right, x);
+        a.top = std::min(a.top, y), a.bottom = std::max(a.bottom, y);
+      }
+  a.share = n ? static_cast<double>(floor) / n : 0;
+  return a;
+}
+
+TEST(DeviceTapShots, TheTappedLampsIconChanges) {
+  const Shot before = Load("tap_before.png"), after = Load("tap_after.png");
+  ASSERT_TRUE(before.pixels && after.pixels) << "run desktop.DeviceTapJourney first";
+  const auto [x, y] = Point("device3.point", before.height);
+  ASSERT_GE(x, 0);
+  // The icon's own square changes (on to off: blue to grey); a corner of the page far from it
+  // does not.
+  EXPECT_GT(Difference(before, after, x, y, 12), 25.0);
+  EXPECT_LT(Difference(before, after, before.width - 40, 120, 20), 1.0);
+}
+
+TEST(DeviceTapShots, TheDoubleTappedRoomShowsItsOutline) {
+  const Shot focus = Load("room_focus.png"), unfocus = Load("room_unfocus.png");
+  ASSERT_TRUE(focus.pixels && unfocus.pixels);
+  const auto [cx, cy] = Point("Room5.point", focus.height);
+  ASSERT_GE(cx, 0);
+  // From the room's middle, the outline lies on both sides along the row and above and below along
+  // the column, within the framed room; the middle itself is floor.
+  auto blueFrom = [&](const Shot& s, int dx, int dy) {
+    for (int i = 4; i < 300; ++i) {
+      const int x = cx + dx * i, y = cy + dy * i;
+      if (x < 0 || y < 0 || x >= s.width || y >= s.height) return false;
+      if (OutlineBlue(s.at(x, y))) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(OutlineBlue(focus.at(cx, cy)));
+  EXPECT_TRUE(blueFrom(focus, -1, 0));
+  EXPECT_TRUE(blueFrom(focus, 1, 0));
+  EXPECT_TRUE(blueFrom(focus, 0, 1));
+  // Back on the floor the outline is gone: no outline-blue run of the line's length in the shot's
+  // lower half, where no icon stands.
+  int longest = 0;
+  for (int y = unfocus.height / 2 + 150; y < unfocus.height - 40; ++y) {
+    int run = 0;
+    for (int x = 100; x < unfocus.width - 30; ++x) {
+      run = OutlineBlue(unfocus.at(x, y)) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  }
+  EXPECT_LT(longest, 40);
+}
+
+TEST(DeviceTapShots, TheTopDownViewShowsTheWholeFloorFromAbove) {
+  const FloorArea down = FloorOf(Load("look_down.png")), tilted = FloorOf(Load("tap_before.png"));
+  ASSERT_GT(tilted.share, 0.05) << "run desktop.DeviceTapJourney first";
+  // From above the plan is seen flat and framed larger: it covers more of the page, and its box is
+  // about as tall as the plan's 12 m by 9 m outline (with the balcony) asks, where the tilted view
+  // flattens it.
+  EXPECT_GT(down.share, tilted.share * 1.4);
+  const double downRatio = double(down.bottom - down.top) / (down.right - down.left);
+  const double tiltedRatio = double(tilted.bottom - tilted.top) / (tilted.right - tilted.left);
+  EXPECT_GT(downRatio, 1.0);
+  EXPECT_LT(downRatio, 1.45);
+  EXPECT_LT(tiltedRatio, downRatio * 0.85);
+}
+
+// The spacing of the wall lines down column x, in pixels; empty when fewer than two lines. A wall
+// line is a thin band darker than the plan 8 px above and below it (lit by lamps or not), below the
+// corner text.
+std::vector<int> WallLineSpacings(const Shot& plan, int x) {
+  auto v = [&](int y) { return plan.at(x, y)[0] + plan.at(x, y)[1] + plan.at(x, y)[2]; };
+  std::vector<int> lines;
+  int runStart = -1;
+  for (int y = 110; y < plan.height - 30; ++y) {
+    const bool wall = v(y) < v(y - 8) - 12 && v(y) < v(y + 8) - 12;
+    if (wall && runStart < 0) runStart = y;
+    if (!wall && runStart >= 0) {
+      lines.push_back((runStart + y - 1) / 2);
+      runStart = -1;
+    }
+  }
+  std::vector<int> spacings;
+  for (size_t i = 1; i < lines.size(); ++i) spacings.push_back(lines[i] - lines[i - 1]);
+  return spacings;
+}
+
+TEST(DeviceTapShots, ThePlanMeasures140PixelsPerMetreAtZoomOneAndTheWheelZooms) {
+  const Shot plan = Load("plan_2d.png"), out = Load("plan_2d_out.png");
+  ASSERT_TRUE(plan.pixels && out.pixels);
+  // Down a column right of the side menu, the pale wall lines of the plan's rooms cross at z = 6,
+  // 3 and 0 m: 3 m apart, 420 px at 140 px per metre.
+  const std::vector<int> atOne = WallLineSpacings(plan, 300);
+  ASSERT_GE(atOne.size(), 1u) << "no wall lines found";
+  for (int d : atOne) EXPECT_NEAR(d, 420, 6);
+  // Three notches out: zoom 1 / 1.1^3, the same 3 m now 316 px apart.
+  const std::vector<int> zoomedOut = WallLineSpacings(out, 300);
+  ASSERT_GE(zoomedOut.size(), 1u);
+  int matching = 0;
+  for (int d : zoomedOut) matching += std::abs(d - 316) <= 6;
+  EXPECT_GE(matching, 1) << ::testing::PrintToString(zoomedOut);
+}
+
+TEST(DeviceTapShots, TwoFingersSpreadingBringTheCameraCloser) {
+  const FloorArea before = FloorOf(Load("room_unfocus.png")), after = FloorOf(Load("pinched.png"));
+  ASSERT_GT(before.share, 0.05);
+  EXPECT_GT(after.share, before.share * 1.1);
+  EXPECT_GT(after.right - after.left, before.right - before.left);
+}
+
+}  // namespace
