@@ -22,9 +22,42 @@ Vector3 Lift(const IntPoint& p, float y) {
   return {q.x, y, q.y};
 }
 
+// The clipper's contours are simple, so one whose corners all turn the same way is convex.
+bool Convex(const IntPath& path) {
+  const size_t n = path.size();
+  if (n < 3) return false;
+  int sign = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const IntPoint& a = path[i];
+    const IntPoint& b = path[(i + 1) % n];
+    const IntPoint& c = path[(i + 2) % n];
+    const double turn = double(b.X - a.X) * double(c.Y - b.Y) - double(b.Y - a.Y) * double(c.X - b.X);
+    const int s = turn > 0 ? 1 : turn < 0 ? -1 : 0;
+    if (s == 0) continue;
+    if (sign == 0) sign = s;
+    else if (s != sign) return false;
+  }
+  return sign != 0;
+}
+
+void AddFacing(MeshDraft& draft, Vector3 a, Vector3 b, Vector3 c, bool facingUp) {
+  const Vector3 n = Vector3::Cross(b - a, c - a);
+  if (n.sqrMagnitude() <= 1e-18f) return;  // as the tessellator, no zero-area faces
+  if ((n.y > 0) != facingUp) std::swap(b, c);
+  draft.AddTriangle(a, b, c);
+}
+
 // The region as horizontal triangles at height y, facing up or down.
 void AddFlat(MeshDraft& draft, const IntPaths& paths, float y, bool facingUp) {
   if (paths.empty()) return;
+  // Most pieces are one convex outline (a sill, a lintel's underside): a fan, without the
+  // tessellator's set-up.
+  if (paths.size() == 1 && Convex(paths[0])) {
+    const IntPath& path = paths[0];
+    const Vector3 a = Lift(path[0], y);
+    for (size_t i = 1; i + 1 < path.size(); ++i) AddFacing(draft, a, Lift(path[i], y), Lift(path[i + 1], y), facingUp);
+    return;
+  }
   std::vector<std::vector<Vector3>> contours;
   contours.reserve(paths.size());
   for (const IntPath& path : paths) {
@@ -196,6 +229,50 @@ std::vector<Vector3> Contour(const IntPath& path) {
   return c;
 }
 
+// The region cut into vertical strips of about kStripCorners corners each, their sides off every
+// corner's x (no cap edge then lies along a wall face).
+std::vector<IntPaths> CapStrips(const IntPaths& region, const std::vector<cInt>& cornerXs) {
+  constexpr size_t kStripCorners = 400;
+  size_t corners = 0;
+  Rect all{0, 0, -1, -1};
+  for (const IntPath& path : region)
+    for (const IntPoint& p : path) {
+      if (corners++ == 0) all = {p.X, p.Y, p.X, p.Y};
+      all.x0 = std::min(all.x0, p.X); all.x1 = std::max(all.x1, p.X);
+      all.y0 = std::min(all.y0, p.Y); all.y1 = std::max(all.y1, p.Y);
+    }
+  const size_t strips = std::min<size_t>(16, corners / kStripCorners);
+  if (strips < 2) return region.empty() ? std::vector<IntPaths>{} : std::vector<IntPaths>{region};
+  std::vector<cInt> cuts{all.x0 - 1};
+  for (size_t i = 1; i < strips; ++i) {
+    cInt x = all.x0 + static_cast<cInt>(double(all.x1 - all.x0) * double(i) / double(strips));
+    while (std::binary_search(cornerXs.begin(), cornerXs.end(), x)) ++x;
+    if (x > cuts.back()) cuts.push_back(x);
+  }
+  cuts.push_back(all.x1 + 1);
+  std::vector<Rect> bounds;
+  for (const IntPath& path : region) {
+    Rect r{path[0].X, path[0].Y, path[0].X, path[0].Y};
+    for (const IntPoint& p : path) {
+      r.x0 = std::min(r.x0, p.X); r.x1 = std::max(r.x1, p.X);
+    }
+    bounds.push_back(r);
+  }
+  std::vector<IntPaths> out;
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    const Rect strip{cuts[i], all.y0 - 1, cuts[i + 1], all.y1 + 1};
+    IntPaths nearby;
+    for (size_t k = 0; k < region.size(); ++k) {
+      if (bounds[k].x1 < strip.x0 || bounds[k].x0 > strip.x1) continue;
+      IntPath cut = CutToRect(region[k], strip);
+      if (cut.size() >= 3) nearby.push_back(std::move(cut));
+    }
+    IntPaths piece = Intersect(nearby, strip.Path());
+    if (!piece.empty()) out.push_back(std::move(piece));
+  }
+  return out;
+}
+
 // The layers of one window: cut at its boxes' bottoms and tops; each layer the band minus the
 // footprints spanning it; horizontal faces where neighbouring layers differ.
 void AddWindowLayers(MeshDraft& draft, const IntPaths& band, const Window& window, float height, float bottomCapHeight) {
@@ -223,19 +300,32 @@ void AddWindowLayers(MeshDraft& draft, const IntPaths& band, const Window& windo
   const Rect cuts[] = {window.rect};
   const size_t layers = merged.size() - 1;
   IntPaths below;
+  std::vector<bool> inBelow(window.boxes.size(), false);
   for (size_t k = 0; k < layers; ++k) {
     IntPaths cut;
+    std::vector<bool> in(window.boxes.size(), false);
     for (size_t b = 0; b < window.boxes.size(); ++b)
-      if (spans[b].first <= k && k < spans[b].second) cut.push_back(window.boxes[b]->footprint);
+      if (spans[b].first <= k && k < spans[b].second) {
+        cut.push_back(window.boxes[b]->footprint);
+        in[b] = true;
+      }
     IntPaths region = cut.empty() ? band : DifferencePaths(band, cut);
     AddSidesInside(draft, region, merged[k], merged[k + 1], cuts);
     if (k == 0) {
       AddFlat(draft, region, bottomCapHeight, false);
     } else {
-      AddFlat(draft, DifferencePaths(below, region), merged[k], true);
-      AddFlat(draft, DifferencePaths(region, below), merged[k], false);
+      // A layer that only lost boxes holds all of the one below (nothing faces up here), and one
+      // that only gained boxes lies inside it (nothing faces down).
+      bool gained = false, lost = false;
+      for (size_t b = 0; b < in.size(); ++b) {
+        gained |= in[b] && !inBelow[b];
+        lost |= inBelow[b] && !in[b];
+      }
+      if (gained) AddFlat(draft, DifferencePaths(below, region), merged[k], true);
+      if (lost) AddFlat(draft, DifferencePaths(region, below), merged[k], false);
     }
     below = std::move(region);
+    inBelow = std::move(in);
   }
   AddFlat(draft, below, height, true);
 }
@@ -317,9 +407,11 @@ MeshDraft HoledWallDraft(const IntPaths& band, std::span<const WallHole> holes, 
   draft.uv.reserve(vertices);
   draft.triangles.reserve(vertices * 3 / 2);
   AddSidesInside(draft, far, 0, height, rects);
-  if (!far.empty()) {
+  // The caps in strips across the plan: the tessellator's sweep slows with the number of edges it
+  // holds at once, and a whole floor's band holds many. The side quads stay whole.
+  for (const IntPaths& piece : CapStrips(far, xs)) {
     std::vector<std::vector<Vector3>> contours;
-    for (const IntPath& path : far) contours.push_back(Contour(path));
+    for (const IntPath& path : piece) contours.push_back(Contour(path));
     const Tessellation t = TessellateFloor(contours);
     for (size_t i = 0; i + 2 < t.triangles.size(); i += 3) {
       Vector3 a = t.vertices[t.triangles[i]], b = t.vertices[t.triangles[i + 1]], c = t.vertices[t.triangles[i + 2]];
