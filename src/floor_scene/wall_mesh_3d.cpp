@@ -229,46 +229,71 @@ std::vector<Vector3> Contour(const IntPath& path) {
   return c;
 }
 
-// The region cut into vertical strips of about kStripCorners corners each, their sides off every
-// corner's x (no cap edge then lies along a wall face).
-std::vector<IntPaths> CapStrips(const IntPaths& region, const std::vector<cInt>& cornerXs) {
+// Outside the windows the wall is the same at every height. That region is made in vertical
+// strips of about kStripCorners corners each, their sides off every corner's x: the clipper and
+// the tessellator slow with the number of edges they hold at once, and a whole floor's band holds
+// many. Each piece lists the lines along which its outline is a cut, not a wall face.
+struct FarPiece {
+  IntPaths paths;
+  std::vector<Rect> cuts;
+};
+
+std::vector<FarPiece> FarPieces(const IntPaths& band, const std::vector<Rect>& windows, const std::vector<cInt>& cornerXs) {
   constexpr size_t kStripCorners = 400;
   size_t corners = 0;
-  Rect all{0, 0, -1, -1};
-  for (const IntPath& path : region)
-    for (const IntPoint& p : path) {
-      if (corners++ == 0) all = {p.X, p.Y, p.X, p.Y};
-      all.x0 = std::min(all.x0, p.X); all.x1 = std::max(all.x1, p.X);
-      all.y0 = std::min(all.y0, p.Y); all.y1 = std::max(all.y1, p.Y);
-    }
+  for (const IntPath& path : band) corners += path.size();
   const size_t strips = std::min<size_t>(16, corners / kStripCorners);
-  if (strips < 2) return region.empty() ? std::vector<IntPaths>{} : std::vector<IntPaths>{region};
-  std::vector<cInt> cuts{all.x0 - 1};
+  std::vector<FarPiece> out;
+  if (strips < 2) {
+    IntPaths clips;
+    for (const Rect& w : windows) clips.push_back(w.Path());
+    IntPaths far = clips.empty() ? band : DifferencePaths(band, clips);
+    if (!far.empty()) out.push_back({std::move(far), windows});
+    return out;
+  }
+  Rect all{0, 0, -1, -1};
+  std::vector<Rect> bounds;
+  bool first = true;
+  for (const IntPath& path : band) {
+    Rect r{0, 0, -1, -1};
+    if (!path.empty()) r = {path[0].X, path[0].Y, path[0].X, path[0].Y};
+    for (const IntPoint& p : path) {
+      r.x0 = std::min(r.x0, p.X); r.x1 = std::max(r.x1, p.X);
+      r.y0 = std::min(r.y0, p.Y); r.y1 = std::max(r.y1, p.Y);
+    }
+    bounds.push_back(r);
+    if (path.empty()) continue;
+    all = first ? r : Rect{std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1), std::max(all.y1, r.y1)};
+    first = false;
+  }
+  std::vector<cInt> lines{all.x0 - 1};
   for (size_t i = 1; i < strips; ++i) {
     cInt x = all.x0 + static_cast<cInt>(double(all.x1 - all.x0) * double(i) / double(strips));
     while (std::binary_search(cornerXs.begin(), cornerXs.end(), x)) ++x;
-    if (x > cuts.back()) cuts.push_back(x);
+    if (x > lines.back()) lines.push_back(x);
   }
-  cuts.push_back(all.x1 + 1);
-  std::vector<Rect> bounds;
-  for (const IntPath& path : region) {
-    Rect r{path[0].X, path[0].Y, path[0].X, path[0].Y};
-    for (const IntPoint& p : path) {
-      r.x0 = std::min(r.x0, p.X); r.x1 = std::max(r.x1, p.X);
-    }
-    bounds.push_back(r);
-  }
-  std::vector<IntPaths> out;
-  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
-    const Rect strip{cuts[i], all.y0 - 1, cuts[i + 1], all.y1 + 1};
+  lines.push_back(all.x1 + 1);
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    const Rect strip{lines[i], all.y0 - 1, lines[i + 1], all.y1 + 1};
     IntPaths nearby;
-    for (size_t k = 0; k < region.size(); ++k) {
-      if (bounds[k].x1 < strip.x0 || bounds[k].x0 > strip.x1) continue;
-      IntPath cut = CutToRect(region[k], strip);
+    for (size_t k = 0; k < band.size(); ++k) {
+      if (band[k].empty() || bounds[k].x1 < strip.x0 || bounds[k].x0 > strip.x1) continue;
+      IntPath cut = CutToRect(band[k], strip);
       if (cut.size() >= 3) nearby.push_back(std::move(cut));
     }
-    IntPaths piece = Intersect(nearby, strip.Path());
-    if (!piece.empty()) out.push_back(std::move(piece));
+    if (nearby.empty()) continue;
+    FarPiece piece;
+    piece.cuts.push_back(strip);
+    IntPaths clips;
+    for (const Rect& w : windows)
+      if (w.Overlaps(strip)) {
+        clips.push_back(w.Path());
+        piece.cuts.push_back(w);
+      }
+    // The cut outlines keep every point's winding inside the strip and lie within it, so the
+    // difference alone gives the strip's share (a clip by the strip tidies a piece without windows).
+    piece.paths = clips.empty() ? Intersect(nearby, strip.Path()) : DifferencePaths(nearby, clips);
+    if (!piece.paths.empty()) out.push_back(std::move(piece));
   }
   return out;
 }
@@ -392,12 +417,7 @@ MeshDraft HoledWallDraft(const IntPaths& band, std::span<const WallHole> holes, 
 
   // Outside the windows: the same at every height, extruded once, one tessellation for both caps.
   std::vector<Rect> rects;
-  IntPaths clips;
-  for (const Window& w : windows) {
-    rects.push_back(w.rect);
-    clips.push_back(w.rect.Path());
-  }
-  const IntPaths far = clips.empty() ? band : DifferencePaths(band, clips);
+  for (const Window& w : windows) rects.push_back(w.rect);
   // Room for the side quads and about as many cap triangles, so the lists grow once.
   size_t edges = 0;
   for (const IntPath& path : band) edges += path.size();
@@ -406,12 +426,10 @@ MeshDraft HoledWallDraft(const IntPaths& band, std::span<const WallHole> holes, 
   draft.normals.reserve(vertices);
   draft.uv.reserve(vertices);
   draft.triangles.reserve(vertices * 3 / 2);
-  AddSidesInside(draft, far, 0, height, rects);
-  // The caps in strips across the plan: the tessellator's sweep slows with the number of edges it
-  // holds at once, and a whole floor's band holds many. The side quads stay whole.
-  for (const IntPaths& piece : CapStrips(far, xs)) {
+  for (const FarPiece& piece : FarPieces(band, rects, xs)) {
+    AddSidesInside(draft, piece.paths, 0, height, piece.cuts);
     std::vector<std::vector<Vector3>> contours;
-    for (const IntPath& path : piece) contours.push_back(Contour(path));
+    for (const IntPath& path : piece.paths) contours.push_back(Contour(path));
     const Tessellation t = TessellateFloor(contours);
     for (size_t i = 0; i + 2 < t.triangles.size(); i += 3) {
       Vector3 a = t.vertices[t.triangles[i]], b = t.vertices[t.triangles[i + 1]], c = t.vertices[t.triangles[i + 2]];
