@@ -46,6 +46,15 @@ std::vector<ScriptStep> ParseScript(std::string_view text, std::string_view labe
       if (ok && words >> seconds) s.seconds = seconds;
       else words.clear();
       ok = ok && s.seconds >= 0 && std::isfinite(s.seconds);
+    } else if (verb == "hold") {
+      s.kind = ScriptStep::Kind::Hold;
+      ok = static_cast<bool>(words >> s.from.x >> s.from.y >> s.seconds) && s.seconds >= 0 && std::isfinite(s.seconds) &&
+           s.seconds < 3600;
+      s.to = s.from;
+    } else if (verb == "pinch") {
+      s.kind = ScriptStep::Kind::Pinch;
+      s.seconds = 0.3f;
+      ok = static_cast<bool>(words >> s.from.x >> s.from.y >> s.factor) && s.factor > 0 && std::isfinite(s.factor);
     } else if (verb == "wait") {
       s.kind = ScriptStep::Kind::Wait;
       ok = static_cast<bool>(words >> s.seconds) && s.seconds >= 0 && std::isfinite(s.seconds) && s.seconds < 3600;
@@ -110,6 +119,28 @@ int PlayScript(const std::vector<ScriptStep>& steps, engine::ScriptedFingers& fi
           frame();
         }
         fingers.Up(0);
+        frame();
+        break;
+      }
+      case ScriptStep::Kind::Hold:
+        fingers.Down(0, s.from);
+        frame();
+        for (int i = framesFor(s.seconds); i > 0; --i) frame();
+        fingers.Up(0);
+        frame();
+        break;
+      case ScriptStep::Kind::Pinch: {
+        // A spread a phone screen holds at either end of the gesture.
+        constexpr float kSpread = 200;
+        fingers.Pinch(s.from, kSpread);
+        frame();
+        const int n = std::max(1, framesFor(s.seconds));
+        for (int i = 1; i <= n; ++i) {
+          const float t = static_cast<float>(i) / static_cast<float>(n);
+          fingers.Pinch(s.from, kSpread * (1 + (s.factor - 1) * t));
+          frame();
+        }
+        fingers.EndPinch();
         frame();
         break;
       }

@@ -3,6 +3,9 @@
 //   tap X Y                      a finger down and up at the point
 //   drag X1 Y1 X2 Y2 [SECONDS]   a finger down at the first point, moved to the second over the
 //                                time (default 0.3 s), lifted there
+//   hold X Y SECONDS             a finger down at the point, kept still for the time, lifted
+//   pinch X Y FACTOR             two fingers about the point, their spread scaled by the factor
+//                                over 0.3 s, lifted
 //   wait SECONDS                 frames for that long
 //   shot NAME                    a screenshot NAME.png
 //   back                         the host's Back (Escape in the window)
@@ -29,10 +32,11 @@ enum class UiKey;
 namespace quill::desktop {
 
 struct ScriptStep {
-  enum class Kind { Tap, Drag, Wait, Shot, Back, Type, Key, Command };
+  enum class Kind { Tap, Drag, Hold, Pinch, Wait, Shot, Back, Type, Key, Command };
   Kind kind = Kind::Wait;
   engine::Vector2 from, to;
   float seconds = 0;
+  float factor = 1;  // Pinch
   std::string name;  // Shot: the picture's name; Type: the text
   engine::UiKey key{};
   std::vector<std::string> words;  // Command: the line's words, verb first

@@ -118,6 +118,8 @@ void DeviceElement::setDevice(std::shared_ptr<DeviceModel> device) {
   if (device != _device) {
     _device = std::move(device);
     missingIconLogged_ = false;
+    pictures_[0].reset();
+    pictures_[1].reset();
     if (_device) _device->bindingElement() = engine::Ref<ModelElement>(this);
   }
   SetNeedUpdate(true);
@@ -253,17 +255,27 @@ void DeviceElement::UpdateIcon() {
 void DeviceElement::ShowPicture(DeviceState state) {
   const NativeDevice* r = record();
   if (!r) return;
-  const std::optional<std::filesystem::path> path = r->GetStatusIconPath(state);
-  if (!path || path->empty()) {
-    // Once per device: a device without a picture would otherwise log on every state update.
-    if (!missingIconLogged_) ZentLogger::Log("DeviceElement not exist cache file, deviceID: " + r->ID());
-    missingIconLogged_ = true;
-    return;
+  // As the record picks its file: the off picture for OFF and OFF_LINE unless a group.
+  const bool useOff = (state == DeviceState::OFF_LINE || state == DeviceState::OFF) && r->deviceType != DeviceType::Group;
+  const std::optional<std::string>& name = useOff ? r->iconOff : r->iconOn;
+  std::optional<PictureCache>& cached = pictures_[useOff ? 1 : 0];
+  if (!(cached && cached->name == name && cached->tag == r->iconTag)) {
+    cached.reset();
+    const std::optional<std::filesystem::path> path = r->GetStatusIconPath(state);
+    if (!path || path->empty()) {
+      // Once per device: a device without a picture would otherwise log on every state update.
+      if (!missingIconLogged_) ZentLogger::Log("DeviceElement not exist cache file, deviceID: " + r->ID());
+      missingIconLogged_ = true;
+      return;
+    }
+    cached = PictureCache{useOff, name, r->iconTag, path->string(), nullptr};
   }
   missingIconLogged_ = false;
-  iconPath_ = path->string();
+  iconPath_ = cached->path;
   if (engine::SpriteRenderer* icon = iconCanvasImage_.get()) {
-    icon->sprite = ResourceManager::sharedInstance().GetDeviceIcon(iconPath_, r->iconTag);
+    // A file the host has not written yet is looked for again on the next update.
+    if (!cached->sprite) cached->sprite = ResourceManager::sharedInstance().GetDeviceIcon(iconPath_, r->iconTag);
+    icon->sprite = cached->sprite;
     CentreOnCanvas(icon);
   }
 }

@@ -147,6 +147,16 @@ class DeviceElement final : public BaseActionElement, public ModelElement {
   std::string subIconName_, cornerMarkName_;
   std::optional<std::string> iconPath_;
   bool missingIconLogged_ = false;
+  // The picture last found for a state, kept while the record's icon fields stay the same: finding
+  // it asks for the icon folder and the disk, and state updates come for every device at once.
+  struct PictureCache {
+    bool useOff = false;
+    std::optional<std::string> name;
+    std::optional<std::string> tag;
+    std::string path;
+    std::shared_ptr<engine::Sprite> sprite;
+  };
+  std::optional<PictureCache> pictures_[2];
 };
 
 }  // namespace quill

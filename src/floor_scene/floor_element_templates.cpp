@@ -100,8 +100,9 @@ SceneObject* BuildWall(engine::TemplateRegistry& registry, Scene& scene, SceneOb
   breakpoint.gameObject().SetActive(false);
   // A wall's length shows while a neighbouring wall is dragged (the room shows and hides it).
   Hint(registry, scene, &root, "WallLengthHintView")->SetActive(false);
-  Hint(registry, scene, &root, "BreakpointLengthHintView1");
-  Hint(registry, scene, &root, "BreakpointLengthHintView2");
+  // The split's part hints are made on the first split.
+  if (const engine::TemplateBuilder* builder = registry.Find("WallLengthHintView"))
+    root.AddComponent<WallPartHintSource>().build = *builder;
   return &root;
 }
 

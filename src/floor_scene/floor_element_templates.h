@@ -2,8 +2,9 @@
 //   "RoomTemplate"  a room (RoomController) with its title canvas "RoomTitleCanvas" (a text lying
 //                   on the plan) and the wall template as its wall segment template
 //   "WallTemplate"  a wall: "PanIconCanvas" (the drag icon), "BreakpointCanvas" with the split
-//                   menu "BreakPointMenuController", "WallLengthHintView",
-//                   "BreakpointLengthHintView1" and "BreakpointLengthHintView2"
+//                   menu "BreakPointMenuController", "WallLengthHintView"; the split's
+//                   "BreakpointLengthHintView1" and "BreakpointLengthHintView2" come on its
+//                   first split
 // The length hints come from the registry's "WallLengthHintView" template.
 #pragma once
 

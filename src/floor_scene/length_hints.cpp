@@ -143,6 +143,26 @@ void WallLengthHintView::QuickSetUI(Vector3 position, float wallLength, float ro
   RefreshUI();
 }
 
+void WallLengthHintView::QuickSetUIWhenShown(Vector3 position, float wallLength, float rotateAngle, Vector3 dir,
+                                             Vector3 centre) {
+  if (gameObject().activeInHierarchy()) {
+    QuickSetUI(position, wallLength, rotateAngle, dir, centre);
+    return;
+  }
+  _positionIn2D = position;
+  length = wallLength;
+  direction = dir;
+  center = centre;
+  pendingAngle_ = rotateAngle;
+  refreshWhenShown_ = true;
+}
+
+void WallLengthHintView::OnEnable() {
+  if (!refreshWhenShown_) return;
+  SetRotateAngle(pendingAngle_);
+  RefreshUI();
+}
+
 std::pair<Vector3, Vector3> WallLengthHintView::EndLinePoints(Vector3 end) const {
   // `direction` turned by +90 degrees about the vertical: (x, z) -> (z, -x).
   const Vector3 r{direction.z, 0, -direction.x};
@@ -151,6 +171,7 @@ std::pair<Vector3, Vector3> WallLengthHintView::EndLinePoints(Vector3 end) const
 }
 
 void WallLengthHintView::RefreshUI() {
+  refreshWhenShown_ = false;
   FindParts();
   const float L = length;
   const float a = _anchor ? Wrap360(_anchor->localEulerAngles().y) : 0;

@@ -99,6 +99,10 @@ class WallLengthHintView : public engine::Component {
 
   void QuickSetUI(engine::Vector3 position, float wallLength, float rotateAngle, engine::Vector3 direction,
                   engine::Vector3 center);
+  // As QuickSetUI, but a hint whose object is hidden refreshes when it is shown: a floor's walls
+  // each carry one, hidden but while a neighbour is dragged.
+  void QuickSetUIWhenShown(engine::Vector3 position, float wallLength, float rotateAngle, engine::Vector3 direction,
+                           engine::Vector3 center);
   void RefreshUI();
   // On a change of state, the anchor's object is (de)activated.
   void ShowView(bool show);
@@ -109,12 +113,15 @@ class WallLengthHintView : public engine::Component {
 
  protected:
   void Start() override;
+  void OnEnable() override;
 
  private:
   void FindParts();
 
   float _width_line = 0.2f;
   engine::Vector3 _positionIn2D;
+  bool refreshWhenShown_ = false;
+  float pendingAngle_ = 0;
   bool _showView = false;
   bool _partsFound = false;
 };

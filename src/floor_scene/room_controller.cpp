@@ -337,14 +337,21 @@ void RoomController::clearSegment() {
 
 void RoomController::PaintFloor() {
   if (!room_ || !floorMeshFilter_) return;
-  const Tessellation t = TessellateFloor(RoomPoints());
-  auto mesh = std::make_shared<engine::Mesh>();
-  mesh->name = "Floor-Mesh";
-  mesh->SetVertices(t.vertices);
-  mesh->SetTriangles(std::span<const int>(t.triangles));
-  mesh->normals.assign(t.vertices.size(), Vector3(0, 1, 0));
-  mesh->uv = MathUtils::GenerateUVs(t.vertices, 0.2f, 0.2f, CommonHelper::defaultPlaneType, true);
-  floorMeshFilter_->sharedMesh = mesh;
+  std::vector<Vector3> points = RoomPoints();
+  // An outline unchanged since the last paint keeps its mesh: tessellating every room on every
+  // relayout is most of a plan's layout.
+  if (!floorMesh_ || points != floorMeshPoints_) {
+    const Tessellation t = TessellateFloor(points);
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = "Floor-Mesh";
+    mesh->SetVertices(t.vertices);
+    mesh->SetTriangles(std::span<const int>(t.triangles));
+    mesh->normals.assign(t.vertices.size(), Vector3(0, 1, 0));
+    mesh->uv = MathUtils::GenerateUVs(t.vertices, 0.2f, 0.2f, CommonHelper::defaultPlaneType, true);
+    floorMesh_ = std::move(mesh);
+    floorMeshPoints_ = std::move(points);
+  }
+  floorMeshFilter_->sharedMesh = floorMesh_;
   if (floorMeshRenderer_) {
     if (Is2D()) {
       floorMeshRenderer_->SetSharedMaterial(defaultFloor2dMaterial_);
@@ -401,8 +408,11 @@ void RoomController::LayoutRoomTitle() {
       roomTitleRect_->SetAnchoredPosition({0, 0});
     }
     if (!corners.empty()) {
-      const Vector2 label = MathUtils::FindPlaceLabelCenterOfPolygon(CommonHelper::ConvertVector3To2(corners), 0.05f, 50);
-      anchor = CommonHelper::ConvertVector2To3(label);
+      if (corners != titleCorners_) {
+        titleCentre_ = MathUtils::FindPlaceLabelCenterOfPolygon(CommonHelper::ConvertVector3To2(corners), 0.05f, 50);
+        titleCorners_ = corners;
+      }
+      anchor = CommonHelper::ConvertVector2To3(titleCentre_);
     }
   }
   if (engine::SceneObject* parent = canvas->parent())

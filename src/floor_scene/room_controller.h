@@ -167,6 +167,12 @@ class RoomController final : public BaseActionElement, public ModelElement {
   std::vector<std::shared_ptr<InteractableModel>> inRoomModels_;
   engine::Text* roomTitleText_ = nullptr;
   engine::RectTransform* roomTitleRect_ = nullptr;
+  // The title's place for the corners it was found for: the search is costly and most layouts
+  // leave the outline as it was.
+  std::vector<engine::Vector3> titleCorners_;
+  std::vector<engine::Vector3> floorMeshPoints_;
+  std::shared_ptr<engine::Mesh> floorMesh_;
+  engine::Vector2 titleCentre_;
   int selectPriority_ = 0;
   // FloorPoints cache: the corners it was computed from and its answer.
   std::vector<engine::Vector2> floorPointsInput_;

@@ -48,6 +48,10 @@ void WallElement::UpdateColliderMesh() {
   const float screenWidth = Ctrl() ? Ctrl()->ScreenSizeToWorld2D(kColliderScreenWidth) : 1.0f;
   const float width = std::max(4 * lineWidth_, std::min(screenWidth, limit));
   colliderMeshWidth = width;
+  // Most layouts leave the wall where it was: keep the prism built for it.
+  if (collider->sharedMesh && collider->sharedMesh == colliderMesh_ && colliderStart_ == wall_->start() &&
+      colliderEnd_ == wall_->end() && colliderWidth_ == width)
+    return;
   const Vector3 delta = wall_->end() - wall_->start();
   const float length = Vector3(delta.x, 0, delta.z).magnitude();
   // The prism's length runs along x, its width across.
@@ -57,6 +61,10 @@ void WallElement::UpdateColliderMesh() {
   auto mesh = draft.ToMesh();
   mesh->name = "Wall-Collider-Mesh";
   collider->sharedMesh = mesh;
+  colliderMesh_ = mesh;
+  colliderStart_ = wall_->start();
+  colliderEnd_ = wall_->end();
+  colliderWidth_ = width;
 }
 
 void WallElement::LayoutChildren() {
@@ -77,10 +85,12 @@ void WallElement::LayoutChildren() {
     icon->transform().SetLocalEulerAngles(panIconCanvasEulerAngles_ + Vector3(0, YawOnto(d), 0) + Vector3(0, 90, 0));
     icon->transform().SetLocalPosition({c.x, h, c.z});
   }
-  if (WallLengthHintView* hint = wallLengthHintView_.get()) hint->QuickSetUI({c.x, h, c.z}, length, angle, d, {c.x, h, c.z});
+  if (WallLengthHintView* hint = wallLengthHintView_.get())
+    hint->QuickSetUIWhenShown({c.x, h, c.z}, length, angle, d, {c.x, h, c.z});
 
   if (engine::SceneObject* canvas = breakpointCanvas_.get()) {
     const bool editing = wall_->isBkPtEditing();
+    if (editing) MakePartHintsIfNeed();
     canvas->SetActive(wall_->canBreakpoint() && editing);
     if (BreakPointMenuController* menu = breakPointMenu_.get()) menu->gameObject().SetActive(editing);
     if (WallLengthHintView* h1 = breakpointLengthHintView1_.get()) h1->gameObject().SetActive(editing);
@@ -173,6 +183,22 @@ void WallElement::FindChildren() {
     if (!breakPointMenu_) breakPointMenu_ = &menuObject->AddComponent<BreakPointMenuController>();
     breakPointMenu_->clickDelegate = [this](ToolMenu* menu, const ToolMenuItem& item) { OnBreakPointMenuClick(menu, item); };
   }
+}
+
+void WallElement::MakePartHintsIfNeed() {
+  if (breakpointLengthHintView1_ || breakpointLengthHintView2_) return;
+  const WallPartHintSource* source = gameObject().GetComponent<WallPartHintSource>();
+  if (!source || !source->build) return;
+  auto make = [&](const char* name) -> WallLengthHintView* {
+    engine::SceneObject* object = source->build(scene(), &gameObject());
+    if (!object) return nullptr;
+    object->SetName(name);
+    WallLengthHintView* hint = object->GetComponent<WallLengthHintView>();
+    if (hint) hint->SetWidthLine(LineWidth());
+    return hint;
+  };
+  breakpointLengthHintView1_ = make("BreakpointLengthHintView1");
+  breakpointLengthHintView2_ = make("BreakpointLengthHintView2");
 }
 
 void WallElement::Awake() {

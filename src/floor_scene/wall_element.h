@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 
+#include "engine/assets/template_registry.h"
 #include "engine/scene/physics.h"
 #include "floor_scene/base_action_element.h"
 #include "model/linear_wall_model.h"
@@ -28,6 +29,14 @@ class BreakPointMenuController final : public engine::Component {
   void Click(const ToolMenuItem& item) {
     if (clickDelegate) clickDelegate(nullptr, item);
   }
+};
+
+// How a wall makes its two part hints the first time it is split: most walls never are, and a
+// hint is a canvas of eight objects.
+class WallPartHintSource final : public engine::Component {
+ public:
+  WallPartHintSource() { SetTicks(false); }
+  engine::TemplateBuilder build;
 };
 
 class WallElement final : public BaseActionElement {
@@ -84,6 +93,7 @@ class WallElement final : public BaseActionElement {
 
  private:
   void FindChildren();
+  void MakePartHintsIfNeed();
 
   std::shared_ptr<LinearWallModel> wall_;
   float lineWidth_ = 0;
@@ -96,6 +106,9 @@ class WallElement final : public BaseActionElement {
   engine::Ref<WallLengthHintView> breakpointLengthHintView1_;
   engine::Ref<WallLengthHintView> breakpointLengthHintView2_;
   engine::Event<float>::Id zoomListener_ = 0;
+  std::shared_ptr<engine::Mesh> colliderMesh_;
+  engine::Vector3 colliderStart_, colliderEnd_;
+  float colliderWidth_ = 0;
   bool childrenFound_ = false;
 };
 

@@ -22,9 +22,42 @@ Vector3 Lift(const IntPoint& p, float y) {
   return {q.x, y, q.y};
 }
 
+// The clipper's contours are simple, so one whose corners all turn the same way is convex.
+bool Convex(const IntPath& path) {
+  const size_t n = path.size();
+  if (n < 3) return false;
+  int sign = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const IntPoint& a = path[i];
+    const IntPoint& b = path[(i + 1) % n];
+    const IntPoint& c = path[(i + 2) % n];
+    const double turn = double(b.X - a.X) * double(c.Y - b.Y) - double(b.Y - a.Y) * double(c.X - b.X);
+    const int s = turn > 0 ? 1 : turn < 0 ? -1 : 0;
+    if (s == 0) continue;
+    if (sign == 0) sign = s;
+    else if (s != sign) return false;
+  }
+  return sign != 0;
+}
+
+void AddFacing(MeshDraft& draft, Vector3 a, Vector3 b, Vector3 c, bool facingUp) {
+  const Vector3 n = Vector3::Cross(b - a, c - a);
+  if (n.sqrMagnitude() <= 1e-18f) return;  // as the tessellator, no zero-area faces
+  if ((n.y > 0) != facingUp) std::swap(b, c);
+  draft.AddTriangle(a, b, c);
+}
+
 // The region as horizontal triangles at height y, facing up or down.
 void AddFlat(MeshDraft& draft, const IntPaths& paths, float y, bool facingUp) {
   if (paths.empty()) return;
+  // Most pieces are one convex outline (a sill, a lintel's underside): a fan, without the
+  // tessellator's set-up.
+  if (paths.size() == 1 && Convex(paths[0])) {
+    const IntPath& path = paths[0];
+    const Vector3 a = Lift(path[0], y);
+    for (size_t i = 1; i + 1 < path.size(); ++i) AddFacing(draft, a, Lift(path[i], y), Lift(path[i + 1], y), facingUp);
+    return;
+  }
   std::vector<std::vector<Vector3>> contours;
   contours.reserve(paths.size());
   for (const IntPath& path : paths) {
@@ -196,6 +229,75 @@ std::vector<Vector3> Contour(const IntPath& path) {
   return c;
 }
 
+// Outside the windows the wall is the same at every height. That region is made in vertical
+// strips of about kStripCorners corners each, their sides off every corner's x: the clipper and
+// the tessellator slow with the number of edges they hold at once, and a whole floor's band holds
+// many. Each piece lists the lines along which its outline is a cut, not a wall face.
+struct FarPiece {
+  IntPaths paths;
+  std::vector<Rect> cuts;
+};
+
+std::vector<FarPiece> FarPieces(const IntPaths& band, const std::vector<Rect>& windows, const std::vector<cInt>& cornerXs) {
+  constexpr size_t kStripCorners = 400;
+  size_t corners = 0;
+  for (const IntPath& path : band) corners += path.size();
+  const size_t strips = std::min<size_t>(16, corners / kStripCorners);
+  std::vector<FarPiece> out;
+  if (strips < 2) {
+    IntPaths clips;
+    for (const Rect& w : windows) clips.push_back(w.Path());
+    IntPaths far = clips.empty() ? band : DifferencePaths(band, clips);
+    if (!far.empty()) out.push_back({std::move(far), windows});
+    return out;
+  }
+  Rect all{0, 0, -1, -1};
+  std::vector<Rect> bounds;
+  bool first = true;
+  for (const IntPath& path : band) {
+    Rect r{0, 0, -1, -1};
+    if (!path.empty()) r = {path[0].X, path[0].Y, path[0].X, path[0].Y};
+    for (const IntPoint& p : path) {
+      r.x0 = std::min(r.x0, p.X); r.x1 = std::max(r.x1, p.X);
+      r.y0 = std::min(r.y0, p.Y); r.y1 = std::max(r.y1, p.Y);
+    }
+    bounds.push_back(r);
+    if (path.empty()) continue;
+    all = first ? r : Rect{std::min(all.x0, r.x0), std::min(all.y0, r.y0), std::max(all.x1, r.x1), std::max(all.y1, r.y1)};
+    first = false;
+  }
+  std::vector<cInt> lines{all.x0 - 1};
+  for (size_t i = 1; i < strips; ++i) {
+    cInt x = all.x0 + static_cast<cInt>(double(all.x1 - all.x0) * double(i) / double(strips));
+    while (std::binary_search(cornerXs.begin(), cornerXs.end(), x)) ++x;
+    if (x > lines.back()) lines.push_back(x);
+  }
+  lines.push_back(all.x1 + 1);
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    const Rect strip{lines[i], all.y0 - 1, lines[i + 1], all.y1 + 1};
+    IntPaths nearby;
+    for (size_t k = 0; k < band.size(); ++k) {
+      if (band[k].empty() || bounds[k].x1 < strip.x0 || bounds[k].x0 > strip.x1) continue;
+      IntPath cut = CutToRect(band[k], strip);
+      if (cut.size() >= 3) nearby.push_back(std::move(cut));
+    }
+    if (nearby.empty()) continue;
+    FarPiece piece;
+    piece.cuts.push_back(strip);
+    IntPaths clips;
+    for (const Rect& w : windows)
+      if (w.Overlaps(strip)) {
+        clips.push_back(w.Path());
+        piece.cuts.push_back(w);
+      }
+    // The cut outlines keep every point's winding inside the strip and lie within it, so the
+    // difference alone gives the strip's share (a clip by the strip tidies a piece without windows).
+    piece.paths = clips.empty() ? Intersect(nearby, strip.Path()) : DifferencePaths(nearby, clips);
+    if (!piece.paths.empty()) out.push_back(std::move(piece));
+  }
+  return out;
+}
+
 // The layers of one window: cut at its boxes' bottoms and tops; each layer the band minus the
 // footprints spanning it; horizontal faces where neighbouring layers differ.
 void AddWindowLayers(MeshDraft& draft, const IntPaths& band, const Window& window, float height, float bottomCapHeight) {
@@ -223,19 +325,32 @@ void AddWindowLayers(MeshDraft& draft, const IntPaths& band, const Window& windo
   const Rect cuts[] = {window.rect};
   const size_t layers = merged.size() - 1;
   IntPaths below;
+  std::vector<bool> inBelow(window.boxes.size(), false);
   for (size_t k = 0; k < layers; ++k) {
     IntPaths cut;
+    std::vector<bool> in(window.boxes.size(), false);
     for (size_t b = 0; b < window.boxes.size(); ++b)
-      if (spans[b].first <= k && k < spans[b].second) cut.push_back(window.boxes[b]->footprint);
+      if (spans[b].first <= k && k < spans[b].second) {
+        cut.push_back(window.boxes[b]->footprint);
+        in[b] = true;
+      }
     IntPaths region = cut.empty() ? band : DifferencePaths(band, cut);
     AddSidesInside(draft, region, merged[k], merged[k + 1], cuts);
     if (k == 0) {
       AddFlat(draft, region, bottomCapHeight, false);
     } else {
-      AddFlat(draft, DifferencePaths(below, region), merged[k], true);
-      AddFlat(draft, DifferencePaths(region, below), merged[k], false);
+      // A layer that only lost boxes holds all of the one below (nothing faces up here), and one
+      // that only gained boxes lies inside it (nothing faces down).
+      bool gained = false, lost = false;
+      for (size_t b = 0; b < in.size(); ++b) {
+        gained |= in[b] && !inBelow[b];
+        lost |= inBelow[b] && !in[b];
+      }
+      if (gained) AddFlat(draft, DifferencePaths(below, region), merged[k], true);
+      if (lost) AddFlat(draft, DifferencePaths(region, below), merged[k], false);
     }
     below = std::move(region);
+    inBelow = std::move(in);
   }
   AddFlat(draft, below, height, true);
 }
@@ -302,12 +417,7 @@ MeshDraft HoledWallDraft(const IntPaths& band, std::span<const WallHole> holes, 
 
   // Outside the windows: the same at every height, extruded once, one tessellation for both caps.
   std::vector<Rect> rects;
-  IntPaths clips;
-  for (const Window& w : windows) {
-    rects.push_back(w.rect);
-    clips.push_back(w.rect.Path());
-  }
-  const IntPaths far = clips.empty() ? band : DifferencePaths(band, clips);
+  for (const Window& w : windows) rects.push_back(w.rect);
   // Room for the side quads and about as many cap triangles, so the lists grow once.
   size_t edges = 0;
   for (const IntPath& path : band) edges += path.size();
@@ -316,10 +426,10 @@ MeshDraft HoledWallDraft(const IntPaths& band, std::span<const WallHole> holes, 
   draft.normals.reserve(vertices);
   draft.uv.reserve(vertices);
   draft.triangles.reserve(vertices * 3 / 2);
-  AddSidesInside(draft, far, 0, height, rects);
-  if (!far.empty()) {
+  for (const FarPiece& piece : FarPieces(band, rects, xs)) {
+    AddSidesInside(draft, piece.paths, 0, height, piece.cuts);
     std::vector<std::vector<Vector3>> contours;
-    for (const IntPath& path : far) contours.push_back(Contour(path));
+    for (const IntPath& path : piece.paths) contours.push_back(Contour(path));
     const Tessellation t = TessellateFloor(contours);
     for (size_t i = 0; i + 2 < t.triangles.size(); i += 3) {
       Vector3 a = t.vertices[t.triangles[i]], b = t.vertices[t.triangles[i + 1]], c = t.vertices[t.triangles[i + 2]];

@@ -43,9 +43,28 @@ std::vector<Vector2> FindLargestRectangleInPolygon(std::span<const Vector2> poly
   const float w = (box.z - box.x) / static_cast<float>(M);
   const float h = (box.w - box.y) / static_cast<float>(N);
   std::vector<std::vector<int>> matrix(M, std::vector<int>(N, 0));
-  for (int i = 0; i < M; ++i)
-    for (int j = 0; j < N; ++j)
-      matrix[i][j] = IsRectangleInsidePolygon(polygon, minX + w * j, minY + h * i, 0, minY + h * (i + 1)) ? 1 : 0;
+  // A row's cells share their middle line: its crossings are found once, and each cell counts the
+  // crossings right of its left side (as IsRectangleInsidePolygon does cell by cell).
+  std::vector<float> crossings;
+  const size_t n = polygon.size();
+  for (int i = 0; i < M; ++i) {
+    const float y1 = minY + h * i, y2 = minY + h * (i + 1);
+    const float ym = (y1 + y2) * 0.5f;
+    crossings.clear();
+    for (size_t k = 0; k < n; ++k) {
+      const Vector2 p = polygon[k], q = polygon[(k + 1) % n];
+      if (ym < std::min(p.y, q.y) || ym > std::max(p.y, q.y)) continue;
+      if (p.y == q.y) continue;
+      crossings.push_back(p.x + (ym - p.y) * (q.x - p.x) / (q.y - p.y));
+    }
+    for (int j = 0; j < N; ++j) {
+      const float x1 = minX + w * j;
+      int right = 0;
+      for (const float x : crossings)
+        if (x > x1) ++right;
+      matrix[i][j] = right % 2 == 1 ? 1 : 0;
+    }
+  }
   const InsideRectangle r = FindMaximalInsideRectangle(matrix);
   if (r.area <= 0) return {};
   const float x0 = minX + w * r.firstColumn, x1 = minX + w * (r.lastColumn + 1);

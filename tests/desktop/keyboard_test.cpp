@@ -69,5 +69,43 @@ TEST(KeyboardTest, ScriptsTypeTextAndPressKeys) {
   EXPECT_EQ(keys, (std::vector<UiKey>{UiKey::Backspace, UiKey::Home}));
 }
 
+// hold keeps one finger still for its time; pinch spreads two fingers about the point by the
+// factor; bad numbers skip the line.
+TEST(KeyboardTest, ScriptsHoldAndPinch) {
+  engine::SetConsoleEnabled(false);
+  const auto steps = ParseScript("hold 100 200 0.1\npinch 300 400 2\nhold 1 2\npinch 1 2 0\npinch 1 2 -1\nhold 1 2 -1\n",
+                                 "test");
+  engine::SetConsoleEnabled(true);
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].kind, ScriptStep::Kind::Hold);
+  EXPECT_EQ(steps[1].kind, ScriptStep::Kind::Pinch);
+  EXPECT_EQ(steps[1].factor, 2);
+
+  engine::ScriptedFingers fingers;
+  std::vector<std::vector<engine::Vector2>> frames;
+  ScriptHooks hooks;
+  hooks.frame = [&] {
+    engine::FingerFrame f;
+    fingers.Poll(f);
+    std::vector<engine::Vector2> down;
+    for (const auto& input : f.fingers)
+      if (input.pressed) down.push_back(input.screenPosition);
+    frames.push_back(down);
+  };
+  const int n = PlayScript(steps, fingers, hooks, 1.0f / 20);
+  ASSERT_EQ(n, static_cast<int>(frames.size()));
+  // Hold: down, two frames of 0.05 s still, lifted.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(frames[i], (std::vector<engine::Vector2>{{100, 200}})) << i;
+  EXPECT_TRUE(frames[3].empty());
+  // Pinch: two fingers about the point, the spread doubled by the end, then lifted.
+  auto spread = [](const std::vector<engine::Vector2>& f) { return (f[1] - f[0]).magnitude(); };
+  ASSERT_EQ(frames[4].size(), 2u);
+  EXPECT_EQ((frames[4][0] + frames[4][1]) * 0.5f, (engine::Vector2{300, 400}));
+  const auto& last = frames[frames.size() - 2];
+  ASSERT_EQ(last.size(), 2u);
+  EXPECT_NEAR(spread(last) / spread(frames[4]), 2, 1e-4);
+  EXPECT_TRUE(frames.back().empty());
+}
+
 }  // namespace
 }  // namespace quill::desktop

@@ -187,6 +187,47 @@ TEST_F(DeviceElementTest, PictureFromTheContextFolderAndNoneWithoutOne) {
   EXPECT_EQ(logs.Count("DeviceElement not exist cache file, deviceID: x"), 1);
 }
 
+// The picture found for a state is kept while the record names the same files; a renamed icon is
+// looked up afresh, and a file the host writes late is picked up on the next update.
+TEST_F(DeviceElementTest, PictureKeptWhileTheIconNamesStay) {
+  Icon("p_on.png");
+  controller.mode = BuildingPreviewMode::Preview3DInteractable;
+  NativeDevice r = Record("p", DeviceType::Plug, DeviceState::ON);
+  DeviceElement& e = MakeDevice(r);
+  const auto onSprite = e.iconCanvasImage()->sprite;
+  ASSERT_NE(onSprite, nullptr);
+
+  // No off file yet: no picture for OFF, and the path still follows the state.
+  r.state = DeviceState::OFF;
+  e.UpdateSate(r, false);
+  EXPECT_EQ(*e.iconPath(), (icons.path() / "p_off.png").string());
+  EXPECT_EQ(e.iconCanvasImage()->sprite, nullptr);
+  Icon("p_off.png");
+  e.UpdateSate(r, false);
+  const auto offSprite = e.iconCanvasImage()->sprite;
+  ASSERT_NE(offSprite, nullptr);
+  EXPECT_NE(offSprite, onSprite);
+
+  // Back and forth: the same pictures.
+  for (DeviceState s : {DeviceState::ON, DeviceState::OFF, DeviceState::ON}) {
+    r.state = s;
+    e.UpdateSate(r, false);
+    EXPECT_EQ(e.iconCanvasImage()->sprite, s == DeviceState::ON ? onSprite : offSprite);
+  }
+
+  // A new name for the on picture.
+  Icon("p2_on.png");
+  r.iconOn = "p2_on.png";
+  e.UpdateSate(r, false);
+  EXPECT_EQ(*e.iconPath(), (icons.path() / "p2_on.png").string());
+  EXPECT_NE(e.iconCanvasImage()->sprite, onSprite);
+  EXPECT_NE(e.iconCanvasImage()->sprite, nullptr);
+  // An unsafe name is refused as before, whatever was shown.
+  r.iconOn = "../p_on.png";
+  e.UpdateSate(r, false);
+  EXPECT_EQ(*e.iconPath(), (icons.path() / "p2_on.png").string());
+}
+
 TEST_F(DeviceElementTest, UnsafeIconNameGivesNoPicture) {
   NativeDevice r = Record("u", DeviceType::Plug, DeviceState::ON);
   r.iconOn = "../../etc/passwd";

@@ -169,6 +169,55 @@ TEST(WallMesh3DTest, HoleBoxMatchesItsExtent) {
 // Random floors of rooms on a grid, with doors and windows (some at the wall top, some overlapping)
 // on their walls, against the general mesh boolean: the same volume and the same crossings through
 // and beside every hole.
+// A whole floor of notched rooms (its caps are tessellated in strips): the caps cover the band
+// once, so the volume is the band's area times the height less the holes, and a vertical ray
+// through the band meets one top and one bottom face.
+TEST(WallMesh3DTest, AWholeFloorIsCappedOnceAcrossItsStrips) {
+  auto notched = [](float ox, float oz) {
+    std::vector<Vector2> pts{{ox, oz}, {ox, oz + 6}, {ox + 6, oz + 6}, {ox + 6, oz}};
+    for (int i = 8; i >= 0; --i) {
+      const float x = ox + 0.4f + i * 0.6f;
+      pts.insert(pts.end(), {{x + 0.3f, oz}, {x + 0.3f, oz + 0.25f}, {x, oz + 0.25f}, {x, oz}});
+    }
+    return pts;
+  };
+  std::vector<Paths2> rooms;
+  std::vector<WallHole> doors;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 8; ++c) {
+      rooms.push_back(BandOf(notched(c * 6.0f, r * 6.0f)));
+      // A door in the middle of each room's right wall (shared, or the outside wall at the end).
+      doors.push_back(Door({c * 6.0f + 6, r * 6.0f + 2}, {c * 6.0f + 6, r * 6.0f + 3}, 1.9f));
+    }
+  const IntPaths band = UnionRoomWallPaths(rooms);
+  size_t corners = 0;
+  double area = 0;
+  for (const IntPath& p : band) {
+    corners += p.size();
+    area += ClipperLib::Area(p);
+  }
+  area = std::fabs(area) / (double(kIntPathScale) * kIntPathScale);
+  ASSERT_GT(corners, 2000u);  // enough for several strips
+  const MeshDraft body = HoledWallDraft(band, {}, kThickness, 2, 0);
+  EXPECT_NEAR(Volume(body), area * 2, 1e-3);
+  const MeshDraft holed = HoledWallDraft(band, doors, kThickness, 2, 0);
+  EXPECT_NEAR(Volume(holed), area * 2 - doors.size() * 1.0 * 1.9 * kThickness, 1e-3);
+
+  std::mt19937 rng(7);
+  auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  int inside = 0;
+  for (int i = 0; i < 400; ++i) {
+    // Points along the rooms' top walls (z = 6k), across the whole width: every strip is met.
+    const float x = uni(0.05f, 47.95f), z = 6.0f * (1 + i % 4) + uni(-0.03f, 0.03f);
+    const auto hits = Hits(body, {x, 3, z}, {x, -1, z});
+    ASSERT_EQ(hits.size(), 2u) << x << "," << z;
+    EXPECT_LT(hits[0].facing, 0);
+    EXPECT_GT(hits[1].facing, 0);
+    ++inside;
+  }
+  EXPECT_EQ(inside, 400);
+}
+
 TEST(WallMesh3DTest, RandomFloorsAgreeWithTheMeshBoolean) {
   int open = 0, solid = 0, refused = 0;
   for (unsigned seed = 1; seed <= 10; ++seed) {

@@ -3,6 +3,8 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <exception>
 #include <unordered_set>
 
@@ -24,13 +26,76 @@ std::vector<Scene*>& LiveScenes() {
   return scenes;
 }
 
+// A set of addresses in one open-addressed table (linear probing, deletion by shifting back), so
+// that the tens of thousands of objects a floor view makes cost a probe or two each rather than a
+// node allocation and a bucket walk.
+class AddressSet {
+ public:
+  void insert(const void* p) {
+    if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
+    size_t i = Home(p);
+    while (slots_[i]) {
+      if (slots_[i] == p) return;
+      i = (i + 1) & mask_;
+    }
+    slots_[i] = p;
+    ++size_;
+  }
+  bool contains(const void* p) const {
+    if (slots_.empty()) return false;
+    for (size_t i = Home(p); slots_[i]; i = (i + 1) & mask_)
+      if (slots_[i] == p) return true;
+    return false;
+  }
+  void erase(const void* p) {
+    if (slots_.empty()) return;
+    size_t i = Home(p);
+    while (slots_[i] != p) {
+      if (!slots_[i]) return;
+      i = (i + 1) & mask_;
+    }
+    // Pull back every later entry of the run that may sit at or before the freed slot.
+    for (size_t j = (i + 1) & mask_; slots_[j]; j = (j + 1) & mask_) {
+      const size_t home = Home(slots_[j]);
+      if (((j - home) & mask_) >= ((j - i) & mask_)) {
+        slots_[i] = slots_[j];
+        i = j;
+      }
+    }
+    slots_[i] = nullptr;
+    --size_;
+  }
+
+ private:
+  size_t Home(const void* p) const {
+    const uint64_t h = (reinterpret_cast<uintptr_t>(p) >> 3) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> shift_) & mask_;
+  }
+  void Grow() {
+    std::vector<const void*> old;
+    old.swap(slots_);
+    const size_t capacity = old.empty() ? 1024 : old.size() * 2;
+    slots_.assign(capacity, nullptr);
+    mask_ = capacity - 1;
+    shift_ = 64 - static_cast<unsigned>(std::countr_zero(capacity));
+    size_ = 0;
+    for (const void* p : old)
+      if (p) insert(p);
+  }
+
+  std::vector<const void*> slots_;
+  size_t mask_ = 0;
+  unsigned shift_ = 64;
+  size_t size_ = 0;
+};
+
 // Addresses of every live object and component, so that raw pointers to the dead are ignored.
-std::unordered_set<const void*>& LiveAddresses() {
-  static std::unordered_set<const void*> live;
+AddressSet& LiveAddresses() {
+  static AddressSet live;
   return live;
 }
 
-bool IsLive(const void* p) { return p && LiveAddresses().count(p) > 0; }
+bool IsLive(const void* p) { return p && LiveAddresses().contains(p); }
 
 std::string ShortClassName(const std::type_info& type) {
   int status = 0;

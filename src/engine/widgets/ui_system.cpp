@@ -73,15 +73,33 @@ const FontMetrics& UiSystem::font() const { return defaultFont ? *defaultFont : 
 // ---- Canvases ----------------------------------------------------------------------------------
 
 void UiSystem::AddCanvas(Canvas& canvas) {
-  for (const auto& c : canvases_)
-    if (c.get() == &canvas) return;
+  const auto it = canvasSlots_.find(&canvas);
+  if (it != canvasSlots_.end()) {
+    Ref<Canvas>& held = canvases_[it->second.index];
+    if (held.get() == &canvas) return;
+    // The address of a canvas that died without leaving: the slot is the new one's.
+    held = Ref<Canvas>(&canvas);
+    it->second.order = canvasSeq_++;
+    return;
+  }
+  canvasSlots_.emplace(&canvas, CanvasSlot{canvases_.size(), canvasSeq_++});
   canvases_.emplace_back(&canvas);
-  canvasOrder_[&canvas] = canvasSeq_++;
+  canvasAddresses_.push_back(&canvas);
 }
 
 void UiSystem::RemoveCanvas(Canvas& canvas) {
-  std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; });
-  canvasOrder_.erase(&canvas);
+  // The last slot fills the gap: drawing order comes from the sequence numbers, not the slots.
+  const auto it = canvasSlots_.find(&canvas);
+  if (it == canvasSlots_.end()) return;
+  const size_t index = it->second.index;
+  canvasSlots_.erase(it);
+  if (index + 1 != canvases_.size()) {
+    canvases_[index] = std::move(canvases_.back());
+    canvasAddresses_[index] = canvasAddresses_.back();
+    canvasSlots_.at(canvasAddresses_[index]).index = index;
+  }
+  canvases_.pop_back();
+  canvasAddresses_.pop_back();
 }
 
 std::vector<Canvas*> UiSystem::canvases() const {
@@ -96,7 +114,7 @@ std::vector<Canvas*> UiSystem::canvases() const {
   }
   std::stable_sort(out.begin(), out.end(), [&](const Canvas* a, const Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-    return canvasOrder_.at(a) < canvasOrder_.at(b);
+    return canvasSlots_.at(a).order < canvasSlots_.at(b).order;
   });
   return out;
 }

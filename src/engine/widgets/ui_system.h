@@ -124,7 +124,14 @@ class UiSystem {
   std::unordered_map<const SceneObject*, Graphic*> graphics_;
   std::shared_ptr<const FontMetrics> fallbackFont_;
   uint64_t canvasSeq_ = 0;
-  std::map<const Canvas*, uint64_t> canvasOrder_;
+  // Where each canvas stands in canvases_ (and canvasAddresses_, its address even once dead) and
+  // its drawing sequence, so that thousands of plan canvases come and go in constant time.
+  struct CanvasSlot {
+    size_t index;
+    uint64_t order;
+  };
+  std::unordered_map<const Canvas*, CanvasSlot> canvasSlots_;
+  std::vector<const Canvas*> canvasAddresses_;
 };
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/scene/light.h"
 #include "engine/scene/renderers.h"
@@ -119,6 +121,38 @@ TEST(MaterialVersion, ChangesWithEveryEditAndNeverRepeatsAcrossMaterials) {
   assigned = a;
   EXPECT_NE(assigned.version(), a.version());
   EXPECT_NE(Material().version(), Material().version());
+}
+
+// Thousands of objects made and destroyed in a shuffled order: the scene owns exactly the living
+// ones (the live-address table grows and closes its gaps as entries go).
+TEST(SceneLists, OwnershipFollowsManyObjectsComingAndGoing) {
+  Scene scene;
+  std::vector<SceneObject*> alive;
+  uint64_t state = 12345;
+  auto next = [&] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<size_t>(state >> 33);
+  };
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 3000; ++i) {
+      SceneObject& o = scene.CreateObject("o");
+      o.AddComponent<LineRenderer>();
+      alive.push_back(&o);
+    }
+    // Destroy about half, picked at random, at once.
+    std::vector<SceneObject*> kept;
+    for (SceneObject* o : alive) {
+      if (next() % 2) {
+        scene.DestroyImmediate(o);
+      } else {
+        kept.push_back(o);
+      }
+    }
+    alive.swap(kept);
+    for (SceneObject* o : alive) ASSERT_TRUE(scene.Owns(o));
+    EXPECT_EQ(scene.objectCount(), alive.size());
+    EXPECT_EQ(scene.renderers().size(), alive.size());
+  }
 }
 
 }  // namespace

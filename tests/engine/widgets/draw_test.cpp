@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -239,4 +240,29 @@ TEST_F(DrawTest, VideoPlayerRejectsBrokenClipsAndPlaysPausesResumes) {
 }
 
 }  // namespace
+// Screen canvases are drawn by sorting order, then in the order they were enabled: hiding one in
+// the middle, showing it again (it goes last) and destroying another keep that order.
+TEST_F(DrawTest, CanvasOrderSurvivesCanvasesComingAndGoing) {
+  std::vector<SceneObject*> objects;
+  for (int i = 0; i < 5; ++i) {
+    SceneObject& o = scene.CreateObject("Canvas" + std::to_string(i));
+    o.AddComponent<Canvas>();
+    objects.push_back(&o);
+  }
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (Canvas* c : ui.canvases()) out.push_back(c->gameObject().name());
+    return out;
+  };
+  const std::string first = canvasObject.name();
+  EXPECT_EQ(names(), (std::vector<std::string>{first, "Canvas0", "Canvas1", "Canvas2", "Canvas3", "Canvas4"}));
+  objects[1]->SetActive(false);
+  EXPECT_EQ(names(), (std::vector<std::string>{first, "Canvas0", "Canvas2", "Canvas3", "Canvas4"}));
+  objects[1]->SetActive(true);
+  scene.DestroyImmediate(objects[3]);
+  EXPECT_EQ(names(), (std::vector<std::string>{first, "Canvas0", "Canvas2", "Canvas4", "Canvas1"}));
+  objects[0]->GetComponent<Canvas>()->sortingOrder = 5;
+  EXPECT_EQ(names(), (std::vector<std::string>{first, "Canvas2", "Canvas4", "Canvas1", "Canvas0"}));
+}
+
 }  // namespace engine::testing_widgets
