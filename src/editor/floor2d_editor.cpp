@@ -390,9 +390,7 @@ void Floor2DEditor::DestroyAllPopupController() {
   DeselectAll();
   Pending("DestroyPopups");
   exitImportFromRobotAction = nullptr;
-  for (auto& ref : showingUserGuideMenus)
-    if (engine::SceneObject* o = ref.get()) SceneObjectExtensions::DestroyUniversal(o);
-  showingUserGuideMenus.clear();
+  DestroyAllUserGuideMenus();
   Pending("PickMenu.Collapse");
 }
 

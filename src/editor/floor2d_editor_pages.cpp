@@ -166,15 +166,9 @@ void Floor2DEditor::EditMenuClicked(EditTarget editTarget) {
   setCurrentPageByEditTarget(editTarget);
   SwitchToPreviewMode(BuildingPreviewMode::Preview2D);
   if (editTarget == EditTarget::Decoration) {
-    UserGuideApplyOnceForKey("cacheKeyShownSelectFurnitureBubbleGuide", [this] {
-      if (engine::SceneObject* old = furnitureGuideBubble.get()) SceneObjectExtensions::DestroyUniversal(old);
-      Pending("LeftUserGuideCard GuideDecorationBubbleNew");
-    });
+    UserGuideApplyOnceForKey("cacheKeyShownSelectFurnitureBubbleGuide", [this] { ShowFurnitureGuideBubble(); });
   } else if (editTarget == EditTarget::Device) {
-    UserGuideApplyOnceForKey("cacheKeyShownSelectDeviceGuide", [this] {
-      if (engine::SceneObject* old = selectDeviceGuideBubble.get()) SceneObjectExtensions::DestroyUniversal(old);
-      Pending("LeftUserGuideCard GuideDeviceBubbleNew");
-    });
+    UserGuideApplyOnceForKey("cacheKeyShownSelectDeviceGuide", [this] { ShowDeviceGuideBubble(); });
   }
 }
 
@@ -309,9 +303,7 @@ void Floor2DEditor::LeaveEditor(bool dontClearCache, bool useLastFloorIndex) {
   ShowRootView(useLastFloorIndex ? data->lastFloorIndex : -1);
   if (auto business = MultiPlatformApiFactory::GetBusinessApi()) business->OnExitEditMode();
   if (CacheRefreshTimer* timer = c->refreshCacheDataTimer()) timer->Stop();
-  for (auto& ref : showingUserGuideMenus)
-    if (engine::SceneObject* o = ref.get()) SceneObjectExtensions::DestroyUniversal(o);
-  showingUserGuideMenus.clear();
+  DestroyAllUserGuideMenus();
   const auto floor = data->currentFloorModel();
   if (floor && !floor->GetAllDeviceModels().empty())
     UserGuideApplyOnceForKey("cacheKeyShownDeviceGuideBubble", [this] { ShowtopToast3DUserGuideBubble(); });

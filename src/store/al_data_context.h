@@ -29,6 +29,7 @@
 #include "store/floor_check.h"
 #include "store/stash_command.h"
 #include "store/store_interfaces.h"
+#include "store/user_guide_menu_item.h"
 
 namespace quill {
 
@@ -198,7 +199,7 @@ class ALDataContext {
   // Robot chooser rows and the chosen robot (device IDs), and the guide pages being shown.
   std::vector<std::string> robotListItems;
   std::optional<std::string> selectedRobotListItem;
-  std::vector<std::string> userGuideMenuItems;
+  std::vector<UserGuideMenuItem> userGuideMenuItems;
   int currentUserGuideItemIndex = 0;
   bool needUserGuideHideLeftIcon = false;
   EditFloorTarget currentEditFloorTarget = EditFloorTarget::Room;

@@ -74,12 +74,9 @@ bool RobotImportFlow::ChooseRobotMapDelegate(Floor2DEditor& editor, AppControlle
                                   {{"page", AnalyticsValue(std::string(fromAddFloor ? "edit" : "home"))},
                                    {"create_way", AnalyticsValue(0)}});
   if (!imported.result.centred) ZentLogger::LogWarning("ChooseRobotMapDelegate: the map gave no room");
-  editor.ExecuteAfterTime(kTabGuideDelay, [] { DelayShowTabUserGuideIfNeed(); });
+  controller.createFloorEntryType = CreateFloorEntryType::ImportFromRobot;
+  editor.DelayShowTabUserGuideIfNeed();
   return true;
-}
-
-void RobotImportFlow::DelayShowTabUserGuideIfNeed() {
-  ZentLogger::Log("DelayShowTabUserGuideIfNeed (the tab guide is not built yet)");
 }
 
 }  // namespace quill
