@@ -109,7 +109,8 @@ void Floor2DEditor::RefreshSaveButtonIfNeed() {
   ALDataContext* data = context();
   engine::Button* save = saveButton.get();
   if (!data || !save) return;
-  save->SetInteractable(!data->wholeBuildingRooms().empty());
+  // Errors of the last check keep Save disabled until they are resolved.
+  save->SetInteractable(!data->wholeBuildingRooms().empty() && data->errorOnlyResults().empty());
 }
 
 void Floor2DEditor::RefreshEditTargetSegmentBar() {

@@ -161,6 +161,7 @@ class SwitchDeviceIconSizeListController final : public SwitchOptionListControll
 // One row of either option list: header or choice.
 class SwitchOptionCell final : public BaseCollectionViewCell {
  public:
+  SwitchOptionCell() { SetTicks(true); }
   engine::Ref<MultiGraphicsButton> actionButton;
   engine::Ref<engine::Text> renderName;
   engine::Ref<engine::SceneObject> selectedImage;
@@ -183,6 +184,7 @@ class SwitchOptionCell final : public BaseCollectionViewCell {
 
 class FloorCheckResultListController final : public BasePopupControl {
  public:
+  FloorCheckResultListController() { SetTicks(true); }
   engine::Ref<engine::RecyclingListView> listView;
   std::shared_ptr<BaseCollectionViewDataSource> datasource;
   std::vector<std::shared_ptr<BaseCollectionViewItem>> _items;
