@@ -67,7 +67,7 @@ void NewUserGuideMenu::LoadMedia(bool isDarkMode) {
   // Clips have no fallback: a missing one leaves the surface empty.
   if (auto bytes = ResourceGetter::LoadVideo(name)) {
     std::string error;
-    guideVideoClip = engine::DecodeVideoClip(*bytes, name, &error);
+    guideVideoClip = engine::DecodeVideoClip(bytes, name, &error);
     if (!guideVideoClip) ZentLogger::LogError("guide clip " + name + ": " + error);
   }
 }

@@ -218,8 +218,10 @@ TEST_F(GuidesTest, DarkModeAsksForDarkMediaAndImagesFallBack) {
   scene.Step(0.02f);
   NewUserGuideMenu* video = Page(0);
   ASSERT_TRUE(video);
-  if (video->guideVideoClip) EXPECT_EQ(video->guideVideoClip->name, "guide_add_room_Dark");
-  else EXPECT_GE(Count("load resource fail : videoClip - guide_add_room_Dark"), 0);
+  ASSERT_TRUE(video->guideVideoClip);
+  EXPECT_EQ(video->guideVideoClip->name, "guide_add_room_Dark");
+  EXPECT_TRUE(video->HasVedio());
+  EXPECT_TRUE(video->guideVideo->sprite());
   EXPECT_FLOAT_EQ(video->guideImage->color().a, 0);
   Next();
   NewUserGuideMenu* still = Page(1);
@@ -261,15 +263,23 @@ TEST_F(GuidesTest, ClosingPageWithAClipGoesAtOnceWhenTheEditorIsLeft) {
   scene.Step(0.02f);
   NewUserGuideMenu* page = Page(0);
   ASSERT_TRUE(page);
-  const bool hasClip = page->HasVedio();
+  ASSERT_TRUE(page->HasVedio());
   engine::Ref<engine::SceneObject> view(&page->gameObject());
   Next();
-  if (hasClip) {
-    EXPECT_TRUE(view);  // waits 0.2 s
-    editor->DestroyAllPopupController();
-  }
+  EXPECT_TRUE(view);  // a playing clip's page waits 0.2 s
+  editor->DestroyAllPopupController();  // an orientation swap or leaving meanwhile
   scene.Step(0.02f);
   EXPECT_FALSE(view);
+  // Without the swap it goes after 0.2 s; a missing clip leaves the surface empty, the page works.
+  data().userGuideMenuItems = {UserGuideMenuItem{"Gone", "", "no_such_clip", false, "OK"}};
+  data().currentUserGuideItemIndex = 0;
+  editor->ShowNextUserGuideMenu(false, [] {});
+  scene.Step(0.02f);
+  ASSERT_TRUE(Page(0));
+  EXPECT_FALSE(Page(0)->guideVideoClip);
+  EXPECT_FALSE(Page(0)->guideVideo->sprite());
+  Next();
+  EXPECT_TRUE(editor->showingUserGuideMenus.empty());
 }
 
 TEST_F(GuidesTest, RoomGuideNeedsTheDropPermission) {
