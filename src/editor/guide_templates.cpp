@@ -231,16 +231,31 @@ struct ListCard {
   Image* surface = nullptr;
 };
 
-ListCard ListPopup(Scene& scene, const std::string& name, SceneObject* parent, Vector2 size, float top, float bottom) {
+// `listHeight` above 0: the list hangs from `top` with that height (the controller sets it again);
+// otherwise it fills the card between `top` and `bottom`.
+ListCard ListPopup(Scene& scene, const std::string& name, SceneObject* parent, Vector2 size, float top, float bottom,
+                   float listHeight = 0) {
   ListCard out;
   SceneObject& root = InactiveRoot(scene, name, parent);
   RectTransform& r = engine::UseRect(root);
   UiRectExtensions::SetAnchorPresets(r, AnchorPresets::MiddleCenter);
   r.SetSizeDelta(size);
-  out.surface = &Fill(root, Rgb(kSurface), kRadius);
-  RectTransform& view = Ui(scene, "ScrollView", &root, AnchorPresets::StretchAll, {0, 0});
-  view.SetOffsetMin({0, bottom});
-  view.SetOffsetMax({0, -top});
+  // The shadow first, the surface over it: the popup's own shadow would tint a surface on the root.
+  RectTransform& shadow = Ui(scene, "Shadow", &root, AnchorPresets::StretchAll, {72, 72}, {0, -8});
+  Image& shadowImage = shadow.gameObject().AddComponent<Image>();
+  shadowImage.raycastTarget = false;
+  shadowImage.type = engine::ImageType::Sliced;
+  shadowImage.SetSprite(ResourceGetter::LoadSprite("rect_shadow"));
+  shadowImage.SetColor(Rgb(0x000000, 0.16f));
+  RectTransform& surface = Ui(scene, "Surface", &root, AnchorPresets::StretchAll, {0, 0});
+  out.surface = &Fill(surface.gameObject(), Rgb(kSurface), kRadius);
+  RectTransform& view = listHeight > 0 ? Ui(scene, "ScrollView", &root, AnchorPresets::HorStretchTop, {0, listHeight},
+                                            {0, -top}, PivotPresets::TopCenter)
+                                       : Ui(scene, "ScrollView", &root, AnchorPresets::StretchAll, {0, 0});
+  if (listHeight <= 0) {
+    view.SetOffsetMin({0, bottom});
+    view.SetOffsetMax({0, -top});
+  }
   SceneObject& viewport = scene.CreateObject("Viewport", &view.gameObject());
   RectTransform& vp = engine::UseRect(viewport);
   UiRectExtensions::SetAnchorPresets(vp, AnchorPresets::StretchAll);
@@ -296,7 +311,7 @@ SceneObject* BuildOptionRow(Scene& scene, SceneObject* parent, const char* name,
 
 template <class Controller>
 SceneObject* BuildOptionList(Scene& scene, SceneObject* parent, const char* name, float height) {
-  ListCard card = ListPopup(scene, name, parent, {720, height}, 0, 0);
+  ListCard card = ListPopup(scene, name, parent, {720, height}, 0, 0, height);
   card.list->RegisterTemplate("SelectRenderCellTemplate_title",
                               [](Scene& s, SceneObject* p) { return BuildOptionRow(s, p, "SelectRenderCellTemplate_title", 120, 0); });
   card.list->RegisterTemplate("SelectRenderCellTemplate_subTitle", [](Scene& s, SceneObject* p) {
@@ -309,7 +324,6 @@ SceneObject* BuildOptionList(Scene& scene, SceneObject* parent, const char* name
   auto& controller = card.root->AddComponent<Controller>();
   controller.listView = card.list;
   controller.scrollView = card.scroll;
-  controller.needDefaultRectShadow = true;
   controller.shouldShowArrow = true;
   card.root->SetActive(true);
   return card.root;
@@ -376,7 +390,6 @@ SceneObject* BuildFloorCheckResultList(Scene& scene, SceneObject* parent) {
   Dark(*card.root, {{card.surface, Rgb(kSurfaceDark)}});
   auto& controller = card.root->AddComponent<FloorCheckResultListController>();
   controller.listView = card.list;
-  controller.needDefaultRectShadow = true;
   controller.shouldShowArrow = true;
   card.root->SetActive(true);
   return card.root;
@@ -439,7 +452,7 @@ SceneObject* BuildGuideTopicRow(Scene& scene, SceneObject* parent) {
 }
 
 SceneObject* BuildUserGuideListController(Scene& scene, SceneObject* parent) {
-  ListCard card = ListPopup(scene, "UserGuideListController", parent, {880, 1090}, 152, 24);
+  ListCard card = ListPopup(scene, "UserGuideListController", parent, {880, 1090}, 152, 24, 914);
   RectTransform& title = Ui(scene, "guideTitle", card.root, AnchorPresets::HorStretchTop, {-2 * kMargin, 152}, {0, 0},
                             PivotPresets::TopCenter);
   Text& titleText = Label(title.gameObject(), 48, Rgb(kInk), engine::TextAnchor::MiddleLeft);
@@ -450,7 +463,6 @@ SceneObject* BuildUserGuideListController(Scene& scene, SceneObject* parent) {
   controller.listView = card.list;
   controller.guideTitle = &titleText;
   controller.scrollRect = card.scroll;
-  controller.needDefaultRectShadow = true;
   controller.showAlphaBackground = true;
   card.root->SetActive(true);
   return card.root;
