@@ -249,8 +249,9 @@ ListCard ListPopup(Scene& scene, const std::string& name, SceneObject* parent, V
   shadowImage.SetColor(Rgb(0x000000, 0.16f));
   RectTransform& surface = Ui(scene, "Surface", &root, AnchorPresets::StretchAll, {0, 0});
   out.surface = &Fill(surface.gameObject(), Rgb(kSurface), kRadius);
+  // Centred pivots throughout: the list places its rows from its viewport's rectangle.
   RectTransform& view = listHeight > 0 ? Ui(scene, "ScrollView", &root, AnchorPresets::HorStretchTop, {0, listHeight},
-                                            {0, -top}, PivotPresets::TopCenter)
+                                            {0, -top - listHeight / 2})
                                        : Ui(scene, "ScrollView", &root, AnchorPresets::StretchAll, {0, 0});
   if (listHeight <= 0) {
     view.SetOffsetMin({0, bottom});
