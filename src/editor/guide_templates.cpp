@@ -334,7 +334,7 @@ SceneObject* BuildOptionList(Scene& scene, SceneObject* parent, const char* name
 
 SceneObject* BuildErrorTitleRow(Scene& scene, SceneObject* parent) {
   SceneObject& root = InactiveRoot(scene, "CellTemplate_ErrorTitle", parent);
-  engine::UseRect(root).SetSizeDelta({0, 168});
+  engine::UseRect(root).SetSizeDelta({0, 216});  // three lines of the title
   RectTransform& t = Ui(scene, "titleText", &root, AnchorPresets::StretchAll, {-2 * kMargin, -24});
   Text& text = Label(t.gameObject(), 40, Rgb(kInk), engine::TextAnchor::MiddleLeft);
   Dark(root, {{&text, engine::Color::white}});
@@ -480,9 +480,9 @@ SceneObject* BuildLeftUserGuideCard(Scene& scene, SceneObject* parent) {
                           PivotPresets::TopLeft);
   Image& boxImage = Fill(box.gameObject(), Rgb(kAccent), kRadius);
   auto& button = box.gameObject().AddComponent<engine::Button>();
-  RectTransform& title = Ui(scene, "title", &box.gameObject(), AnchorPresets::StretchAll, {-72, -48});
+  RectTransform& title = Ui(scene, "title", &box.gameObject(), AnchorPresets::StretchAll, {-96, -48});
   Text& text = Label(title.gameObject(), 36, engine::Color::white, engine::TextAnchor::MiddleLeft);
-  RectTransform& content = Ui(scene, "content", &box.gameObject(), AnchorPresets::StretchAll, {-72, -48});
+  RectTransform& content = Ui(scene, "content", &box.gameObject(), AnchorPresets::StretchAll, {-96, -48});
   Text& contentText = Label(content.gameObject(), 32, engine::Color::white, engine::TextAnchor::LowerLeft);
   (void)boxImage;
   auto& card = root.AddComponent<LeftUserGuideCard>();

@@ -327,13 +327,6 @@ TEST_F(GuidesTest, QualityChoiceAppliesAtTheNextDrainAndTheNextContext) {
     if (auto* cell = row->gameObject().GetComponent<SwitchOptionCell>())
       sawLowTicked |= row->gameObject().name() == "SelectRender-Low" && cell->selected();
   EXPECT_TRUE(sawLowTicked);
-  for (int i = 0; i < 30; ++i) scene.Step(0.02f);
-  {
-    auto* sc = list->listView->scrollRect();
-    printf("DBG content y %f h %f viewport h %f scroll h %f\n", sc->contentRect()->anchoredPosition().y, sc->contentRect()->rect().height,
-           engine::UseRect(*sc->viewport).rect().height, engine::UseRect(list->listView->gameObject()).rect().height);
-    for (engine::ListItem* row : list->listView->shownItems()) printf("DBG row %s %f\n", row->gameObject().name().c_str(), row->rectTransform().anchoredPosition().y);
-  }
   controller->SetRenderQuality(RenderQualityLevel::High, false);
   controller->UpdateDashboardContext(ctx);
   EXPECT_EQ(controller->QualityLevel(), RenderQualityLevel::Low);
