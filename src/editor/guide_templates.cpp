@@ -174,8 +174,9 @@ SceneObject* BuildNewUserGuideMenu(Scene& scene, SceneObject* parent) {
   menu.guideSubTitle = &subText;
   menu.nextButton = next;
   menu.nextButtonTitle = nextText;
-  menu.leftIcons = {ResourceGetter::LoadSprite("navigation_back"), ResourceGetter::LoadSprite("navigation_close")};
-  if (!menu.leftIcons[1]) menu.leftIcons[1] = menu.leftIcons[0];
+  // Later pages go back a page; the first page's back closes the guide: the same arrow here.
+  auto back = ResourceGetter::LoadSprite("navigation_back");
+  menu.leftIcons = {back, back};
   root.SetActive(true);
   return &root;
 }

@@ -346,7 +346,9 @@ TEST_F(GuidesTest, IconSizeChoiceStoresAndTicks) {
   scene.Step(0.02f);
   EXPECT_EQ(Flag(UserCache::cacheKeyDeviceIconSize), 3);
   EXPECT_TRUE(editor->guideUi.switchDeviceIconSizeListController->sizeListItems[3]->isSelected);
-  if (FloorDisplayer* view = controller->currentDisplayer()) EXPECT_FLOAT_EQ(view->deviceIconSize, 1.5f);
+  if (FloorDisplayer* view = controller->currentDisplayer()) {
+    EXPECT_FLOAT_EQ(view->deviceIconSize, 1.5f);
+  }
   list->onClickBackground();
   EXPECT_FALSE(editor->guideUi.switchDeviceIconSizeListController);
 }
@@ -404,8 +406,24 @@ TEST_F(GuidesTest, LongCheckListIsCappedAt1072) {
   scene.Step(0.02f);
   scene.Step(0.02f);
   EXPECT_FLOAT_EQ(engine::UseRect(list->gameObject()).sizeDelta().y, 1072);
-  // Only warnings: no button, Save stays enabled, no list.
   data().setSavingContextOfID(std::nullopt);
+  EXPECT_FALSE(editor->guideUi.floorCheckResultListController);
+}
+
+TEST_F(GuidesTest, WarningsOnlyShowNoButtonKeepSaveAndOpenNoList) {
+  Edit(2);
+  engine::SceneObject& badge = scene.CreateObject("CheckButton", canvas);
+  editor->guideUi.showFloorCheckButton = &badge;
+  auto& save = scene.CreateObject("Save", canvas).AddComponent<engine::Button>();
+  editor->saveButton = &save;
+  auto floor1 = data().buildingModel()->floors[0];
+  auto saving = std::make_shared<FloorSavingContext>();
+  saving->checkResults.push_back(
+      std::make_shared<AutoRoomNameWarningCheckResult>("named automatically", floor1->rooms[0]));
+  data().setSavingContextOfID(SavingContextMap{{floor1->ID(), saving}});
+  editor->RefreshFloorCheckUIs(true);
+  EXPECT_FALSE(badge.activeSelf());
+  EXPECT_TRUE(save.interactable());
   EXPECT_FALSE(editor->guideUi.floorCheckResultListController);
 }
 
