@@ -26,6 +26,7 @@
 #include "app_controller/app_controller.h"
 #include "app_controller/free_camera.h"
 #include "desktop/dashboard_menu.h"
+#include "desktop/guides_desk.h"
 #include "desktop/pages.h"
 #include "desktop/quality_corner.h"
 #include "desktop/sample_building.h"
@@ -240,6 +241,8 @@ class DashboardPage final : public DesktopPage {
         if (menu_->alarms()) menu_->alarms()->OnDeviceUpdate(floors);
       };
     }
+    guides_ = std::make_unique<GuidesDesk>(scene_, *controller_, std::vector<Floor2DEditor*>{landscapeEditor_, portraitEditor_},
+                                           menu_->menu());
     controllerObject_->SetActive(true);
   }
 
@@ -251,7 +254,7 @@ class DashboardPage final : public DesktopPage {
 
   bool Command(const std::vector<std::string>& words) override {
     const std::string& verb = words[0];
-    if (verb == "expect") return Expect(words);
+    if (verb == "expect") return Expect(words) || (guides_ && guides_->Command(words));
     if (verb == "pause" || verb == "resume") {
       engine::Application::SetPaused(verb == "pause");
       return true;
@@ -276,6 +279,7 @@ class DashboardPage final : public DesktopPage {
       return true;
     }
     if (verb == "taproom" && words.size() == 2) return TapRoom(words[1]);
+    if (guides_ && guides_->Command(words)) return true;
     if (verb == "floor" && words.size() == 2) {
       const int index = std::atoi(words[1].c_str());
       if (!menu_->TapFloor(index)) controller_->OnChouseFloor(AreaType::FLOOR, index);  // one floor: no list
@@ -328,7 +332,7 @@ class DashboardPage final : public DesktopPage {
     return true;
   }
 
-  int ExitCode() const override { return failed_ ? 1 : 0; }
+  int ExitCode() const override { return failed_ || (guides_ && guides_->failed()) ? 1 : 0; }
 
   void Stop() override {
     if (live()) scene_.DestroyImmediate(controllerObject_);
@@ -505,6 +509,7 @@ class DashboardPage final : public DesktopPage {
   Floor2DEditor* landscapeEditor_ = nullptr;
   Floor2DEditor* portraitEditor_ = nullptr;
   std::unique_ptr<DashboardMenu> menu_;
+  std::unique_ptr<GuidesDesk> guides_;
   bool failed_ = false;
   std::string planPath_;
   std::string initialWalls_;

@@ -169,6 +169,9 @@ void AppController::UpdateDashboardContext(const DashboardContext& info) {
   abstractLayer.dashboardContext = info;
   abstractLayer.ResetUserCache();
   if (onDashboardContextUpdate) onDashboardContextUpdate(previous, info);
+  // The user's own quality choice (stored as level + 1) outlasts the host's recommendation.
+  if (const int chosen = UserRenderSelected(); chosen > 0 && chosen <= static_cast<int>(RenderQualityLevel::VeryHigh) + 1)
+    SetRenderQuality(static_cast<RenderQualityLevel>(chosen - 1), false);
 }
 
 void AppController::UpdateOldContext(const DashboardContext& info) {

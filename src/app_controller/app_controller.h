@@ -129,6 +129,8 @@ class AppController final : public engine::Component,
   engine::Ref<RoomController> lastSelectedRoomController;
   std::unique_ptr<NativeDeviceListFetcher> deviceListFetcher = std::make_unique<NativeDeviceListFetcher>();
   int fromFloorIndex = FLOOR_INDEX_INVALID;
+  // How the last floor was made (manual drawing, copy, robot map): the tab guide picks by it.
+  CreateFloorEntryType createFloorEntryType = CreateFloorEntryType::CustomCreate;
   bool isAppEnable() const { return _isAppEnable; }
   const engine::ModelResourceConfig& ModelResourceConfig() const override { return _modelResourceConfig; }
 

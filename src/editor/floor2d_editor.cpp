@@ -394,9 +394,7 @@ void Floor2DEditor::DestroyAllPopupController() {
     if (engine::SceneObject* o = popup->get()) SceneObjectExtensions::DestroyUniversal(o);
     *popup = nullptr;
   }
-  for (auto& ref : showingUserGuideMenus)
-    if (engine::SceneObject* o = ref.get()) SceneObjectExtensions::DestroyUniversal(o);
-  showingUserGuideMenus.clear();
+  DestroyAllUserGuideMenus();
   Pending("PickMenu.Collapse");
 }
 

@@ -10,6 +10,10 @@
 //   floor2d_editor_pages.cpp    view modes, edit targets, layout, edit entry, preview, Back and
 //                               leaving;
 //   floor2d_editor_undo.cpp     undo and redo buttons and the tracing of element drags;
+//   user_guides.cpp             the once-per-user rule, the guides and their page stack;
+//   option_lists.cpp            the display-quality and icon-size lists;
+//   floor_check_views.cpp       the check button, Save rule and check-result list;
+//   guide_bubbles.cpp           the guide list, hint cards, toasts and destroyAllBubble;
 //   floor2d_editor_pending.cpp  operations whose behaviour belongs to later work (pick menu, tool
 //                               menus, floors, naming, guides, check list): they keep their names
 //                               and log;
@@ -27,6 +31,7 @@
 
 #include "app_controller/controller_editor.h"
 #include "app_controller/edit_dispatch_editor.h"
+#include "editor/editor_guide_ui.h"
 #include "engine/base/events.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_object.h"
@@ -47,6 +52,8 @@ class Floor2DEditorGestureLogic;
 class MultiGraphicsButton;
 struct ChooseRobotListItem;
 struct NativeRobotMap;
+class NewUserGuideMenu;
+class SelectUnitMenu;
 
 class Floor2DEditor final : public engine::Component,
                             public IControllerEditor,
@@ -182,7 +189,48 @@ class Floor2DEditor final : public engine::Component,
   void ShowCreateFloorEntryPanel();
   void HideCreateFloorEntryPanel();
   void ShowtopToast3DUserGuideBubble();
-  void UserGuideApplyOnceForKey(const std::string& key, const std::function<void()>& action);
+
+  // ---- Guides, option lists, check list, guide list and hint cards (user_guides.cpp,
+  //      option_lists.cpp, floor_check_views.cpp, guide_bubbles.cpp)
+  EditorGuideUi guideUi;
+  // Runs `action` once per user and key (the flag is stored as it runs); forceApply runs it
+  // without reading or writing the flag.
+  void UserGuideApplyOnceForKey(const std::string& key, const std::function<void()>& action, bool forceApply = false);
+  void DelayShowTabUserGuideIfNeed();
+  void ShowTabUserGuideIfNeed();
+  void ShowRobotRoomGuideIfNeed(bool isFromList);
+  void ShowAddRoomGuideIfNeed(bool isFromList);
+  void ShowNoRoomAreaGuideIfNeed(bool isFromList);
+  void ShowSelectFurnitureGuideIfNeed(bool isFromList);
+  void ShowNextUserGuideMenu(bool needHideLeftIcon, std::function<void()> guideDoneAction);
+  void DismissGuideDialog();
+  // Next and Back of a page (its main and back buttons).
+  void GuideNext(engine::SceneObject* pageView);
+  void GuidePageBack(NewUserGuideMenu& page);
+  void UnitPageBack(SelectUnitMenu& page);
+  // Every page view of the guide, and a page waiting for its delayed removal, destroyed now.
+  void DestroyAllUserGuideMenus();
+  void showOrHideRenderListView();
+  void ShowSwitchRenderList();
+  void HideSwitchRenderList();
+  void ReloadRenderUIs();
+  void ShowSwitchDeviceIconSizeList();
+  void HideDeviceIconSizeList();
+  void ReloadDeviceIconSizeUIs();
+  void ShowDeviceIconSettingButtons(bool show);
+  void ShowFloorCheckResultList();
+  void HideFloorCheckResultList();
+  bool isFloorCheckResultListShowing() const;
+  void ReloadFloorCheckResultList();
+  std::vector<std::shared_ptr<UserGuideCellItem>> CreateUserGuideCellItems();
+  void UserGuideDidSelectDelegate(const std::shared_ptr<UserGuideCellItem>& item);
+  // The navigation bar's guide button: the guide list without animation, undo and redo hidden.
+  void ShowUserGuideList();
+  void HideUserGuideList();
+  void ShowBottomToastUserGuideBubble(const std::string& title);
+  void ShowaddRoomGuideUserGuideBubble();
+  void ShowFurnitureGuideBubble();
+  void ShowDeviceGuideBubble();
 
   // ---- Robot map import (robot_import/flow/robot_import_entry.cpp)
   // The entry: opens the robot list, or straight the map grid when the last robot-list load found

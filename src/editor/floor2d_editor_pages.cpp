@@ -109,7 +109,8 @@ void Floor2DEditor::RefreshSaveButtonIfNeed() {
   ALDataContext* data = context();
   engine::Button* save = saveButton.get();
   if (!data || !save) return;
-  save->SetInteractable(!data->wholeBuildingRooms().empty());
+  // Errors of the last check keep Save disabled until they are resolved.
+  save->SetInteractable(!data->wholeBuildingRooms().empty() && data->errorOnlyResults().empty());
 }
 
 void Floor2DEditor::RefreshEditTargetSegmentBar() {
@@ -166,15 +167,9 @@ void Floor2DEditor::EditMenuClicked(EditTarget editTarget) {
   setCurrentPageByEditTarget(editTarget);
   SwitchToPreviewMode(BuildingPreviewMode::Preview2D);
   if (editTarget == EditTarget::Decoration) {
-    UserGuideApplyOnceForKey("cacheKeyShownSelectFurnitureBubbleGuide", [this] {
-      if (engine::SceneObject* old = furnitureGuideBubble.get()) SceneObjectExtensions::DestroyUniversal(old);
-      Pending("LeftUserGuideCard GuideDecorationBubbleNew");
-    });
+    UserGuideApplyOnceForKey("cacheKeyShownSelectFurnitureBubbleGuide", [this] { ShowFurnitureGuideBubble(); });
   } else if (editTarget == EditTarget::Device) {
-    UserGuideApplyOnceForKey("cacheKeyShownSelectDeviceGuide", [this] {
-      if (engine::SceneObject* old = selectDeviceGuideBubble.get()) SceneObjectExtensions::DestroyUniversal(old);
-      Pending("LeftUserGuideCard GuideDeviceBubbleNew");
-    });
+    UserGuideApplyOnceForKey("cacheKeyShownSelectDeviceGuide", [this] { ShowDeviceGuideBubble(); });
   }
 }
 
@@ -309,9 +304,7 @@ void Floor2DEditor::LeaveEditor(bool dontClearCache, bool useLastFloorIndex) {
   ShowRootView(useLastFloorIndex ? data->lastFloorIndex : -1);
   if (auto business = MultiPlatformApiFactory::GetBusinessApi()) business->OnExitEditMode();
   if (CacheRefreshTimer* timer = c->refreshCacheDataTimer()) timer->Stop();
-  for (auto& ref : showingUserGuideMenus)
-    if (engine::SceneObject* o = ref.get()) SceneObjectExtensions::DestroyUniversal(o);
-  showingUserGuideMenus.clear();
+  DestroyAllUserGuideMenus();
   const auto floor = data->currentFloorModel();
   if (floor && !floor->GetAllDeviceModels().empty())
     UserGuideApplyOnceForKey("cacheKeyShownDeviceGuideBubble", [this] { ShowtopToast3DUserGuideBubble(); });

@@ -19,26 +19,15 @@ void Floor2DEditor::HideAllMenu() { Pending("HideAllMenu"); }
 void Floor2DEditor::RefreshPickRoomOpeningMenu(bool backToTop) { Pending(std::string("RefreshPickRoomOpeningMenu") + (backToTop ? " top" : "")); }
 void Floor2DEditor::RefreshPickDecorationMenu(bool backToTop) { Pending(std::string("RefreshPickDecorationMenu") + (backToTop ? " top" : "")); }
 void Floor2DEditor::RefreshPickRoomMenu(bool backToTop) { Pending(std::string("RefreshPickRoomMenu") + (backToTop ? " top" : "")); }
-void Floor2DEditor::RefreshFloorCheckUIs(bool forceShow) { Pending(std::string("RefreshFloorCheckUIs ") + (forceShow ? "true" : "false")); }
-void Floor2DEditor::DestroyFloorCheckResultUIs() { Pending("DestroyFloorCheckResultUIs"); }
 void Floor2DEditor::HidenMenu(ToolMenuCategory category) { Pending("HidenMenu " + std::to_string(static_cast<int>(category))); }
 void Floor2DEditor::ShowMenu(ToolMenuCategory category) { Pending("ShowMenu " + std::to_string(static_cast<int>(category))); }
 void Floor2DEditor::HideMenu(ToolMenuCategory category) { Pending("HideMenu " + std::to_string(static_cast<int>(category))); }
 void Floor2DEditor::RefreshWallOperationMenu(const std::shared_ptr<LinearWallModel>&) { Pending("RefreshWallOperationMenu"); }
-void Floor2DEditor::ShowFirstSelectRoomGuideIfNeed(bool force) {
-  Pending(std::string("ShowFirstSelectRoomGuideIfNeed ") + (force ? "true" : "false"));
-}
-void Floor2DEditor::ShowSelectWallGuideIfNeed(bool force) {
-  Pending(std::string("ShowSelectWallGuideIfNeed ") + (force ? "true" : "false"));
-}
 void Floor2DEditor::SyncAppDashboardLocations() { Pending("SyncAppDashboardLocations"); }
 void Floor2DEditor::ShowAddFloorPannel() { Pending("ShowAddFloorPannel"); }
 void Floor2DEditor::ShowCopyListController() { Pending("ShowCopyListController"); }
 void Floor2DEditor::ShowRenameLocationPanel() { Pending("ShowRenameLocationPanel"); }
 void Floor2DEditor::ShowCustomRoomNameLocationPanel() { Pending("ShowCustomRoomNameLocationPanel"); }
-void Floor2DEditor::ShowAllUserGuideMenu(bool hideLeftIcon, std::function<void()>) {
-  Pending(std::string("ShowAllUserGuideMenu ") + (hideLeftIcon ? "true" : "false"));
-}
 void Floor2DEditor::ShowCreateFloorEntryPanel() {
   Pending("ShowCreateFloorEntryPanel");
   AppController::SetCurrentPage(Page::EmptyCreate);
@@ -46,27 +35,8 @@ void Floor2DEditor::ShowCreateFloorEntryPanel() {
 void Floor2DEditor::HideCreateFloorEntryPanel() {
   if (engine::SceneObject* panel = _createFloorEntryPanel.get()) panel->SetActive(false);
 }
-void Floor2DEditor::ShowtopToast3DUserGuideBubble() { Pending("ShowtopToast3DUserGuideBubble"); }
-void Floor2DEditor::ShowtopToastUserGuideBubble(const std::string& title) { Pending("ShowtopToastUserGuideBubble " + title); }
-void Floor2DEditor::ShowBottomToastUserGuideBubble() { Pending("ShowBottomToastUserGuideBubble"); }
 void Floor2DEditor::SwitchSelectedFloorToIndex(int index, bool onlySwitchFloor) {
   Pending("SwitchSelectedFloorToIndex " + std::to_string(index) + (onlySwitchFloor ? " true" : " false"));
-}
-
-void Floor2DEditor::UserGuideApplyOnceForKey(const std::string& key, const std::function<void()>& action) {
-  AppController* c = controller();
-  if (!c) return;
-  UserCache& cache = c->userCache();
-  if (cache.FlagForKey(key)) return;
-  cache.SetFlag(true, key);
-  if (action) action();
-}
-
-void Floor2DEditor::destroyAllBubble() {
-  for (auto* bubble : {&furnitureGuideBubble, &selectDeviceGuideBubble, &topToastGuideBubble, &bottomToastGuideBubble}) {
-    if (engine::SceneObject* o = bubble->get()) SceneObjectExtensions::DestroyUniversal(o);
-    *bubble = nullptr;
-  }
 }
 
 std::vector<engine::SceneObject*> Floor2DEditor::Create3DDoorWindows(const std::vector<OpeningPlacement>& openingsList) {

@@ -30,6 +30,7 @@
 #include "store/floor_check.h"
 #include "store/stash_command.h"
 #include "store/store_interfaces.h"
+#include "store/user_guide_menu_item.h"
 
 namespace quill {
 
@@ -200,7 +201,7 @@ class ALDataContext {
   // pages being shown.
   std::vector<ChooseRobotListItem> robotListItems;
   std::optional<ChooseRobotListItem> selectedRobotListItem;
-  std::vector<std::string> userGuideMenuItems;
+  std::vector<UserGuideMenuItem> userGuideMenuItems;
   int currentUserGuideItemIndex = 0;
   bool needUserGuideHideLeftIcon = false;
   EditFloorTarget currentEditFloorTarget = EditFloorTarget::Room;

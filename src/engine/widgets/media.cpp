@@ -1,5 +1,6 @@
 #include "engine/widgets/media.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -86,11 +87,14 @@ bool Parse(std::string_view s, T& out) {
 
 }  // namespace
 
-std::shared_ptr<VideoClip> DecodeVideoClip(std::span<const uint8_t> bytes, std::string name, std::string* error) {
+std::shared_ptr<VideoClip> DecodeVideoClip(std::shared_ptr<const std::vector<uint8_t>> data, std::string name,
+                                           std::string* error) {
   auto fail = [&](std::string why) -> std::shared_ptr<VideoClip> {
     if (error) *error = std::move(why);
     return nullptr;
   };
+  if (!data) return fail("no bytes");
+  const std::span<const uint8_t> bytes(*data);
   size_t pos = 0;
   std::string line;
   if (!ReadLine(bytes, pos, line) || line.rfind("QFRAMES ", 0) != 0) return fail("not a frame sequence");
@@ -104,23 +108,62 @@ std::shared_ptr<VideoClip> DecodeVideoClip(std::span<const uint8_t> bytes, std::
   auto clip = std::make_shared<VideoClip>();
   clip->name = name;
   clip->framesPerSecond = fps;
+  // A count larger than the bytes could hold is cut short below; reserve no more than that.
+  clip->encoded_.reserve(std::min<size_t>(static_cast<size_t>(count), bytes.size() / 2 + 1));
   for (int i = 0; i < count; ++i) {
     size_t length = 0;
     if (!ReadLine(bytes, pos, line) || !Parse(line, length) || length > bytes.size() - pos)
       return fail("frame " + std::to_string(i) + " is cut short");
-    const std::string label = name + " frame " + std::to_string(i);
-    auto texture = DecodeTexture(bytes.subspan(pos, length), label);
-    if (!texture) return fail("frame " + std::to_string(i) + " does not decode");
+    clip->encoded_.push_back({pos, length});
     pos += length;
-    clip->frames.push_back(MakeSprite(std::move(texture), SpriteParams{}, label));
   }
+  clip->data_ = std::move(data);
+  clip->failed_.assign(clip->encoded_.size(), false);
+  if (!clip->Frame(0)) return fail("frame 0 does not decode");
   return clip;
 }
 
+std::shared_ptr<VideoClip> DecodeVideoClip(std::span<const uint8_t> bytes, std::string name, std::string* error) {
+  return DecodeVideoClip(std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()), std::move(name), error);
+}
+
+std::shared_ptr<Sprite> VideoClip::Frame(int index) const {
+  if (encoded_.empty()) return index >= 0 && index < static_cast<int>(frames.size()) ? frames[static_cast<size_t>(index)] : nullptr;
+  if (index < 0 || index >= static_cast<int>(encoded_.size())) return nullptr;
+  for (int slot = 0; slot < 2; ++slot)
+    if (held_[slot].index == index) {
+      lastUsed_ = slot;
+      return held_[slot].sprite;
+    }
+  if (failed_[static_cast<size_t>(index)]) return nullptr;
+  const Span& span = encoded_[static_cast<size_t>(index)];
+  const std::string label = name + " frame " + std::to_string(index);
+  auto texture = DecodeTexture(std::span<const uint8_t>(*data_).subspan(span.offset, span.length), label);
+  if (!texture) {
+    failed_[static_cast<size_t>(index)] = true;
+    LogError("Video clip " + name + ": frame " + std::to_string(index) + " does not decode");
+    return nullptr;
+  }
+  // The slot not used last makes room: the frame on screen stays held.
+  const int slot = 1 - lastUsed_;
+  held_[slot] = {index, MakeSprite(std::move(texture), SpriteParams{}, label)};
+  lastUsed_ = slot;
+  return held_[slot].sprite;
+}
+
+int VideoClip::decodedCount() const {
+  if (encoded_.empty()) return static_cast<int>(frames.size());
+  return (held_[0].sprite ? 1 : 0) + (held_[1].sprite ? 1 : 0);
+}
+
 void VideoPlayer::SetClipBytes(std::span<const uint8_t> bytes, std::string name) {
+  SetClipBytes(std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()), std::move(name));
+}
+
+void VideoPlayer::SetClipBytes(std::shared_ptr<const std::vector<uint8_t>> bytes, std::string name) {
   Stop();
   std::string error;
-  clip = DecodeVideoClip(bytes, name, &error);
+  clip = DecodeVideoClip(std::move(bytes), name, &error);
   if (clip) return;
   LogError("Video clip " + name + ": " + error);
   errorReceived.Invoke(error);
@@ -134,7 +177,7 @@ void VideoPlayer::SetClipFromArchive(Archive& archive, std::string_view name) {
     errorReceived.Invoke("no video clip " + std::string(name));
     return;
   }
-  SetClipBytes(*bytes, std::string(name));
+  SetClipBytes(bytes, std::string(name));
 }
 
 void VideoPlayer::Play() {
@@ -142,7 +185,7 @@ void VideoPlayer::Play() {
     Resume();
     return;
   }
-  if (!clip || clip->frames.empty()) {
+  if (!clip || clip->frameCount() == 0) {
     const std::string why = "no clip to play";
     LogError("VideoPlayer on " + gameObject().name() + ": " + why);
     errorReceived.Invoke(why);
@@ -176,13 +219,17 @@ void VideoPlayer::Stop() {
 void VideoPlayer::ShowFrame() {
   Image* img = target.get();
   if (!img) img = gameObject().GetComponent<Image>();
-  if (img && clip && frame_ < static_cast<int>(clip->frames.size())) img->SetSprite(clip->frames[static_cast<size_t>(frame_)]);
+  if (!img || !clip) return;
+  // A frame that does not decode leaves the one before on screen.
+  if (auto sprite = clip->Frame(frame_)) img->SetSprite(std::move(sprite));
+  if (frame_ + 1 < clip->frameCount()) clip->Prefetch(frame_ + 1);
+  else if (isLooping) clip->Prefetch(0);
 }
 
 void VideoPlayer::Update() {
-  if (!playing_ || !clip || clip->frames.empty()) return;
+  if (!playing_ || !clip || clip->frameCount() == 0) return;
   time_ += scene().time().deltaTime;
-  const int count = static_cast<int>(clip->frames.size());
+  const int count = clip->frameCount();
   int next = static_cast<int>(std::floor(time_ * clip->framesPerSecond));
   if (next >= count) {
     loopPointReached.Invoke();

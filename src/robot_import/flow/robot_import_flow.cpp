@@ -83,12 +83,9 @@ bool RobotImportFlow::ChooseRobotMapDelegate(Floor2DEditor& editor, AppControlle
     ZentLogger::LogWarning("ChooseRobotMapDelegate: the map gave no room");
     CenterIconToast::MakeResult(controller.strings().Get()->failed, false, false).Show(kFailedToastSeconds, {});
   }
-  editor.ExecuteAfterTime(kTabGuideDelay, [] { DelayShowTabUserGuideIfNeed(); });
+  controller.createFloorEntryType = CreateFloorEntryType::ImportFromRobot;
+  editor.DelayShowTabUserGuideIfNeed();
   return true;
-}
-
-void RobotImportFlow::DelayShowTabUserGuideIfNeed() {
-  ZentLogger::Log("DelayShowTabUserGuideIfNeed (the tab guide is not built yet)");
 }
 
 }  // namespace quill

@@ -1,6 +1,6 @@
 // Generate on the map grid: the editor side of a robot map import. The map becomes one new
 // floor (see robot_map_floor_import.h) that is selected, handed to its floor view in robot-map
-// mode, reported, and followed by the tab guide. Main thread only.
+// mode, reported, and followed by the tab guide (0.25 s later). Main thread only.
 #pragma once
 
 #include <string>
@@ -19,9 +19,6 @@ class RobotImportFlow {
   // floor needs; nothing is saved.
   static bool ChooseRobotMapDelegate(Floor2DEditor& editor, AppController& controller, NativeRobotMap selectedMap);
 
-  // The tab guide after an import; the guides are not built yet, so this only logs.
-  static void DelayShowTabUserGuideIfNeed();
-  static constexpr double kTabGuideDelay = 0.25;
   // How long the failure toast of an import without rooms stays.
   static constexpr float kFailedToastSeconds = 1.5f;
 };

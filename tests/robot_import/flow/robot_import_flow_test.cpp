@@ -61,12 +61,8 @@ class RobotImportFlowTest : public ControllerTest {
     editor->EditButtonClicked();
     scene.Step(0.02f);
   }
-  int GuideLogs() const {
-    const auto logs = events->Messages(engine::LogType::Log);
-    return static_cast<int>(std::count_if(logs.begin(), logs.end(), [](const std::string& m) {
-      return m.find("DelayShowTabUserGuideIfNeed") != std::string::npos;
-    }));
-  }
+  // The tab guide ran: its once-per-user flag is stored.
+  int GuideLogs() const { return controller->userCache().IntForKey(UserCache::cacheKeyShownUserGuide); }
 
   engine::SceneObject* editorObject = nullptr;
   Floor2DEditor* editor = nullptr;
@@ -108,6 +104,7 @@ TEST_F(RobotImportFlowTest, GenerateAddsACurrentFloorReportsAndSchedulesTheGuide
   EXPECT_EQ(GuideLogs(), 0);
   scene.Step(0.1f);
   EXPECT_EQ(GuideLogs(), 1);
+  EXPECT_EQ(controller->createFloorEntryType, CreateFloorEntryType::ImportFromRobot);
 }
 
 }  // namespace

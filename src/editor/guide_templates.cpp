@@ -1,0 +1,621 @@
+// Templates of the guide and settings views, built in code (looks per STYLE.md): pages are full
+// screen over the editor, lists and cards are rounded popups with the theme's surface colours.
+#include <initializer_list>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "editor/guide_views.h"
+#include "engine/assets/template_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/layout.h"
+#include "engine/widgets/media.h"
+#include "engine/widgets/rect_transform.h"
+#include "engine/widgets/scroll_rect.h"
+#include "engine/widgets/selectable.h"
+#include "resources/resource_getter.h"
+#include "ui/color_extension.h"
+#include "ui/themed_controls.h"
+#include "ui/ui_rect_extensions.h"
+
+namespace quill {
+
+using engine::Image;
+using engine::RectTransform;
+using engine::Scene;
+using engine::SceneObject;
+using engine::Text;
+using engine::Vector2;
+
+namespace {
+
+constexpr int kInk = 0x1D2529;
+constexpr int kSurface = 0xFFFFFF;
+constexpr int kSurfaceDark = 0x1E2124;
+constexpr int kGrouped = 0xF4F5F7;
+constexpr int kGroupedDark = 0x121416;
+constexpr int kAccent = 0x0088E3;
+constexpr int kDanger = 0xE5484D;
+constexpr int kSuccess = 0x2DB37D;
+constexpr float kRadius = 36;
+constexpr float kButton = 132;
+constexpr float kMargin = 48;
+constexpr float kNavBar = 176;
+
+engine::Color Rgb(int rgb, float a = 1) { return ColorExtension::ColorWithRGBA(rgb, a); }
+
+RectTransform& Ui(Scene& scene, const std::string& name, SceneObject* parent, AnchorPresets anchors, Vector2 size,
+                  Vector2 position = {}, PivotPresets pivot = PivotPresets::MiddleCenter) {
+  SceneObject& o = scene.CreateObject(name, parent);
+  RectTransform& r = engine::UseRect(o);
+  UiRectExtensions::SetAnchorPresets(r, anchors);
+  UiRectExtensions::SetPivotPresets(r, pivot);
+  r.SetSizeDelta(size);
+  r.SetAnchoredPosition(position);
+  return r;
+}
+
+SceneObject& InactiveRoot(Scene& scene, const std::string& name, SceneObject* parent) {
+  SceneObject& root = scene.CreateObject(name, parent);
+  root.SetActive(false);
+  engine::UseRect(root);
+  return root;
+}
+
+Image& Fill(SceneObject& o, engine::Color color, float radius = 0) {
+  auto& image = o.AddComponent<Image>();
+  image.SetColor(color);
+  if (radius > 0) image.SetCornerRadius(radius);
+  return image;
+}
+
+Text& Label(SceneObject& o, int size, engine::Color color, engine::TextAnchor alignment) {
+  auto& text = o.AddComponent<Text>();
+  text.SetFontSize(size);
+  text.SetColor(color);
+  text.alignment = alignment;
+  text.richText = false;
+  return text;
+}
+
+// Themed colours: each graphic's light colour is its own, the dark one given here.
+void Dark(SceneObject& root, std::initializer_list<std::pair<engine::Graphic*, engine::Color>> entries) {
+  auto& mgr = root.AddComponent<GraphicColorMgr>();
+  mgr.darkColors.clear();
+  for (const auto& [graphic, color] : entries) mgr.darkColors.push_back({graphic, color});
+}
+
+Image& Icon(Scene& scene, SceneObject& parent, const std::string& name, const std::string& sprite, AnchorPresets anchors,
+            Vector2 size, Vector2 position = {}) {
+  RectTransform& r = Ui(scene, name, &parent, anchors, size, position);
+  auto& image = r.gameObject().AddComponent<Image>();
+  image.raycastTarget = false;
+  image.preserveAspect = true;
+  image.SetSprite(ResourceGetter::LoadSprite(sprite));
+  return image;
+}
+
+// A pill button in the accent colour with a white label.
+std::pair<engine::Button*, Text*> MainButton(Scene& scene, SceneObject& parent, const std::string& name, Vector2 position) {
+  RectTransform& r = Ui(scene, name, &parent, AnchorPresets::HorStretchBottom, {-2 * kMargin, kButton}, position,
+                        PivotPresets::BottomCenter);
+  Fill(r.gameObject(), Rgb(kAccent), kButton / 2);
+  auto& button = r.gameObject().AddComponent<engine::Button>();
+  RectTransform& t = Ui(scene, "Text", &r.gameObject(), AnchorPresets::StretchAll, {-48, 0});
+  Text& text = Label(t.gameObject(), 40, engine::Color::white, engine::TextAnchor::MiddleCenter);
+  return {&button, &text};
+}
+
+struct NavBar {
+  Text* title = nullptr;
+  engine::Button* back = nullptr;
+  Image* backIcon = nullptr;
+};
+
+// The popup navigation bar: a back button on the left and the centred title.
+NavBar PopupNavigationBar(Scene& scene, SceneObject& parent, engine::Color ink) {
+  RectTransform& bar = Ui(scene, "navigationBar", &parent, AnchorPresets::HorStretchTop, {0, kNavBar}, {0, 0},
+                          PivotPresets::TopCenter);
+  NavBar out;
+  RectTransform& back = Ui(scene, "backButton", &bar.gameObject(), AnchorPresets::MiddleLeft, {kButton, kButton}, {24, 0},
+                           PivotPresets::MiddleLeft);
+  Fill(back.gameObject(), engine::Color{0, 0, 0, 0});
+  out.back = &back.gameObject().AddComponent<engine::Button>();
+  out.backIcon = &Icon(scene, back.gameObject(), "Icon", "navigation_back", AnchorPresets::MiddleCenter, {72, 72});
+  RectTransform& title = Ui(scene, "Title", &bar.gameObject(), AnchorPresets::StretchAll, {-2 * (kButton + 48), 0});
+  out.title = &Label(title.gameObject(), 48, ink, engine::TextAnchor::MiddleCenter);
+  return out;
+}
+
+// A full-screen page surface.
+Image& PageSurface(SceneObject& root) {
+  RectTransform& r = engine::UseRect(root);
+  UiRectExtensions::SetAnchorPresets(r, AnchorPresets::StretchAll);
+  r.SetSizeDelta({0, 0});
+  return Fill(root, Rgb(kSurface));
+}
+
+SceneObject* BuildNewUserGuideMenu(Scene& scene, SceneObject* parent) {
+  SceneObject& root = InactiveRoot(scene, "NewUserGuideMenu", parent);
+  Image& surface = PageSurface(root);
+  NavBar bar = PopupNavigationBar(scene, root, Rgb(kInk));
+  // The media keep the clips' 3:2 frame.
+  RectTransform& media = Ui(scene, "Media", &root, AnchorPresets::TopCenter, {984, 656}, {0, -(kNavBar + 48)},
+                            PivotPresets::TopCenter);
+  Image& mediaBack = Fill(media.gameObject(), Rgb(kGrouped), kRadius);
+  mediaBack.raycastTarget = false;
+  RectTransform& video = Ui(scene, "guideVideo", &media.gameObject(), AnchorPresets::StretchAll, {0, 0});
+  Image& videoImage = video.gameObject().AddComponent<Image>();
+  videoImage.raycastTarget = false;
+  videoImage.SetCornerRadius(kRadius);
+  auto& player = video.gameObject().AddComponent<engine::VideoPlayer>();
+  player.target = &videoImage;
+  player.isLooping = true;
+  RectTransform& still = Ui(scene, "guideImage", &media.gameObject(), AnchorPresets::StretchAll, {-48, -48});
+  Image& stillImage = still.gameObject().AddComponent<Image>();
+  stillImage.raycastTarget = false;
+  stillImage.preserveAspect = true;
+  RectTransform& sub = Ui(scene, "guideSubTitle", &root, AnchorPresets::HorStretchTop, {-2 * kMargin, 400},
+                          {0, -(kNavBar + 48 + 656 + 48)}, PivotPresets::TopCenter);
+  Text& subText = Label(sub.gameObject(), 40, Rgb(kInk, 0.6f), engine::TextAnchor::UpperCenter);
+  auto [next, nextText] = MainButton(scene, root, "nextButton", {0, 96});
+  Dark(root, {{&surface, Rgb(kSurfaceDark)},
+              {bar.title, engine::Color::white},
+              {&mediaBack, Rgb(kGroupedDark)},
+              {&subText, engine::Color{1, 1, 1, 0.6f}}});
+  auto& menu = root.AddComponent<NewUserGuideMenu>();
+  menu.navigationTitle = bar.title;
+  menu.backButton = bar.back;
+  menu.backIcon = bar.backIcon;
+  menu.guideVideoPlayer = &player;
+  menu.guideVideo = &videoImage;
+  menu.guideImage = &stillImage;
+  menu.guideSubTitle = &subText;
+  menu.nextButton = next;
+  menu.nextButtonTitle = nextText;
+  // Later pages go back a page; the first page's back closes the guide: the same arrow here.
+  auto back = ResourceGetter::LoadSprite("navigation_back");
+  menu.leftIcons = {back, back};
+  root.SetActive(true);
+  return &root;
+}
+
+// One choice row of the unit page: label left, tick right.
+std::pair<engine::Button*, std::pair<Text*, SceneObject*>> UnitRow(Scene& scene, SceneObject& parent, const std::string& name,
+                                                                  float y, Image*& background) {
+  RectTransform& r = Ui(scene, name, &parent, AnchorPresets::HorStretchTop, {-2 * kMargin, 156}, {0, y},
+                        PivotPresets::TopCenter);
+  background = &Fill(r.gameObject(), Rgb(kGrouped), kRadius);
+  auto& button = r.gameObject().AddComponent<engine::Button>();
+  RectTransform& t = Ui(scene, "Title", &r.gameObject(), AnchorPresets::StretchAll, {-96, 0});
+  Text& text = Label(t.gameObject(), 40, Rgb(kInk), engine::TextAnchor::MiddleLeft);
+  Image& tick = Icon(scene, r.gameObject(), "Tick", "select", AnchorPresets::MiddleRight, {72, 72}, {-84, 0});
+  return {&button, {&text, &tick.gameObject()}};
+}
+
+SceneObject* BuildSelectUnitMenu(Scene& scene, SceneObject* parent) {
+  SceneObject& root = InactiveRoot(scene, "SelectUnitMenu", parent);
+  Image& surface = PageSurface(root);
+  NavBar bar = PopupNavigationBar(scene, root, Rgb(kInk));
+  Image* bg1 = nullptr;
+  Image* bg2 = nullptr;
+  auto feet = UnitRow(scene, root, "button1", -(kNavBar + 48), bg1);
+  auto meters = UnitRow(scene, root, "button2", -(kNavBar + 48 + 156 + 24), bg2);
+  auto [next, nextText] = MainButton(scene, root, "nextButton", {0, 96});
+  Dark(root, {{&surface, Rgb(kSurfaceDark)},
+              {bar.title, engine::Color::white},
+              {bg1, Rgb(kGroupedDark)},
+              {bg2, Rgb(kGroupedDark)},
+              {feet.second.first, engine::Color::white},
+              {meters.second.first, engine::Color::white}});
+  auto& page = root.AddComponent<SelectUnitMenu>();
+  page.navigationTitle = bar.title;
+  page.backButton = bar.back;
+  page.button1 = feet.first;
+  page.button1Title = feet.second.first;
+  page.clickImageObject1 = feet.second.second;
+  page.button2 = meters.first;
+  page.button2Title = meters.second.first;
+  page.clickImageObject2 = meters.second.second;
+  page.nextButton = next;
+  page.nextButtonTitle = nextText;
+  root.SetActive(true);
+  return &root;
+}
+
+// A rounded popup card with a recycling list filling it (inside `inset`).
+struct ListCard {
+  SceneObject* root = nullptr;
+  SceneObject* scroll = nullptr;
+  engine::RecyclingListView* list = nullptr;
+  Image* surface = nullptr;
+};
+
+// `listHeight` above 0: the list hangs from `top` with that height (the controller sets it again);
+// otherwise it fills the card between `top` and `bottom`.
+ListCard ListPopup(Scene& scene, const std::string& name, SceneObject* parent, Vector2 size, float top, float bottom,
+                   float listHeight = 0) {
+  ListCard out;
+  SceneObject& root = InactiveRoot(scene, name, parent);
+  RectTransform& r = engine::UseRect(root);
+  UiRectExtensions::SetAnchorPresets(r, AnchorPresets::MiddleCenter);
+  r.SetSizeDelta(size);
+  // The shadow first, the surface over it: the popup's own shadow would tint a surface on the root.
+  RectTransform& shadow = Ui(scene, "Shadow", &root, AnchorPresets::StretchAll, {72, 72}, {0, -8});
+  Image& shadowImage = shadow.gameObject().AddComponent<Image>();
+  shadowImage.raycastTarget = false;
+  shadowImage.type = engine::ImageType::Sliced;
+  shadowImage.SetSprite(ResourceGetter::LoadSprite("rect_shadow"));
+  shadowImage.SetColor(Rgb(0x000000, 0.16f));
+  RectTransform& surface = Ui(scene, "Surface", &root, AnchorPresets::StretchAll, {0, 0});
+  out.surface = &Fill(surface.gameObject(), Rgb(kSurface), kRadius);
+  // Centred pivots throughout: the list places its rows from its viewport's rectangle.
+  RectTransform& view = listHeight > 0 ? Ui(scene, "ScrollView", &root, AnchorPresets::HorStretchTop, {0, listHeight},
+                                            {0, -top - listHeight / 2})
+                                       : Ui(scene, "ScrollView", &root, AnchorPresets::StretchAll, {0, 0});
+  if (listHeight <= 0) {
+    view.SetOffsetMin({0, bottom});
+    view.SetOffsetMax({0, -top});
+  }
+  SceneObject& viewport = scene.CreateObject("Viewport", &view.gameObject());
+  RectTransform& vp = engine::UseRect(viewport);
+  UiRectExtensions::SetAnchorPresets(vp, AnchorPresets::StretchAll);
+  vp.SetSizeDelta({0, 0});
+  viewport.AddComponent<engine::RectMask2D>();
+  SceneObject& content = scene.CreateObject("Content", &viewport);
+  engine::UseRect(content);
+  auto& scroll = view.gameObject().AddComponent<engine::ScrollRect>();
+  scroll.viewport = &viewport;
+  scroll.content = &content;
+  out.list = &view.gameObject().AddComponent<engine::RecyclingListView>();
+  out.scroll = &view.gameObject();
+  out.root = &root;
+  return out;
+}
+
+// ---- Option list rows
+
+SceneObject* BuildOptionRow(Scene& scene, SceneObject* parent, const char* name, float height, int kind) {
+  SceneObject& root = InactiveRoot(scene, name, parent);
+  engine::UseRect(root).SetSizeDelta({0, height});
+  auto& cell = root.AddComponent<SwitchOptionCell>();
+  RectTransform& t = Ui(scene, "renderName", &root, AnchorPresets::StretchAll, {-2 * kMargin, 0});
+  Text& text = Label(t.gameObject(), kind == 0 ? 42 : (kind == 1 ? 32 : 40), Rgb(kInk, kind == 1 ? 0.6f : 1.0f),
+                     engine::TextAnchor::MiddleLeft);
+  cell.renderName = &text;
+  std::vector<std::pair<engine::Graphic*, engine::Color>> dark{{&text, engine::Color{1, 1, 1, kind == 1 ? 0.6f : 1.0f}}};
+  if (kind == 2) {
+    auto& button = root.AddComponent<MultiGraphicsButton>();
+    Image& hit = Fill(root, engine::Color{0, 0, 0, 0});
+    button.targetGraphic = &hit;
+    cell.actionButton = &button;
+    Image& tick = Icon(scene, root, "selectedImage", "select", AnchorPresets::MiddleRight, {72, 72}, {-84, 0});
+    cell.selectedImage = &tick.gameObject();
+    RectTransform& line = Ui(scene, "botLineView", &root, AnchorPresets::HorStretchBottom, {-2 * kMargin, 2}, {0, 0},
+                             PivotPresets::BottomCenter);
+    Image& lineImage = Fill(line.gameObject(), Rgb(kInk, 0.08f));
+    lineImage.raycastTarget = false;
+    dark.push_back({&lineImage, engine::Color{1, 1, 1, 0.1f}});
+    cell.botLineView = &line.gameObject();
+    RectTransform& top = Ui(scene, "topArea", &root, AnchorPresets::HorStretchTop, {0, 2}, {0, 0}, PivotPresets::TopCenter);
+    RectTransform& bot = Ui(scene, "botArea", &root, AnchorPresets::HorStretchBottom, {0, 2}, {0, 0},
+                            PivotPresets::BottomCenter);
+    cell.topArea = &top.gameObject();
+    cell.botArea = &bot.gameObject();
+  }
+  auto& mgr = root.AddComponent<GraphicColorMgr>();
+  mgr.darkColors.clear();
+  for (const auto& [g, c] : dark) mgr.darkColors.push_back({g, c});
+  root.SetActive(true);
+  return &root;
+}
+
+template <class Controller>
+SceneObject* BuildOptionList(Scene& scene, SceneObject* parent, const char* name, float height) {
+  ListCard card = ListPopup(scene, name, parent, {720, height}, 0, 0, height);
+  card.list->RegisterTemplate("SelectRenderCellTemplate_title",
+                              [](Scene& s, SceneObject* p) { return BuildOptionRow(s, p, "SelectRenderCellTemplate_title", 120, 0); });
+  card.list->RegisterTemplate("SelectRenderCellTemplate_subTitle", [](Scene& s, SceneObject* p) {
+    return BuildOptionRow(s, p, "SelectRenderCellTemplate_subTitle", 144, 1);
+  });
+  card.list->RegisterTemplate("SelectRenderCellTemplate_normal", [](Scene& s, SceneObject* p) {
+    return BuildOptionRow(s, p, "SelectRenderCellTemplate_normal", 112, 2);
+  });
+  Dark(*card.root, {{card.surface, Rgb(kSurfaceDark)}});
+  auto& controller = card.root->AddComponent<Controller>();
+  controller.listView = card.list;
+  controller.scrollView = card.scroll;
+  controller.shouldShowArrow = true;
+  card.root->SetActive(true);
+  return card.root;
+}
+
+// ---- Check list
+
+SceneObject* BuildErrorTitleRow(Scene& scene, SceneObject* parent) {
+  SceneObject& root = InactiveRoot(scene, "CellTemplate_ErrorTitle", parent);
+  engine::UseRect(root).SetSizeDelta({0, 216});  // three lines of the title
+  RectTransform& t = Ui(scene, "titleText", &root, AnchorPresets::StretchAll, {-2 * kMargin, -24});
+  Text& text = Label(t.gameObject(), 40, Rgb(kInk), engine::TextAnchor::MiddleLeft);
+  Dark(root, {{&text, engine::Color::white}});
+  auto& cell = root.AddComponent<FloorCheckResultErrorTitleCell>();
+  cell.titleText = &text;
+  root.SetActive(true);
+  return &root;
+}
+
+SceneObject* BuildResultRow(Scene& scene, SceneObject* parent) {
+  SceneObject& root = InactiveRoot(scene, "CellTemplate_ResultCellRow", parent);
+  engine::UseRect(root).SetSizeDelta({0, 132});
+  RectTransform& badge = Ui(scene, "orderIndexBgImage", &root, AnchorPresets::MiddleLeft, {56, 56}, {kMargin, 0},
+                            PivotPresets::MiddleLeft);
+  Image& badgeImage = Fill(badge.gameObject(), Rgb(kDanger), 28);
+  badgeImage.raycastTarget = false;
+  RectTransform& number = Ui(scene, "orderIndexText", &badge.gameObject(), AnchorPresets::StretchAll, {0, 0});
+  Text& numberText = Label(number.gameObject(), 32, engine::Color::white, engine::TextAnchor::MiddleCenter);
+  RectTransform& resolved = Ui(scene, "resolvedFlagImage", &root, AnchorPresets::MiddleLeft, {56, 56}, {kMargin, 0},
+                               PivotPresets::MiddleLeft);
+  Image& resolvedImage = Fill(resolved.gameObject(), Rgb(kSuccess), 28);
+  resolvedImage.raycastTarget = false;
+  Icon(scene, resolved.gameObject(), "Tick", "Succeed", AnchorPresets::StretchAll, {0, 0});
+  RectTransform& content = Ui(scene, "contentText", &root, AnchorPresets::StretchAll, {-(2 * kMargin + 80), -16},
+                              {40, 0});
+  Text& contentText = Label(content.gameObject(), 36, Rgb(kInk), engine::TextAnchor::MiddleLeft);
+  Dark(root, {{&contentText, engine::Color::white}});
+  auto& cell = root.AddComponent<FloorCheckResultCell>();
+  cell.orderIndexBgImage = &badge.gameObject();
+  cell.resolvedFlagImage = &resolved.gameObject();
+  cell.orderIndexText = &numberText;
+  cell.contentText = &contentText;
+  root.SetActive(true);
+  return &root;
+}
+
+SceneObject* BuildSectionTitleRow(Scene& scene, SceneObject* parent) {
+  SceneObject& root = InactiveRoot(scene, "CellTemplate_SectionTitleRow", parent);
+  engine::UseRect(root).SetSizeDelta({0, 96});
+  RectTransform& t = Ui(scene, "sectionTitleText", &root, AnchorPresets::StretchAll, {-2 * kMargin, 0});
+  Text& text = Label(t.gameObject(), 32, Rgb(kInk, 0.6f), engine::TextAnchor::MiddleLeft);
+  auto& cell = root.AddComponent<FloorCheckResultSectionTitleCell>();
+  cell.sectionTitleText = &text;
+  root.SetActive(true);
+  return &root;
+}
+
+SceneObject* BuildFloorCheckResultList(Scene& scene, SceneObject* parent) {
+  ListCard card = ListPopup(scene, "FloorCheckResultList", parent, {880, 600}, 24, 24);
+  engine::UseRect(*card.root).SetAnchoredPosition({0, 400});
+  card.list->RegisterTemplate("CellTemplate_ErrorTitle", BuildErrorTitleRow);
+  card.list->RegisterTemplate("CellTemplate_ResultCellRow", BuildResultRow);
+  card.list->RegisterTemplate("CellTemplate_SectionTitleRow", BuildSectionTitleRow);
+  Dark(*card.root, {{card.surface, Rgb(kSurfaceDark)}});
+  auto& controller = card.root->AddComponent<FloorCheckResultListController>();
+  controller.listView = card.list;
+  controller.shouldShowArrow = true;
+  card.root->SetActive(true);
+  return card.root;
+}
+
+// ---- Guide list
+
+SceneObject* BuildGuideCategoryRow(Scene& scene, SceneObject* parent) {
+  SceneObject& root = InactiveRoot(scene, "UserGuideCategory_Cell", parent);
+  engine::UseRect(root).SetSizeDelta({0, 132});
+  RectTransform& t = Ui(scene, "title", &root, AnchorPresets::StretchAll, {-2 * kMargin - 240, 0}, {-120, 0});
+  Text& text = Label(t.gameObject(), 32, Rgb(kInk, 0.4f), engine::TextAnchor::MiddleLeft);
+  RectTransform& b = Ui(scene, "cellButton", &root, AnchorPresets::MiddleRight, {240, kButton}, {-24, 0},
+                        PivotPresets::MiddleRight);
+  Fill(b.gameObject(), engine::Color{0, 0, 0, 0});
+  auto& button = b.gameObject().AddComponent<engine::Button>();
+  RectTransform& bt = Ui(scene, "ButtonTitle", &b.gameObject(), AnchorPresets::StretchAll, {-24, 0});
+  Text& buttonText = Label(bt.gameObject(), 32, Rgb(kAccent), engine::TextAnchor::MiddleRight);
+  auto& cell = root.AddComponent<UserGuideCategotyCell>();
+  cell.title = &text;
+  cell.cellButton = &button;
+  cell.ButtonTitle = &buttonText;
+  root.SetActive(true);
+  return &root;
+}
+
+SceneObject* BuildGuideTopicRow(Scene& scene, SceneObject* parent) {
+  SceneObject& root = InactiveRoot(scene, "UserGuideList_Cell", parent);
+  engine::UseRect(root).SetSizeDelta({0, 132});
+  RectTransform& card = Ui(scene, "Card", &root, AnchorPresets::StretchAll, {-2 * 24, 0});
+  Image& cardImage = Fill(card.gameObject(), Rgb(kGrouped), kRadius);
+  auto& button = card.gameObject().AddComponent<engine::Button>();
+  // Square fillers hide the card's rounding where the topic joins its neighbours.
+  RectTransform& top = Ui(scene, "topSide", &card.gameObject(), AnchorPresets::HorStretchTop, {0, kRadius}, {0, 0},
+                          PivotPresets::TopCenter);
+  Image& topImage = Fill(top.gameObject(), Rgb(kGrouped));
+  topImage.raycastTarget = false;
+  RectTransform& bottom = Ui(scene, "bottomSide", &card.gameObject(), AnchorPresets::HorStretchBottom, {0, kRadius},
+                             {0, 0}, PivotPresets::BottomCenter);
+  Image& bottomImage = Fill(bottom.gameObject(), Rgb(kGrouped));
+  bottomImage.raycastTarget = false;
+  RectTransform& line = Ui(scene, "bottomLineView", &card.gameObject(), AnchorPresets::HorStretchBottom, {-2 * kMargin, 2},
+                           {0, 0}, PivotPresets::BottomCenter);
+  Image& lineImage = Fill(line.gameObject(), Rgb(kInk, 0.08f));
+  lineImage.raycastTarget = false;
+  RectTransform& t = Ui(scene, "title", &card.gameObject(), AnchorPresets::StretchAll, {-2 * kMargin, 0});
+  Text& text = Label(t.gameObject(), 40, Rgb(kInk), engine::TextAnchor::MiddleLeft);
+  Dark(root, {{&cardImage, Rgb(kGroupedDark)},
+              {&topImage, Rgb(kGroupedDark)},
+              {&bottomImage, Rgb(kGroupedDark)},
+              {&lineImage, engine::Color{1, 1, 1, 0.1f}}});
+  auto& cell = root.AddComponent<UserGuideCell>();
+  cell.title = &text;
+  cell.cellButton = &button;
+  cell.topSide = &top.gameObject();
+  cell.bottomSide = &bottom.gameObject();
+  cell.bottomLineView = &line.gameObject();
+  root.SetActive(true);
+  return &root;
+}
+
+SceneObject* BuildUserGuideListController(Scene& scene, SceneObject* parent) {
+  ListCard card = ListPopup(scene, "UserGuideListController", parent, {880, 1090}, 152, 24, 914);
+  RectTransform& title = Ui(scene, "guideTitle", card.root, AnchorPresets::HorStretchTop, {-2 * kMargin, 152}, {0, 0},
+                            PivotPresets::TopCenter);
+  Text& titleText = Label(title.gameObject(), 48, Rgb(kInk), engine::TextAnchor::MiddleLeft);
+  card.list->RegisterTemplate("UserGuideCategory_Cell", BuildGuideCategoryRow);
+  card.list->RegisterTemplate("UserGuideList_Cell", BuildGuideTopicRow);
+  Dark(*card.root, {{card.surface, Rgb(kSurfaceDark)}, {&titleText, engine::Color::white}});
+  auto& controller = card.root->AddComponent<UserGuideListController>();
+  controller.listView = card.list;
+  controller.guideTitle = &titleText;
+  controller.scrollRect = card.scroll;
+  controller.showAlphaBackground = true;
+  card.root->SetActive(true);
+  return card.root;
+}
+
+// ---- Cards and toasts
+
+SceneObject* BuildLeftUserGuideCard(Scene& scene, SceneObject* parent) {
+  SceneObject& root = InactiveRoot(scene, "LeftUserGuideCard", parent);
+  RectTransform& r = engine::UseRect(root);
+  UiRectExtensions::SetAnchorPresets(r, AnchorPresets::StretchAll);
+  r.SetSizeDelta({0, 0});
+  RectTransform& box = Ui(scene, "contentViewRect", &root, AnchorPresets::TopLeft, {600, 220}, {kMargin, -460},
+                          PivotPresets::TopLeft);
+  Image& boxImage = Fill(box.gameObject(), Rgb(kAccent), kRadius);
+  auto& button = box.gameObject().AddComponent<engine::Button>();
+  RectTransform& title = Ui(scene, "title", &box.gameObject(), AnchorPresets::StretchAll, {-96, -48});
+  Text& text = Label(title.gameObject(), 36, engine::Color::white, engine::TextAnchor::MiddleLeft);
+  RectTransform& content = Ui(scene, "content", &box.gameObject(), AnchorPresets::StretchAll, {-96, -48});
+  Text& contentText = Label(content.gameObject(), 32, engine::Color::white, engine::TextAnchor::LowerLeft);
+  (void)boxImage;
+  auto& card = root.AddComponent<LeftUserGuideCard>();
+  card.title = &text;
+  card.content = &contentText;
+  card.contentViewRect = &box.gameObject();
+  engine::Ref<LeftUserGuideCard> self(&card);
+  button.onClick.Add([self] {
+    if (LeftUserGuideCard* c = self.get()) c->backgroundClick();
+  });
+  root.SetActive(true);
+  return &root;
+}
+
+template <class Toast>
+SceneObject* BuildToast(Scene& scene, SceneObject* parent, const char* name, bool top) {
+  SceneObject& root = InactiveRoot(scene, name, parent);
+  RectTransform& r = engine::UseRect(root);
+  UiRectExtensions::SetAnchorPresets(r, top ? AnchorPresets::HorStretchTop : AnchorPresets::HorStretchBottom);
+  UiRectExtensions::SetPivotPresets(r, top ? PivotPresets::TopCenter : PivotPresets::BottomCenter);
+  r.SetSizeDelta({-2 * kMargin, 156});
+  r.SetAnchoredPosition({0, top ? -(kNavBar + 24) : 240});
+  Image& card = Fill(root, Rgb(0x3A3D40, 0.95f), kRadius);
+  card.raycastTarget = false;
+  RectTransform& t = Ui(scene, "title", &root, AnchorPresets::StretchAll, {-(2 * kMargin + (top ? 132 : 0)), -24},
+                        {top ? -66.0f : 0.0f, 0});
+  Text& text = Label(t.gameObject(), 36, engine::Color::white, engine::TextAnchor::MiddleLeft);
+  auto& toast = root.AddComponent<Toast>();
+  toast.title = &text;
+  if constexpr (std::is_same_v<Toast, TopToastView>) {
+    RectTransform& b = Ui(scene, "button", &root, AnchorPresets::MiddleRight, {kButton, kButton}, {-12, 0},
+                          PivotPresets::MiddleRight);
+    Fill(b.gameObject(), engine::Color{0, 0, 0, 0});
+    toast.button = &b.gameObject().AddComponent<engine::Button>();
+    RectTransform& x = Ui(scene, "Cross", &b.gameObject(), AnchorPresets::MiddleCenter, {40, 4});
+    Fill(x.gameObject(), engine::Color::white, 2).raycastTarget = false;
+    x.SetLocalEulerAngles({0, 0, 45});
+    RectTransform& x2 = Ui(scene, "Cross2", &b.gameObject(), AnchorPresets::MiddleCenter, {40, 4});
+    Fill(x2.gameObject(), engine::Color::white, 2).raycastTarget = false;
+    x2.SetLocalEulerAngles({0, 0, -45});
+    toast.layer = &card;
+  }
+  root.SetActive(true);
+  return &root;
+}
+
+// ---- Tip, mask, adjust-view
+
+SceneObject* BuildFloorScaleTipView(Scene& scene, SceneObject* parent) {
+  SceneObject& root = InactiveRoot(scene, "FloorScaleTipView", parent);
+  engine::UseRect(root).SetSizeDelta({840, 320});
+  Image& surface = Fill(root, Rgb(kSurface), kRadius);
+  RectTransform& title = Ui(scene, "mainTitle", &root, AnchorPresets::HorStretchTop, {-2 * kMargin, 96}, {0, -48},
+                            PivotPresets::TopCenter);
+  Text& titleText = Label(title.gameObject(), 42, Rgb(kInk), engine::TextAnchor::MiddleCenter);
+  RectTransform& sub = Ui(scene, "subTitle", &root, AnchorPresets::HorStretchTop, {-2 * kMargin, 52}, {0, -168},
+                          PivotPresets::TopCenter);
+  Text& subText = Label(sub.gameObject(), 32, Rgb(kInk, 0.6f), engine::TextAnchor::UpperCenter);
+  Dark(root, {{&surface, Rgb(kSurfaceDark)}, {&titleText, engine::Color::white}, {&subText, engine::Color{1, 1, 1, 0.6f}}});
+  auto& tip = root.AddComponent<FloorScaleTipView>();
+  tip.mainTitle = &titleText;
+  tip.subTitle = &subText;
+  root.SetActive(true);
+  return &root;
+}
+
+SceneObject* BuildMyGuideMask(Scene& scene, SceneObject* parent) {
+  SceneObject& root = InactiveRoot(scene, "MyGuideMask", parent);
+  RectTransform& r = engine::UseRect(root);
+  UiRectExtensions::SetAnchorPresets(r, AnchorPresets::StretchAll);
+  r.SetSizeDelta({0, 0});
+  Image& image = Fill(root, engine::Color{0, 0, 0, 0.4f});
+  image.raycastTarget = true;  // takes every hit over it
+  auto& mask = root.AddComponent<MyGuideMask>();
+  mask._Mask = &image;
+  root.SetActive(true);
+  return &root;
+}
+
+SceneObject* BuildAdjustViewMenu(Scene& scene, SceneObject* parent) {
+  SceneObject& root = InactiveRoot(scene, "AdjustViewMenu", parent);
+  engine::UseRect(root).SetSizeDelta({720, 420});
+  Image& surface = Fill(root, Rgb(kSurface), kRadius);
+  auto [init, initText] = MainButton(scene, root, "adjustToInitButton", {0, 180});
+  auto [fit, fitText] = MainButton(scene, root, "adjustToFitButton", {0, 24});
+  RectTransform& slider = Ui(scene, "slider", &root, AnchorPresets::HorStretchTop, {-2 * kMargin, 8}, {0, -60},
+                             PivotPresets::TopCenter);
+  Fill(slider.gameObject(), Rgb(kInk, 0.08f), 4);
+  Dark(root, {{&surface, Rgb(kSurfaceDark)}});
+  auto& menu = root.AddComponent<AdjustViewMenu>();
+  menu.adjustToInitButton = init;
+  menu.adjustToFitButton = fit;
+  menu.slider = &slider.gameObject();
+  (void)initText;
+  (void)fitText;
+  root.SetActive(true);
+  return &root;
+}
+
+}  // namespace
+
+void RegisterEditorTemplates(engine::TemplateRegistry& registry) {
+  registry.Register("NewUserGuideMenu", BuildNewUserGuideMenu);
+  registry.Register("SelectUnitMenu", BuildSelectUnitMenu);
+  registry.Register("SwitchRenderListTemplate", [](Scene& s, SceneObject* p) {
+    return BuildOptionList<SwitchRenderListController>(s, p, "SwitchRenderListTemplate", 824);
+  });
+  registry.Register("SwitchDeviceSizeListTemplate", [](Scene& s, SceneObject* p) {
+    return BuildOptionList<SwitchDeviceIconSizeListController>(s, p, "SwitchDeviceSizeListTemplate", 612);
+  });
+  registry.Register("SelectRenderCellTemplate_title",
+                    [](Scene& s, SceneObject* p) { return BuildOptionRow(s, p, "SelectRenderCellTemplate_title", 120, 0); });
+  registry.Register("SelectRenderCellTemplate_subTitle", [](Scene& s, SceneObject* p) {
+    return BuildOptionRow(s, p, "SelectRenderCellTemplate_subTitle", 144, 1);
+  });
+  registry.Register("SelectRenderCellTemplate_normal",
+                    [](Scene& s, SceneObject* p) { return BuildOptionRow(s, p, "SelectRenderCellTemplate_normal", 112, 2); });
+  registry.Register("FloorCheckResultList", BuildFloorCheckResultList);
+  registry.Register("CellTemplate_ErrorTitle", BuildErrorTitleRow);
+  registry.Register("CellTemplate_ResultCellRow", BuildResultRow);
+  registry.Register("CellTemplate_SectionTitleRow", BuildSectionTitleRow);
+  registry.Register("UserGuideListController", BuildUserGuideListController);
+  registry.Register("UserGuideCategory_Cell", BuildGuideCategoryRow);
+  registry.Register("UserGuideList_Cell", BuildGuideTopicRow);
+  registry.Register("LeftUserGuideCard", BuildLeftUserGuideCard);
+  registry.Register("TopToastGuideCard",
+                    [](Scene& s, SceneObject* p) { return BuildToast<TopToastView>(s, p, "TopToastGuideCard", true); });
+  registry.Register("BottomToastGuideCard",
+                    [](Scene& s, SceneObject* p) { return BuildToast<BottomToastView>(s, p, "BottomToastGuideCard", false); });
+  registry.Register("FloorScaleTipView", BuildFloorScaleTipView);
+  registry.Register("MyGuideMask", BuildMyGuideMask);
+  registry.Register("AdjustViewMenu", BuildAdjustViewMenu);
+}
+
+}  // namespace quill
