@@ -20,7 +20,10 @@
 #include "desktop/dashboard_menu.h"
 #include "desktop/pages.h"
 #include "desktop/sample_building.h"
+#include "editor/editor_templates.h"
 #include "editor/floor2d_editor.h"
+#include "engine/assets/template_registry.h"
+#include "floor_scene/floor_scene_templates.h"
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
 #include "engine/base/files.h"
@@ -301,29 +304,14 @@ class DashboardPage final : public DesktopPage {
  private:
   bool live() const { return controller_ != nullptr; }
 
-  // The editor of one orientation with its buttons, each a named object under the editor.
+  // The editor of one orientation with its screen from the editor's templates; each control is a
+  // named object under the editor.
   Floor2DEditor& MakeEditor(engine::SceneObject& object) {
     auto& editor = object.AddComponent<Floor2DEditor>();
-    auto child = [&](const char* name, engine::SceneObject& parent) -> engine::SceneObject& {
-      auto& o = scene_.CreateObject(name);
-      o.SetParent(&parent, false);
-      return o;
-    };
-    auto button = [&](const char* name, engine::SceneObject& parent) -> engine::SceneObject& {
-      auto& o = child(name, parent);
-      o.AddComponent<engine::Button>();
-      return o;
-    };
-    engine::SceneObject& bar = child("navigationBar", object);
-    editor.navigationBar = &bar;
-    editor.backButton = button("backBtn", bar).GetComponent<engine::Button>();
-    editor.saveButton = button("saveBtn", bar).GetComponent<engine::Button>();
-    editor.previewButton = &button("previewButton", bar);
-    editor.undoButton = &child("undoButton", bar).AddComponent<MultiGraphicsButton>();
-    editor.redoButton = &child("redoButton", bar).AddComponent<MultiGraphicsButton>();
-    editor.editBtn = &button("editBtn", object);
-    editor.leavePreviewBtn = &button("leavePreviewBtn", object);
-    editor.previewSaveBtn = &button("previewSaveBtn", object);
+    RegisterEditorTemplates(engine::TemplateRegistry::Global());
+    RegisterFloorSceneTemplates(engine::TemplateRegistry::Global());  // the tool menus
+    if (const auto* chrome = engine::TemplateRegistry::Global().Find("Floor2DEditorChrome"))
+      if (engine::SceneObject* root = (*chrome)(scene_, &object)) AttachEditorChrome(editor, *root);
     return editor;
   }
 
@@ -335,6 +323,12 @@ class DashboardPage final : public DesktopPage {
         if (auto* button = o->GetComponentOfKind<engine::Button>()) {
           std::printf("tapui %s%s\n", name.c_str(), button->interactable() ? "" : " (disabled)");
           button->Press();
+          return true;
+        }
+        // A toggle flips as a click would (a segment that is on stays on in its group).
+        if (auto* toggle = o->GetComponentOfKind<engine::Toggle>()) {
+          std::printf("tapui %s%s\n", name.c_str(), toggle->interactable() ? "" : " (disabled)");
+          if (toggle->interactable()) toggle->SetIsOn(toggle->group() && !toggle->group()->allowSwitchOff ? true : !toggle->isOn());
           return true;
         }
       }
