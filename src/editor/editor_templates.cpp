@@ -203,12 +203,12 @@ SceneObject* BuildNavigationBar(Scene& scene, SceneObject* parent) {
                                          "navigation_back");
 
   // The floor's name and the arrow that turns while the floor list is open.
-  RectTransform& floor = Ui(scene, "switchFloorToggle", &o, AnchorPresets::MiddleCenter, {420, 132});
+  RectTransform& floor = Ui(scene, "switchFloorToggle", &o, AnchorPresets::MiddleCenter, {280, 132}, {-40, 0});
   auto& floorHit = floor.gameObject().AddComponent<Image>();
   floorHit.SetColor(Color::clear);
-  RectTransform& titleRect = Ui(scene, "Title", &floor.gameObject(), AnchorPresets::StretchAll, {-72, 0}, {-36, 0});
-  Text& title = Label(titleRect.gameObject(), 48, kText, engine::TextAnchor::MiddleRight);
-  RectTransform& arrow = Ui(scene, "Arrow", &floor.gameObject(), AnchorPresets::MiddleRight, {56, 56}, {-36, 0});
+  RectTransform& titleRect = Ui(scene, "Title", &floor.gameObject(), AnchorPresets::StretchAll, {-64, 0}, {-32, 0});
+  Text& title = Label(titleRect.gameObject(), 48, kText, engine::TextAnchor::MiddleCenter);
+  RectTransform& arrow = Ui(scene, "Arrow", &floor.gameObject(), AnchorPresets::MiddleRight, {56, 56}, {-28, 0});
   auto& arrowImage = arrow.gameObject().AddComponent<Image>();
   arrowImage.raycastTarget = false;
   arrowImage.SetSprite(ResourceManager::sharedInstance().GetIconSpriteWithName("navigation_chevron_down"));
@@ -278,21 +278,24 @@ SceneObject* BuildEditTargetSegmentBar(Scene& scene, SceneObject* parent) {
 // and the preview's leave button, title and save button.
 SceneObject* BuildEditorChrome(engine::TemplateRegistry& registry, Scene& scene, SceneObject* parent) {
   const auto strings = LiveStringTable::Instance().Get();
-  SceneObject& root = scene.CreateObject("EditorCanvas", parent);
-  engine::UseRect(root);
+  RectTransform& rootRect = Ui(scene, "EditorChrome", parent, AnchorPresets::StretchAll, {});
+  SceneObject& root = rootRect.gameObject();
   root.SetActive(false);
-  auto& canvas = root.AddComponent<engine::Canvas>();
-  canvas.sortingOrder = 10;
-  root.AddComponent<engine::CanvasScaler>();
-  canvas.FitToScreen();
+  // At the scene root it draws on its own; under the editor's canvas it fills it.
+  if (!parent) {
+    auto& canvas = root.AddComponent<engine::Canvas>();
+    canvas.sortingOrder = 10;
+    root.AddComponent<engine::CanvasScaler>();
+    canvas.FitToScreen();
+  }
 
   RectTransform& container = Ui(scene, "canvas2DContainer", &root, AnchorPresets::StretchAll, {});
   container.gameObject().SetActive(false);
   if (const auto* nav = registry.Find("NavigationBar")) (*nav)(scene, &root);
   if (const auto* seg = registry.Find("EditTargetSegmentBar")) (*seg)(scene, &root);
 
-  // 2D editing's floating buttons down the right edge, above the tool bars' reach.
-  PillButton(scene, "previewButton", root, AnchorPresets::TopRight, {-(kMargin + 130), -(kBarHeight + 24 + 54)}, 260,
+  // 2D editing's floating buttons in the bottom corners, above the tool bars.
+  PillButton(scene, "previewButton", root, AnchorPresets::BottomLeft, {kMargin + 130, 264 + 56}, 260,
              strings->preview, false, nullptr);
   StepButton(scene, "undoButton", root, {-(kMargin + 200 + 24), 264}, "navigation_undo");
   StepButton(scene, "redoButton", root, {-kMargin, 264}, "navigation_redo");

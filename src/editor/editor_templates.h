@@ -3,7 +3,8 @@
 //                           with the switch-floor toggle and its arrow, the check-result badge,
 //                           the guide and save buttons
 //   "EditTargetSegmentBar"  the three edit-target segments in one toggle group
-//   "Floor2DEditorChrome"   one editor instance's screen: the 2D canvas container the tool menus
+//   "Floor2DEditorChrome"   one editor instance's screen (filling its parent, the editor's screen
+//                           canvas; its own canvas at the scene root): the 2D canvas container the tool menus
 //                           live in, both bars, the preview, undo, redo and icon-size buttons, the
 //                           dashboard's edit button, and the preview's leave button, hint and save
 //                           button

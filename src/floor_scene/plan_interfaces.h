@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -79,6 +80,17 @@ struct ToolMenuItemData {
   ToolMenuItemData(RoomType type) : value(type) {}
 
   bool has_value() const { return value.index() != 0; }
+  explicit operator bool() const { return has_value(); }
+  // The identifier's number whatever its kind, read as a tool kind (handlers that switch on the
+  // number check its range themselves).
+  ToolMenuItemType operator*() const {
+    return std::visit(
+        [](auto v) -> ToolMenuItemType {
+          if constexpr (std::is_same_v<decltype(v), std::monostate>) return ToolMenuItemType::Copy;
+          else return static_cast<ToolMenuItemType>(static_cast<int>(v));
+        },
+        value);
+  }
   // The value when it is of kind T, else none.
   template <class T>
   std::optional<T> As() const {

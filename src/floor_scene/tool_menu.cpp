@@ -133,6 +133,8 @@ SceneObject* ToolMenu::MakeButton(const ToolMenuItem& item, bool alignLeft) {
       }
     }
   }
+  // Named by menu and position, so a script or a test can find "Menu-RoomOperation.1".
+  object->SetName(gameObject().name() + "." + std::to_string(_buttons.size()));
   _buttons.emplace_back(object);
   if (auto* containerRect = dynamic_cast<RectTransform*>(&container->transform())) engine::RebuildLayoutNow(*containerRect);
   return object;

@@ -175,6 +175,11 @@ TEST_F(ToolMenuTest, ItemsCompareFieldByField) {
   EXPECT_FALSE(a == b);
   EXPECT_TRUE(a.data == ToolMenuItemType::BreakpointWallSplit);
   EXPECT_EQ(a.data.As<ToolMenuItemType>(), ToolMenuItemType::BreakpointWallSplit);
+  // Handlers that switch on the number read a shape's number through the same operator.
+  ToolMenuItemData shape = RoomShape::L_Shape;
+  EXPECT_TRUE(bool(shape));
+  EXPECT_EQ(static_cast<int>(*shape), 2);
+  EXPECT_FALSE(bool(ToolMenuItemData()));
   EXPECT_FALSE(a.data.As<RoomShape>().has_value());
 }
 
@@ -509,7 +514,9 @@ TEST_F(ToolMenuTest, SizesClampToTheParentAndBadTitlesAndIconsAreHandled) {
       ToolMenuItem("Lost", "no_such_icon", "", true, ToolMenuItemType::Copy),
   };
   menu->SetupMenuItems(items, nullptr, false, 0, 0, "");
-  EXPECT_EQ(menu->ButtonAtIndex(0)->name(), "MenuButtonItem_onlyIcon");
+  EXPECT_EQ(menu->ButtonAtIndex(0)->name(), "Bad.0");
+  EXPECT_EQ(menu->items()[0].title, "");
+  EXPECT_EQ(menu->ButtonAtIndex(0)->GetComponentInChildren<engine::Text>(true), nullptr);  // the icon-only template
   const float wide = engine::UseRect(*menu->ButtonAtIndex(1)).sizeDelta().x;
   EXPECT_GT(wide, 176);
   EXPECT_LE(engine::UseRect(menu->gameObject()).sizeDelta().x, 1080 - 536);
