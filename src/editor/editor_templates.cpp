@@ -94,6 +94,8 @@ MultiGraphicsButton& IconButton(Scene& scene, const char* name, SceneObject& par
   auto& button = r.gameObject().AddComponent<MultiGraphicsButton>();
   button.transition = engine::SelectableTransition::None;
   button.iconImage = &image;
+  // Both names set: the button takes the theme's variant of its icon when the theme changes.
+  button.iconImageName = button.iconImageNameDark = icon;
   ColorBindGraphic g;
   g.colors = g.colorsDark = Block(Color::white, Color::white, Color::white.WithAlpha(0.5f));
   g.graphics = {&image};
@@ -147,6 +149,7 @@ MultiGraphicsButton& StepButton(Scene& scene, const char* name, SceneObject& par
   auto& button = r.gameObject().AddComponent<MultiGraphicsButton>();
   button.transition = engine::SelectableTransition::None;
   button.iconImage = &image;
+  button.iconImageName = button.iconImageNameDark = icon;
   ColorBindGraphic bg;
   bg.colors = Block(kSurface, kSurface, kSurface);
   bg.colorsDark = Block(kSurfaceDark, kSurfaceDark, kSurfaceDark);
@@ -238,6 +241,7 @@ SceneObject* BuildNavigationBar(Scene& scene, SceneObject* parent) {
   bar.showGuideButton = &guide;
   bar.switchFloorTitle = &title;
   bar.switchFloorToggle = &toggle;
+  bar.switchFloorArrowIcon = "navigation_chevron_down";
   bar.showFloorCheckButton = &check;
   o.SetActive(true);
   return &o;
@@ -311,8 +315,8 @@ SceneObject* BuildEditorChrome(engine::TemplateRegistry& registry, Scene& scene,
   MultiGraphicsButton& leave = IconButton(scene, "leavePreviewBtn", root, AnchorPresets::TopLeft,
                                           {kMargin - 30 + 66, -(kBarHeight / 2)}, "navigation_back");
   leave.gameObject().SetActive(false);
-  RectTransform& hint = Ui(scene, "previewTitle", &root, AnchorPresets::HorStretchTop, {-2 * (kMargin + 132), 132},
-                           {0, -(kBarHeight / 2)}, PivotPresets::MiddleCenter);
+  RectTransform& hint = Ui(scene, "previewTitle", &root, AnchorPresets::HorStretchTop, {-2 * kMargin, 200},
+                           {0, -(kBarHeight + 8)}, PivotPresets::TopCenter);
   auto& hintCard = hint.gameObject().AddComponent<Image>();
   hintCard.SetCornerRadius(36);
   hintCard.SetColor(kSurface.WithAlpha(0.92f));

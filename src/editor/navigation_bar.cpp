@@ -1,5 +1,6 @@
 #include "editor/navigation_bar.h"
 
+#include "resources/resource_manager.h"
 #include "ui/themed_controls.h"
 
 namespace quill {
@@ -25,6 +26,18 @@ void NavigationBar::LayoutForPreviewMode(BuildingPreviewMode previewMode, EditTa
   if (engine::Button* b = showGuideButton.get()) b->gameObject().SetActive(edit2D);
   if (engine::Button* b = saveButton.get()) b->gameObject().SetActive(edit2D);
   if (SimpleToggle* t = switchFloorToggle.get()) t->gameObject().SetActive(edit2D);
+}
+
+void NavigationBar::Start() {
+  UpdateArrowIcon();
+  theme_.Subscribe([this](bool) { UpdateArrowIcon(); });
+}
+
+void NavigationBar::UpdateArrowIcon() {
+  if (switchFloorArrowIcon.empty()) return;
+  if (engine::SceneObject* arrow = switchFloorArrow())
+    if (auto* image = arrow->GetComponent<engine::Image>())
+      image->SetSprite(ResourceManager::sharedInstance().GetIconSpriteWithName(switchFloorArrowIcon));
 }
 
 engine::SceneObject* NavigationBar::switchFloorArrow() const {

@@ -14,6 +14,7 @@
 #include "engine/widgets/selectable.h"
 #include "floor_scene/plan_interfaces.h"
 #include "ui/base_popup_control.h"
+#include "ui/gui_manager.h"
 
 namespace quill {
 
@@ -30,6 +31,8 @@ class NavigationBar : public engine::Component {
   // Its second child is the arrow that turns while the floor list is open.
   engine::Ref<SimpleToggle> switchFloorToggle;
   engine::Ref<engine::Button> showFloorCheckButton;
+  // The arrow's themed icon; empty: the arrow keeps its sprite.
+  std::string switchFloorArrowIcon;
 
   // Shows the controls of a view mode (the target is not used).
   void LayoutForPreviewMode(BuildingPreviewMode previewMode, EditTarget editTarget);
@@ -38,6 +41,12 @@ class NavigationBar : public engine::Component {
 
  protected:
   void OnEnable() override;
+  void Start() override;
+  void OnDestroy() override { theme_.Unsubscribe(); }
+
+ private:
+  void UpdateArrowIcon();
+  ThemeListener theme_;
 };
 
 class EditTargetSegmentBar : public engine::Component {
