@@ -48,6 +48,8 @@ void BreakPointMenuController::SetUpMenu() {
   engine::RectTransform& r = engine::UseRect(menu->gameObject());
   UiRectExtensions::SetAnchorPresets(r, AnchorPresets::MiddleCenter);
   menu->ShowRoundBackgroundShadow(32);
+  // The arrow is made when the menu starts; a later placement only moves it to its edge.
+  menu->EnableShowArrowAtContentEdge(engine::RectEdge::Top);
   engine::Ref<BreakPointMenuController> self(this);
   menu->menuClickDelegate = [self](ToolMenu*, const ToolMenuItem& item) {
     if (BreakPointMenuController* c = self.get()) c->Click(item);
@@ -64,7 +66,7 @@ void BreakPointMenuController::RefreshWithWallModel(const std::shared_ptr<Linear
   ToolMenu* menu = breakPointMenu.get();
   if (!menu) return;
   engine::RectTransform& r = engine::UseRect(menu->gameObject());
-  const engine::RectTransform* canvas = r.parentRect();
+  engine::RectTransform* canvas = r.parentRect();
   const float side = canvas ? canvas->rect().width : 0;
   UiRectExtensions::SetAnchoredX(r, 0);
   const BreakPointMenuPlacement p =
@@ -74,6 +76,7 @@ void BreakPointMenuController::RefreshWithWallModel(const std::shared_ptr<Linear
     r.SetAnchoredPosition(p.anchoredPosition);
   }
   menu->EnableShowArrowAtContentEdge(p.arrowEdge);
+  menu->AlignArrowTo(canvas ? &canvas->gameObject() : nullptr);
 }
 
 }  // namespace quill

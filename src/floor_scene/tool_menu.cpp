@@ -42,8 +42,10 @@ std::string ToolMenu::TemplateNameForItem(const ToolMenuItem& item, bool alignLe
 }
 
 float ToolMenu::MaxLengthInParent(Vector2 parentSize) {
-  // A parent smaller than the margins leaves no room: never a negative size.
-  return std::max(0.0f, std::min(parentSize.x, parentSize.y) - kParentMargin);
+  // Never a negative size: a parent smaller than the margins (the wall's 48-pixel breakpoint
+  // canvas the split menu sits beside) does not limit the menu, which keeps its content's size.
+  const float limit = std::min(parentSize.x, parentSize.y) - kParentMargin;
+  return limit > 0 ? limit : kUnlimited;
 }
 
 void ToolMenu::Awake() {
@@ -92,7 +94,7 @@ Vector2 ToolMenu::ParentSize() const {
   const auto* self = dynamic_cast<const RectTransform*>(&transform());
   const RectTransform* parent = self ? self->parentRect() : nullptr;
   // Without a parent rectangle nothing limits the menu.
-  return parent ? parent->rect().size() : Vector2{1e9f, 1e9f};
+  return parent ? parent->rect().size() : Vector2{kUnlimited, kUnlimited};
 }
 
 SceneObject* ToolMenu::MakeButton(const ToolMenuItem& item, bool alignLeft) {

@@ -37,6 +37,7 @@ class ToolMenu : public BasePopupControl {
   static constexpr float TopInset = 20;
   // What the screen keeps free beside a menu: its length is at most min(parent w, h) minus this.
   static constexpr float kParentMargin = 304 + 232;
+  static constexpr float kUnlimited = 1e9f;
 
   ToolMenuClickDelegate menuClickDelegate;
   // Template parts.
@@ -70,7 +71,8 @@ class ToolMenu : public BasePopupControl {
   bool IsButtonSelected(int index) const;
   // The template name the item's button is made from.
   static std::string TemplateNameForItem(const ToolMenuItem& item, bool alignLeft);
-  // The largest length a menu may take inside a parent of that size (never below 0).
+  // The largest length a menu may take inside a parent of that size; kUnlimited when the parent
+  // is smaller than the margins.
   static float MaxLengthInParent(engine::Vector2 parentSize);
 
  protected:

@@ -494,15 +494,19 @@ TEST_F(ToolMenuTest, WallMenuRefreshedBeforeItsFirstShowIsBuiltHidden) {
 }
 
 TEST_F(ToolMenuTest, SizesClampToTheParentAndBadTitlesAndIconsAreHandled) {
-  EXPECT_EQ(ToolMenu::MaxLengthInParent({400, 300}), 0);
   EXPECT_EQ(ToolMenu::MaxLengthInParent({1080, 2340}), 1080 - 536);
-  // A parent too small for the margins: the menu takes no room rather than a negative size.
+  EXPECT_EQ(ToolMenu::MaxLengthInParent({537, 2340}), 1);
+  EXPECT_EQ(ToolMenu::MaxLengthInParent({400, 300}), ToolMenu::kUnlimited);
+  EXPECT_EQ(ToolMenu::MaxLengthInParent({536, 900}), ToolMenu::kUnlimited);
+  // A parent too small for the margins: never a negative size; the menu keeps its content's.
   engine::UseRect(*container).SetAnchorMax({0, 0});
   engine::UseRect(*container).SetSizeDelta({400, 300});
   ToolMenu* small = editor->CreateMenu("Small", nullptr);
   small->SetupMenuItems(EditorMenus::ItemsOf(ToolMenuCategory::OpeningOperation), nullptr, false, 0, 0, "");
-  EXPECT_EQ(engine::UseRect(small->gameObject()).sizeDelta().x, 0);
-  EXPECT_GE(engine::UseRect(small->gameObject()).sizeDelta().y, 0);
+  const engine::Vector2 size = engine::UseRect(small->gameObject()).sizeDelta();
+  EXPECT_GT(size.x, 5 * 176);
+  EXPECT_GT(size.y, 0);
+  EXPECT_LE(size.y, 184);
 
   engine::UseRect(*container).SetAnchorMax({1, 1});
   engine::UseRect(*container).SetSizeDelta({0, 0});
