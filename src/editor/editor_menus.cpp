@@ -15,6 +15,7 @@
 #include "services/zent_logger.h"
 #include "ui/loading_toast.h"
 #include "ui/scene_object_extensions.h"
+#include "ui/themed_controls.h"
 #include "ui/ui_rect_extensions.h"
 
 namespace quill {
@@ -228,6 +229,34 @@ void EditorMenus::HideMenu(ToolMenuCategory category, ToolMenu* toolMenu) {
       .OnComplete([ref] {
         if (ToolMenu* menu = ref.get()) menu->gameObject().SetActive(false);
       });
+}
+
+std::optional<ToolMenuCategory> EditorMenus::CategoryOf(const ToolMenu* toolMenu) const {
+  if (!toolMenu) return std::nullopt;
+  for (const auto& [category, ref] : _toolMenuOfCategory)
+    if (ref.get() == toolMenu) return category;
+  return std::nullopt;
+}
+
+void EditorMenus::HideToolMenu(ToolMenu* toolMenu, bool animated) {
+  const std::optional<ToolMenuCategory> category = CategoryOf(toolMenu);
+  if (!category) return;
+  if (animated || IsSubmenu(*category)) return HideMenu(*category, toolMenu);
+  if (ToolMenu* parent = toolMenu->parentMenu.get()) parent->DeselecteAllButton();
+  engine::RectTransform& r = engine::UseRect(toolMenu->gameObject());
+  engine::tween::Kill(r);
+  r.SetAnchoredPosition({r.anchoredPosition().x, -r.sizeDelta().y});
+  sliding_down_[*category] = false;
+  toolMenu->gameObject().SetActive(false);
+}
+
+bool EditorMenus::DeselectParentMenuButton(ToolMenu* toolMenu, int index) {
+  ToolMenu* parent = toolMenu ? toolMenu->parentMenu.get() : nullptr;
+  engine::SceneObject* button = parent ? parent->ButtonAtIndex(index) : nullptr;
+  auto* b = button ? button->GetComponentOfKind<MultiGraphicsButton>() : nullptr;
+  if (!b) return false;
+  b->SetIsSelected(false);
+  return true;
 }
 
 void EditorMenus::HideAllMenu() {

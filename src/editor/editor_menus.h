@@ -8,6 +8,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,13 @@ class EditorMenus {
   // Destroys every built menu; the ones on screen are built again with the theme's icons and
   // shown in their state.
   void ThemeChanged();
+
+  // For the controller's menu handlers, which get the menu pressed: its category (none for a
+  // menu these menus did not build), a hide with or without the slide, and the parent menu's
+  // button at `index` unselected (false when there is no parent or no such button).
+  std::optional<ToolMenuCategory> CategoryOf(const ToolMenu* toolMenu) const;
+  void HideToolMenu(ToolMenu* toolMenu, bool animated);
+  bool DeselectParentMenuButton(ToolMenu* toolMenu, int index);
 
   // The built menu of a category; null when none.
   ToolMenu* cached(ToolMenuCategory category) const;

@@ -480,6 +480,27 @@ TEST_F(ToolMenuTest, ThemeSwitchKeepsAnOpenSubmenuAndItsOpener) {
   EXPECT_EQ(shape->parentMenu.get(), newRoom);
 }
 
+TEST_F(ToolMenuTest, HandlersCanNameHideAndClearTheMenuTheyWereGiven) {
+  editor->ShowMenu(ToolMenuCategory::RoomOperation);
+  editor->ShowMenu(ToolMenuCategory::RoomChangeType);
+  Frames(0.2f);
+  ToolMenu* room = menus().cached(ToolMenuCategory::RoomOperation);
+  ToolMenu* type = menus().cached(ToolMenuCategory::RoomChangeType);
+  EXPECT_EQ(menus().CategoryOf(type), ToolMenuCategory::RoomChangeType);
+  EXPECT_EQ(menus().CategoryOf(nullptr), std::nullopt);
+  room->SelectButton(room->ButtonAtIndex(2), true);
+  EXPECT_TRUE(menus().DeselectParentMenuButton(type, 2));
+  EXPECT_FALSE(room->IsButtonSelected(2));
+  EXPECT_FALSE(menus().DeselectParentMenuButton(type, 7));  // no such button: skipped
+  EXPECT_FALSE(menus().DeselectParentMenuButton(room, 0));  // no parent
+  // Without the slide: gone at once.
+  menus().HideToolMenu(room, false);
+  EXPECT_FALSE(room->gameObject().activeSelf());
+  EXPECT_FALSE(menus().IsShowing(ToolMenuCategory::RoomOperation));
+  menus().HideToolMenu(type, false);
+  EXPECT_FALSE(type->isShowing());
+}
+
 TEST_F(ToolMenuTest, WallMenuRefreshedBeforeItsFirstShowIsBuiltHidden) {
   auto wall = std::make_shared<LinearWallModel>(Vector3{0, 0, 0}, Vector3{2, 0, 0}, false);
   editor->RefreshWallOperationMenu(wall);
