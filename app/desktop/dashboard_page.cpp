@@ -7,7 +7,8 @@
 // as in the window: the plan's zoom in 2D), "filter N" (debug filter button N, with
 // --debug-panels), "mode 2d|3d", "host COMMAND JSON" (the host sends a command), "quality N"
 // (render quality level N; keys 0 to 6 in the window), "lookdown on|off" (the 3D camera's
-// top-down view), "pause", "resume", "expect host|log TEXT" (TEXT must be in a host call, answer
+// top-down view), "theme dark|light", "tapui NAME" (a button or toggle of that name), "pause",
+// "resume", "expect host|log TEXT" (TEXT must be in a host call, answer
 // or command line, or in a log record, seen so far; an unmet expectation fails the run). Back on
 // page Main leaves the module: pause, then teardown.
 #include <cmath>
@@ -30,11 +31,14 @@
 #include "desktop/pages.h"
 #include "desktop/quality_corner.h"
 #include "desktop/sample_building.h"
+#include "editor/editor_templates.h"
 #include "editor/floor2d_editor.h"
 #include "floor_scene/device_element.h"
 #include "floor_scene/floor_displayer.h"
 #include "floor_scene/room_controller.h"
 #include "geometry/math_utils.h"
+#include "engine/assets/template_registry.h"
+#include "floor_scene/floor_scene_templates.h"
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
 #include "engine/base/files.h"
@@ -47,6 +51,7 @@
 #include "engine/touch/finger_sources.h"
 #include "engine/touch/pointer_raycaster.h"
 #include "engine/touch/touch.h"
+#include "engine/widgets/canvas.h"
 #include "engine/touch/selection.h"
 #include "engine/widgets/selectable.h"
 #include "host/desktop/desktop_host.h"
@@ -181,6 +186,7 @@ class DashboardPage final : public DesktopPage {
       if (!o.data) WriteSampleBuildingIfMissing(*SampleDashboardContext(data).floorPlanPath, 0);
       planPath_ = *SampleDashboardContext(data).floorPlanPath;
       initialWalls_ = WallsOfSavedPlan();
+      initialSixWallRooms_ = SixWallRoomsOfSavedPlan();
     }
     bridge_.Activate();
     // Answers and commands on their way in, one short line each.
@@ -194,6 +200,7 @@ class DashboardPage final : public DesktopPage {
     if (!ResourceManager::mainBundle) ResourceManager::mainBundle = engine::Archive::Open(engine::kBuiltMainBundlePath);
 
     auto& gui = scene_.CreateObject("GUIManager").AddComponent<GUIManager>();
+    gui_ = &gui;
     gui.SetSystemDeviceStatusMode(false, false);
     auto& sun = scene_.CreateObject("Directional Light").AddComponent<engine::Light>();
     sun.type = engine::LightType::Directional;
@@ -236,6 +243,7 @@ class DashboardPage final : public DesktopPage {
     menu_ = std::make_unique<DashboardMenu>(scene_, *controller_, o.debugPanels);
     AddQualityCorner(scene_);
     for (Floor2DEditor* editor : {landscapeEditor_, portraitEditor_}) {
+      if (menu_->menu()) editor->leftSideMenue = &menu_->menu()->gameObject();  // hidden in 2D editing
       editor->setFloorList = [this](int) { menu_->FillFloorList(); };
       editor->alarmDeviceUpdate = [this](const std::vector<std::shared_ptr<FloorModel>>& floors) {
         if (menu_->alarms()) menu_->alarms()->OnDeviceUpdate(floors);
@@ -280,6 +288,10 @@ class DashboardPage final : public DesktopPage {
     }
     if (verb == "taproom" && words.size() == 2) return TapRoom(words[1]);
     if (guides_ && guides_->Command(words)) return true;
+    if (verb == "theme" && words.size() == 2 && (words[1] == "dark" || words[1] == "light")) {
+      gui_->SetSystemLuminanceMode(words[1] == "dark");
+      return true;
+    }
     if (verb == "floor" && words.size() == 2) {
       const int index = std::atoi(words[1].c_str());
       if (!menu_->TapFloor(index)) controller_->OnChouseFloor(AreaType::FLOOR, index);  // one floor: no list
@@ -343,29 +355,19 @@ class DashboardPage final : public DesktopPage {
  private:
   bool live() const { return controller_ != nullptr; }
 
-  // The editor of one orientation with its buttons, each a named object under the editor.
+  // The editor of one orientation with its screen from the editor's templates; each control is a
+  // named object under the editor.
   Floor2DEditor& MakeEditor(engine::SceneObject& object) {
+    // The editor's object is its screen canvas, so its UI moves with it in the canvas swap.
+    auto& canvas = object.AddComponent<engine::Canvas>();
+    canvas.sortingOrder = 10;
+    object.AddComponent<engine::CanvasScaler>();
+    canvas.FitToScreen();
     auto& editor = object.AddComponent<Floor2DEditor>();
-    auto child = [&](const char* name, engine::SceneObject& parent) -> engine::SceneObject& {
-      auto& o = scene_.CreateObject(name);
-      o.SetParent(&parent, false);
-      return o;
-    };
-    auto button = [&](const char* name, engine::SceneObject& parent) -> engine::SceneObject& {
-      auto& o = child(name, parent);
-      o.AddComponent<engine::Button>();
-      return o;
-    };
-    engine::SceneObject& bar = child("navigationBar", object);
-    editor.navigationBar = &bar;
-    editor.backButton = button("backBtn", bar).GetComponent<engine::Button>();
-    editor.saveButton = button("saveBtn", bar).GetComponent<engine::Button>();
-    editor.previewButton = &button("previewButton", bar);
-    editor.undoButton = &child("undoButton", bar).AddComponent<MultiGraphicsButton>();
-    editor.redoButton = &child("redoButton", bar).AddComponent<MultiGraphicsButton>();
-    editor.editBtn = &button("editBtn", object);
-    editor.leavePreviewBtn = &button("leavePreviewBtn", object);
-    editor.previewSaveBtn = &button("previewSaveBtn", object);
+    RegisterEditorTemplates(engine::TemplateRegistry::Global());
+    RegisterFloorSceneTemplates(engine::TemplateRegistry::Global());  // the tool menus
+    if (const auto* chrome = engine::TemplateRegistry::Global().Find("Floor2DEditorChrome"))
+      if (engine::SceneObject* root = (*chrome)(scene_, &object)) AttachEditorChrome(editor, *root);
     return editor;
   }
 
@@ -377,6 +379,12 @@ class DashboardPage final : public DesktopPage {
         if (auto* button = o->GetComponentOfKind<engine::Button>()) {
           std::printf("tapui %s%s\n", name.c_str(), button->interactable() ? "" : " (disabled)");
           button->Press();
+          return true;
+        }
+        // A toggle flips as a click would (a segment that is on stays on in its group).
+        if (auto* toggle = o->GetComponentOfKind<engine::Toggle>()) {
+          std::printf("tapui %s%s\n", name.c_str(), toggle->interactable() ? "" : " (disabled)");
+          if (toggle->interactable()) toggle->SetIsOn(toggle->group() && !toggle->group()->allowSwitchOff ? true : !toggle->isOn());
           return true;
         }
       }
@@ -465,7 +473,18 @@ class DashboardPage final : public DesktopPage {
     return walls;
   }
 
-  // "expect page NAME" (the page now), "expect plan moved" (a wall of the saved first floor is not
+  // Rooms of the saved plan's first floor with exactly six walls; 0 when the file is missing.
+  int SixWallRoomsOfSavedPlan() const {
+    const auto text = planPath_.empty() ? std::nullopt : engine::ReadFileText(planPath_);
+    const auto building = text ? ReadBuildingJson(*text) : nullptr;
+    if (!building || building->floors.empty() || !building->floors[0]) return 0;
+    int n = 0;
+    for (const auto& room : building->floors[0]->rooms) n += room->linearWalls().size() == 6;
+    return n;
+  }
+
+  // "expect shown NAME" (an active object of that name), "expect plan lshape" (one more L room
+  // saved than at the start), "expect page NAME" (the page now), "expect plan moved" (a wall of the saved first floor is not
   // where it was when the page opened).
   bool ExpectState(const std::vector<std::string>& words) {
     bool ok = false;
@@ -473,9 +492,19 @@ class DashboardPage final : public DesktopPage {
     if (words[1] == "page") {
       what = std::string(PageName(AppController::CurrentPage()));
       ok = what == words[2];
+    } else if (words[1] == "shown") {
+      what = "not shown";
+      for (engine::SceneObject* root : scene_.roots())
+        for (engine::SceneObject* o : root->Descendants(false))
+          if (o->name() == words[2] && o->activeInHierarchy()) ok = true, what = "shown";
     } else if (words[2] == "moved") {
       what = WallsOfSavedPlan();
       ok = !what.empty() && !initialWalls_.empty() && what != initialWalls_;
+    } else if (words[2] == "lshape") {
+      // One more room of six walls (the L preset) on the saved first floor than when the page opened.
+      const int now = SixWallRoomsOfSavedPlan();
+      what = std::to_string(now) + " six-wall rooms, " + std::to_string(initialSixWallRooms_) + " before";
+      ok = now > initialSixWallRooms_;
     }
     if (ok) {
       std::printf("expected %s %s\n", words[1].c_str(), words[2].c_str());
@@ -487,7 +516,7 @@ class DashboardPage final : public DesktopPage {
   }
 
   bool Expect(const std::vector<std::string>& words) {
-    if (words.size() == 3 && (words[1] == "page" || words[1] == "plan")) return ExpectState(words);
+    if (words.size() == 3 && (words[1] == "page" || words[1] == "plan" || words[1] == "shown")) return ExpectState(words);
     if (words.size() < 3 || (words[1] != "host" && words[1] != "log")) return false;
     std::string text;
     for (size_t i = 2; i < words.size(); ++i) text += (i > 2 ? " " : "") + words[i];
@@ -507,6 +536,7 @@ class DashboardPage final : public DesktopPage {
   engine::SceneObject* controllerObject_ = nullptr;
   AppController* controller_ = nullptr;
   Floor2DEditor* landscapeEditor_ = nullptr;
+  GUIManager* gui_ = nullptr;
   Floor2DEditor* portraitEditor_ = nullptr;
   std::unique_ptr<DashboardMenu> menu_;
   std::unique_ptr<GuidesDesk> guides_;
@@ -514,6 +544,7 @@ class DashboardPage final : public DesktopPage {
   std::string planPath_;
   std::string initialWalls_;
   std::optional<std::filesystem::path> shots_;
+  int initialSixWallRooms_ = 0;
 };
 
 const PageRegistrar kDashboard("dashboard", "the app controller on the fake host, the sample home in 3D (default)",

@@ -3,6 +3,7 @@
 #include "editor/floor2d_editor.h"
 
 #include "app_controller/app_controller.h"
+#include "editor/editor_menus.h"
 #include "editor/floor2d_editor_gesture_logic.h"
 #include "editor/store_editor_forwarder.h"
 #include "engine/base/format.h"
@@ -93,6 +94,7 @@ void Floor2DEditor::SetupUserActions() {
   auto buttonOf = [](const engine::Ref<engine::SceneObject>& o) {
     return o ? o->GetComponentOfKind<engine::Button>() : nullptr;
   };
+  SetupBarActions();
   bind(backButton.get(), [this] { BackButtonClicked(); });
   bind(buttonOf(previewButton), [this] { PreviewButtonClicked(false); });
   bind(saveButton.get(), [this] { PreviewButtonClicked(true); });
@@ -101,7 +103,10 @@ void Floor2DEditor::SetupUserActions() {
   // Nothing else on screen leaves the preview (the navigation bar is hidden there).
   bind(buttonOf(leavePreviewBtn), [this] { BackButtonClicked(); });
   bind(buttonOf(previewSaveBtn), [this] {
-    if (ALDataContext* data = context()) data->HandleSaveButtonClicked();
+    if (ALDataContext* data = context()) {
+      data->firAnalyticsSave();
+      data->HandleSaveButtonClicked();
+    }
   });
   bind(buttonOf(editBtn), [this] { EditButtonClicked(); });
   ++wiredCount_;
@@ -277,7 +282,7 @@ void Floor2DEditor::oldDashboardContextUpdate(const DashboardContext&) {
 
 void Floor2DEditor::UpdateViewColor(bool isDarkMode) {
   Pending(std::string("UpdateEditGridBgColor ") + (isDarkMode ? "dark" : "light"));
-  Pending("ToolMenuCache.Clear");
+  menus().ThemeChanged();
 }
 
 // ---- Page restore after a swap

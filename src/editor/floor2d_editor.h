@@ -32,6 +32,7 @@
 #include "app_controller/controller_editor.h"
 #include "app_controller/edit_dispatch_editor.h"
 #include "editor/editor_guide_ui.h"
+#include "editor/navigation_bar.h"
 #include "engine/base/events.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_object.h"
@@ -49,6 +50,8 @@ class ALDataContext;
 class BaseActionElement;
 class LinearWallModel;
 class Floor2DEditorGestureLogic;
+class EditorMenus;
+class ToolMenu;
 class MultiGraphicsButton;
 struct ChooseRobotListItem;
 struct NativeRobotMap;
@@ -89,6 +92,9 @@ class Floor2DEditor final : public engine::Component,
   std::vector<engine::Ref<engine::SceneObject>> editModeObjects;
   // The edit-target bar's three segments (Floor, Decoration, Device).
   std::vector<engine::Ref<engine::Button>> editTargetSegments;
+
+  // The navigation bar and edit-target bar components (navigation_bar.h).
+  EditorBars bars;
 
   // ---- Own state
   StorageMap storageSceneObjectsMap;
@@ -161,6 +167,15 @@ class Floor2DEditor final : public engine::Component,
   void PreviewButtonClicked(bool fromSave);
   void OnEnterPreview(int focusFloorIndex);
 
+  // ---- The bars' handlers (floor2d_editor_bars.cpp)
+  void SwitchFloorToggleChanged(bool isOn);
+  void ShowGuideButtonClicked();
+  void GuideListBackgroundClicked();
+  void EditTargetChanged(EditTarget target);
+  void FloorCheckButtonClicked();
+  // Undo and redo are shown in 2D editing on the Floor and Decoration targets only.
+  bool UndoRedoShownByPage() const;
+
   // ---- Undo and redo
   void UndoEdit();
   void RedoEdit();
@@ -176,8 +191,11 @@ class Floor2DEditor final : public engine::Component,
 
   // ---- Later work (logging stubs under their real names)
   void ShowMenu(ToolMenuCategory category) override;
-  void HideMenu(ToolMenuCategory category);
+  void HideMenu(ToolMenuCategory category, ToolMenu* toolMenu);
+  ToolMenu* CreateMenu(const std::string& name, ToolMenuClickDelegate toolMenuClickDelegate);
   void RefreshWallOperationMenu(const std::shared_ptr<LinearWallModel>& wall) override;
+  // The tool menus of this instance (editor_menus.cpp).
+  EditorMenus& menus();
   void ShowFirstSelectRoomGuideIfNeed(bool force) override;
   void ShowSelectWallGuideIfNeed(bool force) override;
   void SyncAppDashboardLocations();
@@ -272,6 +290,8 @@ class Floor2DEditor final : public engine::Component,
   void Pending(const std::string& call);
   static void Show(const engine::Ref<engine::SceneObject>& object, bool show);
   void SetupUserActions();
+  // The bars' part of the wiring: adopts the bars' buttons and wires the rest of the controls.
+  void SetupBarActions();
   // The preview's leave button, title and (from Save only) save button.
   void ShowPreviewChrome(bool fromSave);
 
@@ -288,6 +308,7 @@ class Floor2DEditor final : public engine::Component,
   };
   std::vector<Delayed> delayed_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  std::unique_ptr<EditorMenus> menus_;
 };
 
 }  // namespace quill

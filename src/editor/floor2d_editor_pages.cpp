@@ -53,7 +53,8 @@ void Floor2DEditor::SwitchToPreviewMode(BuildingPreviewMode previewMode) {
   AppController* c = controller();
   if (!c) return;
   c->SwitchToPreviewMode(previewMode);
-  Pending(std::string("NavigationBar.LayoutForPreviewMode ") + ModeName(previewMode));
+  if (NavigationBar* nav = bars.navigation.get()) nav->LayoutForPreviewMode(previewMode, c->editTarget());
+  else Pending(std::string("NavigationBar.LayoutForPreviewMode ") + ModeName(previewMode));
   Pending(previewMode == BuildingPreviewMode::Preview3DInteractable ? "AlarmManager.ShowAlarm" : "AlarmManager.HidenAlarm");
   Show(leftSideMenue, previewMode != BuildingPreviewMode::Preview2D);
   const bool preview = previewMode == BuildingPreviewMode::Preview3D;
@@ -84,6 +85,8 @@ void Floor2DEditor::SetupChildrenActive() {
   if (_2DGestureLogic) _2DGestureLogic->SetupAllGestureEnable(e);
   Show(editBtn, c->is3DInteractable());
   Show(navigationBar, n > 0 && e);
+  if (EditTargetSegmentBar* segments = bars.segments.get()) segments->gameObject().SetActive(n > 0 && e);
+  Show(previewButton, n > 0 && e);
   Show(canvas2DContainer, n > 0 && e);
   for (FloorDisplayer* view : c->floorDisplayers()) {
     if (!view) continue;
@@ -92,9 +95,12 @@ void Floor2DEditor::SetupChildrenActive() {
   }
   ShowUndoRedoButtons(false);
   if (deviceIconSettingBtn) deviceIconSettingBtn->gameObject().SetActive(false);
+  if (NavigationBar* nav = bars.navigation.get())
+    if (engine::Text* title = nav->switchFloorTitle.get())
+      title->SetText(data->currentFloorModel() ? data->currentFloorModel()->name : std::string());
   if (data->currentFloorModel()) {
     const EditTarget t = c->editTarget();
-    if (e && (t == EditTarget::Floor || t == EditTarget::Decoration)) {
+    if (e && (t == EditTarget::Floor || t == EditTarget::Decoration) && !bars.guideListShowing) {
       ShowUndoRedoButtons(true);
       RefreshUndoRedoButtons();
     }
@@ -120,6 +126,10 @@ void Floor2DEditor::RefreshEditTargetSegmentBar() {
   const bool hasRoom = !floor->rooms.empty();
   for (size_t i = 1; i < editTargetSegments.size() && i < 3; ++i)
     if (engine::Button* segment = editTargetSegments[i].get()) segment->SetInteractable(hasRoom);
+  if (EditTargetSegmentBar* segments = bars.segments.get()) {
+    segments->SetEnable(hasRoom, EditTarget::Decoration);
+    segments->SetEnable(hasRoom, EditTarget::Device);
+  }
 }
 
 void Floor2DEditor::DeselectAll() {
@@ -132,7 +142,8 @@ void Floor2DEditor::SwitchToEditTarget(EditTarget toEditTarget) {
   if (!c) return;
   DeselectAll();
   c->SwitchToEditTarget(toEditTarget);
-  Pending(std::string("EditTargetSegmentBar.Show ") + TargetText(toEditTarget));
+  if (EditTargetSegmentBar* segments = bars.segments.get()) segments->SetOnWithoutNotify(toEditTarget);
+  else Pending(std::string("EditTargetSegmentBar.Show ") + TargetText(toEditTarget));
   switch (toEditTarget) {
     case EditTarget::Device: {
       Pending("ShowLoading importingDevices");

@@ -15,14 +15,9 @@ void Floor2DEditor::Pending(const std::string& call) {
   if (pendingCalls.size() > 4096) pendingCalls.erase(pendingCalls.begin(), pendingCalls.begin() + 2048);
 }
 
-void Floor2DEditor::HideAllMenu() { Pending("HideAllMenu"); }
 void Floor2DEditor::RefreshPickRoomOpeningMenu(bool backToTop) { Pending(std::string("RefreshPickRoomOpeningMenu") + (backToTop ? " top" : "")); }
 void Floor2DEditor::RefreshPickDecorationMenu(bool backToTop) { Pending(std::string("RefreshPickDecorationMenu") + (backToTop ? " top" : "")); }
 void Floor2DEditor::RefreshPickRoomMenu(bool backToTop) { Pending(std::string("RefreshPickRoomMenu") + (backToTop ? " top" : "")); }
-void Floor2DEditor::HidenMenu(ToolMenuCategory category) { Pending("HidenMenu " + std::to_string(static_cast<int>(category))); }
-void Floor2DEditor::ShowMenu(ToolMenuCategory category) { Pending("ShowMenu " + std::to_string(static_cast<int>(category))); }
-void Floor2DEditor::HideMenu(ToolMenuCategory category) { Pending("HideMenu " + std::to_string(static_cast<int>(category))); }
-void Floor2DEditor::RefreshWallOperationMenu(const std::shared_ptr<LinearWallModel>&) { Pending("RefreshWallOperationMenu"); }
 void Floor2DEditor::SyncAppDashboardLocations() { Pending("SyncAppDashboardLocations"); }
 void Floor2DEditor::ShowAddFloorPannel() { Pending("ShowAddFloorPannel"); }
 void Floor2DEditor::ShowCopyListController() { Pending("ShowCopyListController"); }

@@ -13,6 +13,7 @@
 #include "floor_scene/opening_templates.h"
 #include "floor_scene/plan_interfaces.h"
 #include "floor_scene/selection_frames.h"
+#include "floor_scene/tool_menu_templates.h"
 
 namespace quill {
 
@@ -305,6 +306,7 @@ void RegisterFloorSceneTemplates(engine::TemplateRegistry& registry) {
   registry.Register("DecorationSelectBoxLeftTemplate",
                     [](Scene& scene, SceneObject* parent) { return BuildDecorationSelectBox(scene, parent); });
   RegisterFloorElementTemplates(registry);
+  RegisterToolMenuTemplates(registry);
   RegisterOpeningTemplates(registry);
   RegisterFurnitureTemplates(registry);
   RegisterDeviceTemplate(registry);

@@ -13,7 +13,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/base/events.h"
@@ -62,18 +64,78 @@ enum class ToolMenuItemType : int {
   BreakpointWallSplit = 11, BreakpointWallCancel = 12,
 };
 
+// Declared here with their underlying type so an item can carry them (model/shaped_room_builder.h,
+// model/room_model.h).
+enum class RoomShape : int;
+enum class RoomType : int;
+
+// An item's identifier: none, a tool kind, a room shape or a room type. Compares equal to a
+// value of the kind it holds.
+struct ToolMenuItemData {
+  std::variant<std::monostate, ToolMenuItemType, RoomShape, RoomType> value;
+
+  ToolMenuItemData() = default;
+  ToolMenuItemData(ToolMenuItemType type) : value(type) {}
+  ToolMenuItemData(RoomShape shape) : value(shape) {}
+  ToolMenuItemData(RoomType type) : value(type) {}
+
+  bool has_value() const { return value.index() != 0; }
+  explicit operator bool() const { return has_value(); }
+  // The identifier's number whatever its kind, read as a tool kind (handlers that switch on the
+  // number check its range themselves).
+  ToolMenuItemType operator*() const {
+    return std::visit(
+        [](auto v) -> ToolMenuItemType {
+          if constexpr (std::is_same_v<decltype(v), std::monostate>) return ToolMenuItemType::Copy;
+          else return static_cast<ToolMenuItemType>(static_cast<int>(v));
+        },
+        value);
+  }
+  // The value when it is of kind T, else none.
+  template <class T>
+  std::optional<T> As() const {
+    if (const T* v = std::get_if<T>(&value)) return *v;
+    return std::nullopt;
+  }
+  friend bool operator==(const ToolMenuItemData& a, const ToolMenuItemData& b) { return a.value == b.value; }
+};
+
+// One button of a tool menu (a value: compared field by field; the disabled-press action by
+// whether it is set).
 struct ToolMenuItem {
-  std::string imageName;
-  std::string imageNameDark;
-  std::string title;
+  std::string imageName;      // blank: no icon
+  std::string imageNameDark;  // used only when both names are set
+  std::string title;          // empty: an icon-only button
   bool enable = true;
-  std::optional<ToolMenuItemType> data;  // none: an item without a kind
+  ToolMenuItemData data;
   bool isFixedAtBottom = false;
   bool isFixedAtTrailing = false;
-  bool disableOnClick = false;
+  // Runs when a disabled item is pressed.
+  std::function<void()> disableOnClick;
   bool forbidStashEdit = false;
   bool needSelectedState = false;
   bool needBackground = false;
+
+  ToolMenuItem() = default;
+  // isFixedAtTop is accepted and not kept: no layout uses it.
+  ToolMenuItem(std::string title, std::string imageName, std::string imageNameDark, bool enable, ToolMenuItemData data,
+               std::function<void()> disableOnClick = nullptr, bool isFixedAtTop = false, bool isFixedAtBottom = false,
+               bool isFixedAtTrailing = false, bool forbidStashEdit = false, bool needSelectedState = false,
+               bool needBackground = false)
+      : imageName(std::move(imageName)), imageNameDark(std::move(imageNameDark)), title(std::move(title)),
+        enable(enable), data(data), isFixedAtBottom(isFixedAtBottom), isFixedAtTrailing(isFixedAtTrailing),
+        disableOnClick(std::move(disableOnClick)), forbidStashEdit(forbidStashEdit),
+        needSelectedState(needSelectedState), needBackground(needBackground) {
+    (void)isFixedAtTop;
+  }
+
+  friend bool operator==(const ToolMenuItem& a, const ToolMenuItem& b) {
+    return a.imageName == b.imageName && a.imageNameDark == b.imageNameDark && a.title == b.title &&
+           a.enable == b.enable && a.data == b.data && a.isFixedAtBottom == b.isFixedAtBottom &&
+           a.isFixedAtTrailing == b.isFixedAtTrailing && bool(a.disableOnClick) == bool(b.disableOnClick) &&
+           a.forbidStashEdit == b.forbidStashEdit && a.needSelectedState == b.needSelectedState &&
+           a.needBackground == b.needBackground;
+  }
 };
 
 // A menu's click: the menu (null when it is gone) and the item clicked.
@@ -178,6 +240,13 @@ class IPlanController : public IUiController {
   virtual void MoveDecorationElement(DecorationElement* element, FingerGestureState state, engine::Vector3 panDiff) = 0;
   // The wall menu's handler.
   virtual void WallMenuClickDelegate(ToolMenu* toolMenu, const ToolMenuItem& clickItem) = 0;
+  // The handlers of the editor's other tool menus (the room bar and its two submenus, the door
+  // and window bar, the furniture bar). A controller without them ignores the press.
+  virtual void RoomMenuClickDelegate(ToolMenu* toolMenu, const ToolMenuItem& clickItem) {}
+  virtual void RoomChangeShapeClickDelegate(ToolMenu* toolMenu, const ToolMenuItem& clickItem) {}
+  virtual void RoomChangeTypeClickDelegate(ToolMenu* toolMenu, const ToolMenuItem& clickItem) {}
+  virtual void OpeningOperationClickDelegate(ToolMenu* toolMenu, const ToolMenuItem& clickItem) {}
+  virtual void DecorationOperationClickDelegate(ToolMenu* toolMenu, const ToolMenuItem& clickItem) {}
   // A handler that runs `toolMenuClickDelegate` as one undo step of the current floor.
   virtual ToolMenuClickDelegate WrapStashCommandMenuClick(ToolMenuClickDelegate toolMenuClickDelegate) = 0;
 

@@ -181,7 +181,7 @@ void WallElement::FindChildren() {
   if (engine::SceneObject* menuObject = o.FindDescendant("BreakPointMenuController")) {
     breakPointMenu_ = menuObject->GetComponent<BreakPointMenuController>();
     if (!breakPointMenu_) breakPointMenu_ = &menuObject->AddComponent<BreakPointMenuController>();
-    breakPointMenu_->clickDelegate = [this](ToolMenu* menu, const ToolMenuItem& item) { OnBreakPointMenuClick(menu, item); };
+    breakPointMenu_->toolMenuClickDelegate = [this](ToolMenu* menu, const ToolMenuItem& item) { OnBreakPointMenuClick(menu, item); };
   }
 }
 

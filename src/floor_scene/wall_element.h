@@ -12,24 +12,12 @@
 #include "engine/assets/template_registry.h"
 #include "engine/scene/physics.h"
 #include "floor_scene/base_action_element.h"
+#include "floor_scene/break_point_menu_controller.h"
 #include "model/linear_wall_model.h"
 
 namespace quill {
 
 class WallLengthHintView;
-
-// A stand-in for the editor's split menu under the breakpoint canvas: it forwards clicks to its
-// delegate and remembers the wall it was last placed for.
-class BreakPointMenuController final : public engine::Component {
- public:
-  BreakPointMenuController() { SetTicks(false); }
-  ToolMenuClickDelegate clickDelegate;
-  std::shared_ptr<LinearWallModel> placedFor;
-  void RefreshWithWallModel(const std::shared_ptr<LinearWallModel>& wall) { placedFor = wall; }
-  void Click(const ToolMenuItem& item) {
-    if (clickDelegate) clickDelegate(nullptr, item);
-  }
-};
 
 // How a wall makes its two part hints the first time it is split: most walls never are, and a
 // hint is a canvas of eight objects.

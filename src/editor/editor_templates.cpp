@@ -1,0 +1,365 @@
+#include "editor/editor_templates.h"
+
+#include <string>
+
+#include "editor/floor2d_editor.h"
+#include "editor/navigation_bar.h"
+#include "engine/assets/template_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/layout.h"
+#include "engine/widgets/selectable.h"
+#include "resources/resource_getter.h"
+#include "resources/resource_manager.h"
+#include "services/live_string_table.h"
+#include "ui/color_extension.h"
+#include "ui/themed_controls.h"
+#include "ui/ui_rect_extensions.h"
+
+namespace quill {
+
+using engine::Color;
+using engine::Image;
+using engine::RectTransform;
+using engine::Scene;
+using engine::SceneObject;
+using engine::Text;
+using engine::Vector2;
+
+namespace {
+
+Color Rgb(int rgb, float a = 1) { return ColorExtension::ColorWithRGBA(rgb, a); }
+
+const Color kText = Rgb(0x1D2529);
+const Color kTextDark = Rgb(0xFFFFFF);
+const Color kSecondary = Rgb(0x1D2529, 0.6f);
+const Color kSecondaryDark = Rgb(0xFFFFFF, 0.6f);
+const Color kAccent = Rgb(0x0088E3);
+const Color kSurface = Rgb(0xFFFFFF);
+const Color kSurfaceDark = Rgb(0x1E2124);
+const Color kGrouped = Rgb(0xF4F5F7);
+const Color kGroupedDark = Rgb(0x121416);
+const Color kSeparator = Rgb(0x1D2529, 0.08f);
+const Color kSeparatorDark = Rgb(0xFFFFFF, 0.10f);
+const Color kDanger = Rgb(0xE5484D);
+
+constexpr float kBarHeight = 156;
+constexpr float kMargin = 48;
+
+RectTransform& Ui(Scene& scene, const std::string& name, SceneObject* parent, AnchorPresets anchors, Vector2 size,
+                  Vector2 position = {}, PivotPresets pivot = PivotPresets::MiddleCenter) {
+  SceneObject& o = scene.CreateObject(name, parent);
+  RectTransform& r = engine::UseRect(o);
+  UiRectExtensions::SetAnchorPresets(r, anchors);
+  UiRectExtensions::SetPivotPresets(r, pivot);
+  r.SetSizeDelta(size);
+  r.SetAnchoredPosition(position);
+  return r;
+}
+
+Text& Label(SceneObject& o, int size, Color color, engine::TextAnchor alignment) {
+  auto& text = o.AddComponent<Text>();
+  text.SetFontSize(size);
+  text.SetColor(color);
+  text.alignment = alignment;
+  text.richText = false;
+  text.raycastTarget = false;
+  text.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+  return text;
+}
+
+engine::ColorBlock Block(Color normal, Color selected, Color disabled) {
+  engine::ColorBlock b;
+  b.normalColor = b.highlightedColor = b.pressedColor = normal;
+  b.selectedColor = selected;
+  b.disabledColor = disabled;
+  return b;
+}
+
+void Themed(SceneObject& root, std::vector<GraphicColorMgr::UIColor> dark) {
+  auto& mgr = root.AddComponent<GraphicColorMgr>();
+  mgr.darkColors = std::move(dark);
+}
+
+// A 132 x 132 icon button; the themed icon child is "IconImage".
+MultiGraphicsButton& IconButton(Scene& scene, const char* name, SceneObject& parent, AnchorPresets anchors,
+                                Vector2 position, const char* icon) {
+  RectTransform& r = Ui(scene, name, &parent, anchors, {132, 132}, position);
+  auto& hit = r.gameObject().AddComponent<Image>();
+  hit.SetColor(Color::clear);
+  RectTransform& iconRect = Ui(scene, "IconImage", &r.gameObject(), AnchorPresets::MiddleCenter, {72, 72});
+  auto& image = iconRect.gameObject().AddComponent<Image>();
+  image.raycastTarget = false;
+  image.SetSprite(ResourceManager::sharedInstance().GetIconSpriteWithName(icon));
+  auto& button = r.gameObject().AddComponent<MultiGraphicsButton>();
+  button.transition = engine::SelectableTransition::None;
+  button.iconImage = &image;
+  // Both names set: the button takes the theme's variant of its icon when the theme changes.
+  button.iconImageName = button.iconImageNameDark = icon;
+  ColorBindGraphic g;
+  g.colors = g.colorsDark = Block(Color::white, Color::white, Color::white.WithAlpha(0.5f));
+  g.graphics = {&image};
+  button.colorBindGraphics.push_back(g);
+  return button;
+}
+
+// A pill 132 high with a title; `primary` fills it with the accent.
+engine::Button& PillButton(Scene& scene, const char* name, SceneObject& parent, AnchorPresets anchors,
+                           Vector2 position, float width, const std::string& title, bool primary, Text** label) {
+  RectTransform& r = Ui(scene, name, &parent, anchors, {width, 112}, position);
+  auto& image = r.gameObject().AddComponent<Image>();
+  image.SetCornerRadius(56);
+  image.SetColor(primary ? kAccent : kGrouped);
+  RectTransform& t = Ui(scene, "Title", &r.gameObject(), AnchorPresets::StretchAll, {-32, 0});
+  Text& text = Label(t.gameObject(), 40, primary ? Color::white : kText, engine::TextAnchor::MiddleCenter);
+  text.SetText(title);
+  auto& button = r.gameObject().AddComponent<MultiGraphicsButton>();
+  button.transition = engine::SelectableTransition::None;
+  ColorBindGraphic bg;
+  bg.colors = Block(primary ? kAccent : kGrouped, primary ? kAccent : kGrouped,
+                    primary ? kAccent.WithAlpha(0.4f) : kGrouped);
+  bg.colorsDark = Block(primary ? kAccent : kGroupedDark, primary ? kAccent : kGroupedDark,
+                        primary ? kAccent.WithAlpha(0.4f) : kGroupedDark);
+  bg.graphics = {&image};
+  ColorBindGraphic fg;
+  fg.colors = Block(primary ? Color::white : kText, primary ? Color::white : kText,
+                    primary ? Color::white.WithAlpha(0.6f) : kText.WithAlpha(0.5f));
+  fg.colorsDark = Block(Color::white, Color::white, Color::white.WithAlpha(0.5f));
+  fg.graphics = {&text};
+  button.colorBindGraphics = {bg, fg};
+  if (label) *label = &text;
+  return button;
+}
+
+// The undo or redo button: a round card with the icon and the step count beside it.
+MultiGraphicsButton& StepButton(Scene& scene, const char* name, SceneObject& parent, Vector2 position,
+                                const char* icon) {
+  RectTransform& r = Ui(scene, name, &parent, AnchorPresets::BottomRight, {200, 112}, position,
+                        PivotPresets::BottomRight);
+  auto& card = r.gameObject().AddComponent<Image>();
+  card.SetCornerRadius(56);
+  card.SetColor(kSurface);
+  RectTransform& iconRect = Ui(scene, "IconImage", &r.gameObject(), AnchorPresets::MiddleLeft, {72, 72}, {32 + 36, 0});
+  auto& image = iconRect.gameObject().AddComponent<Image>();
+  image.raycastTarget = false;
+  image.SetSprite(ResourceManager::sharedInstance().GetIconSpriteWithName(icon));
+  RectTransform& countRect = Ui(scene, "Count", &r.gameObject(), AnchorPresets::MiddleRight, {72, 72}, {-(24 + 36), 0});
+  Text& count = Label(countRect.gameObject(), 40, kText, engine::TextAnchor::MiddleCenter);
+  count.SetText("0");
+  auto& button = r.gameObject().AddComponent<MultiGraphicsButton>();
+  button.transition = engine::SelectableTransition::None;
+  button.iconImage = &image;
+  button.iconImageName = button.iconImageNameDark = icon;
+  ColorBindGraphic bg;
+  bg.colors = Block(kSurface, kSurface, kSurface);
+  bg.colorsDark = Block(kSurfaceDark, kSurfaceDark, kSurfaceDark);
+  bg.graphics = {&card};
+  ColorBindGraphic ink;
+  ink.colors = Block(Color::white, Color::white, Color::white.WithAlpha(0.4f));
+  ink.colorsDark = ink.colors;
+  ink.graphics = {&image};
+  ColorBindGraphic text;
+  text.colors = Block(kText, kText, kText.WithAlpha(0.4f));
+  text.colorsDark = Block(kTextDark, kTextDark, kTextDark.WithAlpha(0.4f));
+  text.graphics = {&count};
+  button.colorBindGraphics = {bg, ink, text};
+  return button;
+}
+
+// One segment: a pill that is the surface colour while chosen; its title turns accent.
+SimpleToggle& Segment(Scene& scene, const char* name, SceneObject& parent, const std::string& title) {
+  RectTransform& r = Ui(scene, name, &parent, AnchorPresets::MiddleLeft, {232, 92});
+  auto& pill = r.gameObject().AddComponent<Image>();
+  pill.SetCornerRadius(46);
+  pill.SetColor(Color::clear);
+  RectTransform& t = Ui(scene, "Title", &r.gameObject(), AnchorPresets::StretchAll, {-16, 0});
+  Text& text = Label(t.gameObject(), 36, kSecondary, engine::TextAnchor::MiddleCenter);
+  text.SetText(title);
+  auto& toggle = r.gameObject().AddComponent<SimpleToggle>();
+  toggle.transition = engine::SelectableTransition::None;
+  ColorBindGraphic bg;
+  bg.colors = Block(Color::clear, kSurface, Color::clear);
+  bg.colorsDark = Block(Color::clear, Rgb(0x3A3D40), Color::clear);
+  bg.graphics = {&pill};
+  ColorBindGraphic fg;
+  fg.colors = Block(kSecondary, kAccent, kText.WithAlpha(0.3f));
+  fg.colorsDark = Block(kSecondaryDark, kTextDark, kTextDark.WithAlpha(0.3f));
+  fg.graphics = {&text};
+  toggle.colorBindGraphics = {bg, fg};
+  return toggle;
+}
+
+SceneObject* BuildNavigationBar(Scene& scene, SceneObject* parent) {
+  const auto strings = LiveStringTable::Instance().Get();
+  RectTransform& root = Ui(scene, "navigationBar", parent, AnchorPresets::HorStretchTop, {0, kBarHeight}, {},
+                           PivotPresets::TopCenter);
+  SceneObject& o = root.gameObject();
+  o.SetActive(false);
+  auto& background = o.AddComponent<Image>();
+  background.SetColor(kSurface);
+  RectTransform& line = Ui(scene, "Separator", &o, AnchorPresets::HorStretchBottom, {0, 2}, {}, PivotPresets::BottomCenter);
+  auto& lineImage = line.gameObject().AddComponent<Image>();
+  lineImage.SetColor(kSeparator);
+  lineImage.raycastTarget = false;
+
+  MultiGraphicsButton& back = IconButton(scene, "backBtn", o, AnchorPresets::MiddleLeft, {kMargin - 30 + 66, 0},
+                                         "navigation_back");
+
+  // The floor's name and the arrow that turns while the floor list is open.
+  RectTransform& floor = Ui(scene, "switchFloorToggle", &o, AnchorPresets::MiddleCenter, {280, 132}, {-40, 0});
+  auto& floorHit = floor.gameObject().AddComponent<Image>();
+  floorHit.SetColor(Color::clear);
+  RectTransform& titleRect = Ui(scene, "Title", &floor.gameObject(), AnchorPresets::StretchAll, {-64, 0}, {-32, 0});
+  Text& title = Label(titleRect.gameObject(), 48, kText, engine::TextAnchor::MiddleCenter);
+  RectTransform& arrow = Ui(scene, "Arrow", &floor.gameObject(), AnchorPresets::MiddleRight, {56, 56}, {-28, 0});
+  auto& arrowImage = arrow.gameObject().AddComponent<Image>();
+  arrowImage.raycastTarget = false;
+  arrowImage.SetSprite(ResourceManager::sharedInstance().GetIconSpriteWithName("navigation_chevron_down"));
+  auto& toggle = floor.gameObject().AddComponent<SimpleToggle>();
+  toggle.transition = engine::SelectableTransition::None;
+
+  Text* saveLabel = nullptr;
+  engine::Button& save = PillButton(scene, "saveBtn", o, AnchorPresets::MiddleRight, {-(kMargin + 100), 0}, 200,
+                                    strings->save, true, &saveLabel);
+  MultiGraphicsButton& guide = IconButton(scene, "showGuideButton", o, AnchorPresets::MiddleRight,
+                                          {-(kMargin + 200 + 24 + 66), 0}, "navigation_guide");
+  // The check-result badge: the error count on a danger dot (shown by the check results).
+  RectTransform& badge = Ui(scene, "showFloorCheckButton", &o, AnchorPresets::MiddleRight, {72, 72},
+                            {-(kMargin + 200 + 24 + 132 + 16 + 36), 0});
+  auto& badgeImage = badge.gameObject().AddComponent<Image>();
+  badgeImage.SetCornerRadius(36);
+  badgeImage.SetColor(kDanger);
+  RectTransform& badgeText = Ui(scene, "Count", &badge.gameObject(), AnchorPresets::StretchAll, {});
+  Label(badgeText.gameObject(), 32, Color::white, engine::TextAnchor::MiddleCenter).SetText("0");
+  auto& check = badge.gameObject().AddComponent<engine::Button>();
+  check.transition = engine::SelectableTransition::None;
+
+  Themed(o, {{&background, kSurfaceDark}, {&lineImage, kSeparatorDark}, {&title, kTextDark}});
+  auto& bar = o.AddComponent<NavigationBar>();
+  bar.backButton = &back;
+  bar.saveButton = &save;
+  bar.showGuideButton = &guide;
+  bar.switchFloorTitle = &title;
+  bar.switchFloorToggle = &toggle;
+  bar.switchFloorArrowIcon = "navigation_chevron_down";
+  bar.showFloorCheckButton = &check;
+  o.SetActive(true);
+  return &o;
+}
+
+SceneObject* BuildEditTargetSegmentBar(Scene& scene, SceneObject* parent) {
+  const auto strings = LiveStringTable::Instance().Get();
+  RectTransform& root = Ui(scene, "editTargetSegmentBar", parent, AnchorPresets::TopCenter, {3 * 232 + 2 * 8 + 16, 108},
+                           {0, -(kBarHeight + 24)}, PivotPresets::TopCenter);
+  SceneObject& o = root.gameObject();
+  o.SetActive(false);
+  auto& track = o.AddComponent<Image>();
+  track.SetCornerRadius(54);
+  track.SetColor(kGrouped);
+  auto& group = o.AddComponent<engine::ToggleGroup>();
+  group.allowSwitchOff = false;
+  SimpleToggle& floor = Segment(scene, "editFloorToggle", o, strings->editTargetTitleFloor);
+  SimpleToggle& furniture = Segment(scene, "editDecorationToggle", o, strings->editTargetTitleDecoration);
+  SimpleToggle& devices = Segment(scene, "editDeviceToggle", o, strings->editTargetTitleDevice);
+  float x = 8 + 116;
+  for (SimpleToggle* t : {&floor, &furniture, &devices}) {
+    engine::UseRect(t->gameObject()).SetAnchoredPosition({x, 0});
+    t->SetGroup(&group);
+    x += 232 + 8;
+  }
+  Themed(o, {{&track, kGroupedDark}});
+  auto& bar = o.AddComponent<EditTargetSegmentBar>();
+  bar.editFloorToggle = &floor;
+  bar.editDecorationToggle = &furniture;
+  bar.editDeviceToggle = &devices;
+  bar.toggleGroup = &group;
+  o.SetActive(true);
+  return &o;
+}
+
+// The editor's screen: the 2D canvas container the tool menus live in, the two bars, the
+// floating preview, undo, redo and icon-size buttons of 2D editing, the dashboard's edit button
+// and the preview's leave button, title and save button.
+SceneObject* BuildEditorChrome(engine::TemplateRegistry& registry, Scene& scene, SceneObject* parent) {
+  const auto strings = LiveStringTable::Instance().Get();
+  RectTransform& rootRect = Ui(scene, "EditorChrome", parent, AnchorPresets::StretchAll, {});
+  SceneObject& root = rootRect.gameObject();
+  root.SetActive(false);
+  // At the scene root it draws on its own; under the editor's canvas it fills it.
+  if (!parent) {
+    auto& canvas = root.AddComponent<engine::Canvas>();
+    canvas.sortingOrder = 10;
+    root.AddComponent<engine::CanvasScaler>();
+    canvas.FitToScreen();
+  }
+
+  RectTransform& container = Ui(scene, "canvas2DContainer", &root, AnchorPresets::StretchAll, {});
+  container.gameObject().SetActive(false);
+  if (const auto* nav = registry.Find("NavigationBar")) (*nav)(scene, &root);
+  if (const auto* seg = registry.Find("EditTargetSegmentBar")) (*seg)(scene, &root);
+
+  // 2D editing's floating buttons in the bottom corners, above the tool bars.
+  PillButton(scene, "previewButton", root, AnchorPresets::BottomLeft, {kMargin + 130, 264 + 56}, 260,
+             strings->preview, false, nullptr);
+  StepButton(scene, "undoButton", root, {-(kMargin + 200 + 24), 264}, "navigation_undo");
+  StepButton(scene, "redoButton", root, {-kMargin, 264}, "navigation_redo");
+  MultiGraphicsButton& iconSize = IconButton(scene, "deviceIconSettingBtn", root, AnchorPresets::BottomRight,
+                                             {-(kMargin + 66), 264 + 66}, "icon_device_size");
+  iconSize.gameObject().SetActive(false);
+
+  // The dashboard's edit button, bottom right.
+  PillButton(scene, "editBtn", root, AnchorPresets::BottomRight, {-(kMargin + 130), kMargin + 56}, 260, strings->edit,
+             true, nullptr);
+
+  // The preview: a leave button top left, the hint under it and, from Save, the save button.
+  MultiGraphicsButton& leave = IconButton(scene, "leavePreviewBtn", root, AnchorPresets::TopLeft,
+                                          {kMargin - 30 + 66, -(kBarHeight / 2)}, "navigation_back");
+  leave.gameObject().SetActive(false);
+  RectTransform& hint = Ui(scene, "previewTitle", &root, AnchorPresets::HorStretchTop, {-2 * kMargin, 200},
+                           {0, -(kBarHeight + 8)}, PivotPresets::TopCenter);
+  auto& hintCard = hint.gameObject().AddComponent<Image>();
+  hintCard.SetCornerRadius(36);
+  hintCard.SetColor(kSurface.WithAlpha(0.92f));
+  hintCard.raycastTarget = false;
+  RectTransform& hintTextRect = Ui(scene, "Text", &hint.gameObject(), AnchorPresets::StretchAll, {-48, -16});
+  Text& hintText = Label(hintTextRect.gameObject(), 32, kText, engine::TextAnchor::MiddleCenter);
+  hint.gameObject().SetActive(false);
+  engine::Button& previewSave = PillButton(scene, "previewSaveBtn", root, AnchorPresets::BottomCenter,
+                                           {0, kMargin + 56}, 480, strings->save, true, nullptr);
+  previewSave.gameObject().SetActive(false);
+  Themed(root, {{&hintCard, kSurfaceDark.WithAlpha(0.92f)}, {&hintText, kTextDark}});
+  root.SetActive(true);
+  return &root;
+}
+
+}  // namespace
+
+void RegisterEditorTemplates(engine::TemplateRegistry& registry) {
+  registry.Register("NavigationBar", BuildNavigationBar);
+  registry.Register("EditTargetSegmentBar", BuildEditTargetSegmentBar);
+  registry.Register("Floor2DEditorChrome", [&registry](Scene& scene, SceneObject* parent) {
+    return BuildEditorChrome(registry, scene, parent);
+  });
+}
+
+void AttachEditorChrome(Floor2DEditor& editor, SceneObject& chrome) {
+  auto find = [&chrome](const char* name) { return chrome.FindDescendant(name); };
+  editor.canvas2DContainer = find("canvas2DContainer");
+  if (SceneObject* nav = find("navigationBar")) {
+    editor.navigationBar = nav;
+    editor.bars.navigation = nav->GetComponent<NavigationBar>();
+  }
+  if (SceneObject* seg = find("editTargetSegmentBar")) editor.bars.segments = seg->GetComponent<EditTargetSegmentBar>();
+  editor.previewButton = find("previewButton");
+  if (SceneObject* o = find("undoButton")) editor.undoButton = o->GetComponent<MultiGraphicsButton>();
+  if (SceneObject* o = find("redoButton")) editor.redoButton = o->GetComponent<MultiGraphicsButton>();
+  if (SceneObject* o = find("deviceIconSettingBtn")) editor.deviceIconSettingBtn = o->GetComponent<MultiGraphicsButton>();
+  editor.editBtn = find("editBtn");
+  editor.leavePreviewBtn = find("leavePreviewBtn");
+  editor.previewTitle = find("previewTitle");
+  if (SceneObject* o = find("previewTitle"))
+    if (SceneObject* t = o->FindChild("Text")) editor.previewTitleText = t->GetComponent<Text>();
+  editor.previewSaveBtn = find("previewSaveBtn");
+}
+
+}  // namespace quill
