@@ -5,6 +5,7 @@
 
 #include "app_controller/app_controller.h"
 #include "app_controller/dashboard_side_menu.h"
+#include "editor/editor_templates.h"
 #include "editor/floor2d_editor.h"
 #include "editor/guide_views.h"
 #include "engine/assets/template_registry.h"
@@ -24,34 +25,6 @@
 
 namespace quill::desktop {
 
-namespace {
-
-// A round button with an icon at the right edge of the editor canvas.
-engine::SceneObject& EdgeButton(engine::Scene& scene, engine::SceneObject& canvas, const char* name, const char* icon,
-                                float y, bool multi) {
-  engine::SceneObject& o = scene.CreateObject(name, &canvas);
-  engine::RectTransform& r = engine::UseRect(o);
-  UiRectExtensions::SetAnchorPresets(r, AnchorPresets::TopRight);
-  UiRectExtensions::SetPivotPresets(r, PivotPresets::TopRight);
-  r.SetSizeDelta({132, 132});
-  r.SetAnchoredPosition({-48, y});
-  auto& back = o.AddComponent<engine::Image>();
-  back.SetCornerRadius(66);
-  back.SetColor(ColorExtension::ColorWithRGBA(0xFFFFFF, 0.95f));
-  if (multi) o.AddComponent<MultiGraphicsButton>();
-  else o.AddComponent<engine::Button>();
-  engine::SceneObject& i = scene.CreateObject("Icon", &o);
-  engine::RectTransform& ir = engine::UseRect(i);
-  ir.SetSizeDelta({72, 72});
-  auto& image = i.AddComponent<engine::Image>();
-  image.raycastTarget = false;
-  image.preserveAspect = true;
-  image.SetSprite(ResourceGetter::LoadSprite(icon));
-  return o;
-}
-
-}  // namespace
-
 GuidesDesk::GuidesDesk(engine::Scene& scene, AppController& controller, std::vector<Floor2DEditor*> editors,
                        LeftSideMenuneMgr* sideMenu)
     : scene_(scene), controller_(controller), editors_(std::move(editors)) {
@@ -61,36 +34,13 @@ GuidesDesk::GuidesDesk(engine::Scene& scene, AppController& controller, std::vec
   canvas.sortingOrder = 100;  // over the side menu and the plan's overlays
   canvasObject.AddComponent<engine::CanvasScaler>();
   canvas.FitToScreen();
-  engine::SceneObject& guideButton = EdgeButton(scene, canvasObject, "userGuideBtn", "select", -240, false);
-  engine::SceneObject& checkButton = EdgeButton(scene, canvasObject, "showFloorCheckButton", "Failed", -396, false);
-  engine::SceneObject& countObject = scene.CreateObject("Count", &checkButton);
-  auto& count = countObject.AddComponent<engine::Text>();
-  count.SetFontSize(32);
-  count.alignment = engine::TextAnchor::LowerRight;
-  checkButton.SetActive(false);
-  engine::SceneObject& iconButton = EdgeButton(scene, canvasObject, "deviceIconSettingBtn", "tool_location", -552, true);
-  iconButton.SetActive(false);
+  // The guide, check and icon-size buttons are the editor chrome's own (its navigation bar and
+  // the device target's icon-size button); this canvas holds the guide pages, lists and toasts.
   for (Floor2DEditor* editor : editors_) {
-    editor->mainCanvasContainer = &canvasObject;
-    editor->canvas2DContainer = &canvasObject;
+    if (!editor->mainCanvasContainer) editor->mainCanvasContainer = &canvasObject;
+    if (!editor->canvas2DContainer) editor->canvas2DContainer = &canvasObject;
     editor->guideUi.sideMenu = sideMenu;
-    editor->guideUi.showFloorCheckButton = &checkButton;
-    editor->guideUi.showFloorCheckButtonText = &count;
-    editor->deviceIconSettingBtn = iconButton.GetComponent<MultiGraphicsButton>();
   }
-  // Each button asks the editor of the current orientation.
-  guideButton.GetComponent<engine::Button>()->onClick.Add([this] {
-    if (Floor2DEditor* e = editor()) e->ShowUserGuideList();
-  });
-  checkButton.GetComponent<engine::Button>()->onClick.Add([this] {
-    Floor2DEditor* e = editor();
-    if (!e) return;
-    if (e->isFloorCheckResultListShowing()) e->HideFloorCheckResultList();
-    else e->ShowFloorCheckResultList();
-  });
-  iconButton.GetComponent<MultiGraphicsButton>()->onClick.Add([this] {
-    if (Floor2DEditor* e = editor()) e->ShowSwitchDeviceIconSizeList();
-  });
   if (sideMenu)
     sideMenu->switchRenderDelegate = [this] {
       if (Floor2DEditor* e = editor()) e->showOrHideRenderListView();
@@ -131,6 +81,12 @@ bool GuidesDesk::Command(const std::vector<std::string>& words) {
   if (verb == "emptyfloor") {
     data.AddNewFloor();
     controller_.ReloadAllFloorDisplayers();
+    return true;
+  }
+  if (verb == "guide" && words.size() == 2 && words[1] == "close") {
+    // The guide's close button: every page goes.
+    e->DismissGuideDialog();
+    std::printf("guide close\n");
     return true;
   }
   if (verb == "guide" && words.size() == 2) {
@@ -226,7 +182,10 @@ bool GuidesDesk::Expect(const std::vector<std::string>& words) {
     return true;
   }
   if (words.size() == 3 && words[1] == "guide") {
-    const size_t n = e ? e->showingUserGuideMenus.size() : 0;
+    // Pages alive (a dismissed guide leaves its destroyed pages' entries until the next guide).
+    size_t n = 0;
+    if (e)
+      for (const auto& ref : e->showingUserGuideMenus) n += ref.get() ? 1 : 0;
     Check(n == static_cast<size_t>(std::atoi(words[2].c_str())), std::to_string(n) + " guide pages");
     return true;
   }

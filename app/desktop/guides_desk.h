@@ -4,7 +4,7 @@
 //
 // Script lines: "drawfloor" (the create-floor entry's manual drawing: a new floor in 2D floor
 // editing, then the tab guide), "emptyfloor" (adds a floor without rooms, so a save fails its
-// check), "guide next|back" (the page in front), "unit feet|meters" (the unit page), "theme
+// check), "guide next|back|close" (the page in front; close: the guide's close button), "unit feet|meters" (the unit page), "theme
 // dark|light", "expect key KEY VALUE" (the user's stored integer), "expect hint feet|metres" (the
 // plan's length hints), "expect guide N" (pages on screen), "expect toast TEXT".
 #pragma once

@@ -18,6 +18,14 @@ bool ValidName(const std::string& name) {
   return true;
 }
 
+// Words of a line before a '#' comment.
+size_t WordCount(const std::string& line) {
+  std::istringstream words(line);
+  size_t n = 0;
+  for (std::string w; words >> w && w[0] != '#';) ++n;
+  return n;
+}
+
 }  // namespace
 
 std::vector<ScriptStep> ParseScript(std::string_view text, std::string_view label) {
@@ -51,7 +59,7 @@ std::vector<ScriptStep> ParseScript(std::string_view text, std::string_view labe
       ok = static_cast<bool>(words >> s.from.x >> s.from.y >> s.seconds) && s.seconds >= 0 && std::isfinite(s.seconds) &&
            s.seconds < 3600;
       s.to = s.from;
-    } else if (verb == "pinch") {
+    } else if (verb == "pinch" && WordCount(line) == 4) {  // "pinch D" is the page's own two-finger step
       s.kind = ScriptStep::Kind::Pinch;
       s.seconds = 0.3f;
       ok = static_cast<bool>(words >> s.from.x >> s.from.y >> s.factor) && s.factor > 0 && std::isfinite(s.factor);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app_controller/app_controller.h"
+#include "editor/editor_templates.h"
 #include "editor/floor2d_editor.h"
 #include "editor/guide_views.h"
 #include "engine/assets/archive.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/floor2d_editor.h"
+#include "editor/guide_views.h"
 #include "editor/navigation_bar.h"
 #include "engine/assets/template_registry.h"
 #include "engine/scene/scene.h"
@@ -335,6 +336,7 @@ SceneObject* BuildEditorChrome(engine::TemplateRegistry& registry, Scene& scene,
 }  // namespace
 
 void RegisterEditorTemplates(engine::TemplateRegistry& registry) {
+  AddGuideTemplates(registry);
   registry.Register("NavigationBar", BuildNavigationBar);
   registry.Register("EditTargetSegmentBar", BuildEditTargetSegmentBar);
   registry.Register("Floor2DEditorChrome", [&registry](Scene& scene, SceneObject* parent) {

@@ -20,6 +20,7 @@ namespace quill {
 
 class Floor2DEditor;
 
+// Every template of the editor: its screen (bars, chrome) and the guides, lists, cards and toasts.
 void RegisterEditorTemplates(engine::TemplateRegistry& registry);
 
 // Points the editor's scene references at the parts of a "Floor2DEditorChrome" instance.

@@ -6,6 +6,7 @@
 #include "editor/editor_menus.h"
 #include "editor/floor2d_editor.h"
 #include "engine/tween/tween.h"
+#include "engine/widgets/graphic.h"
 #include "host/multi_platform_api.h"
 #include "services/zent_logger.h"
 #include "ui/themed_controls.h"
@@ -22,7 +23,15 @@ void Floor2DEditor::SetupBarActions() {
     // The bar's own buttons are the editor's back and save buttons.
     if (!backButton && nav->backButton) backButton = nav->backButton;
     if (!saveButton && nav->saveButton) saveButton = nav->saveButton;
-    if (engine::Button* check = nav->showFloorCheckButton.get()) check->onClick.Add([this] { FloorCheckButtonClicked(); });
+    if (engine::Button* check = nav->showFloorCheckButton.get()) {
+      check->onClick.Add([this] { FloorCheckButtonClicked(); });
+      // The bar's badge is the check results' button, its error count the "Count" child.
+      if (!guideUi.showFloorCheckButton) {
+        guideUi.showFloorCheckButton = &check->gameObject();
+        if (engine::SceneObject* count = check->gameObject().FindChild("Count"))
+          guideUi.showFloorCheckButtonText = count->GetComponent<engine::Text>();
+      }
+    }
     if (SimpleToggle* toggle = nav->switchFloorToggle.get())
       toggle->onValueChanged.Add([this](bool on) { SwitchFloorToggleChanged(on); });
     if (engine::Button* guide = nav->showGuideButton.get()) guide->onClick.Add([this] { ShowGuideButtonClicked(); });
@@ -30,10 +39,7 @@ void Floor2DEditor::SetupBarActions() {
   if (EditTargetSegmentBar* segments = bars.segments.get())
     segments->editTargetChanged = [this](EditTarget target) { EditTargetChanged(target); };
   if (MultiGraphicsButton* iconSize = deviceIconSettingBtn.get())
-    iconSize->onClick.Add([this] { Pending("ShowSwitchDeviceIconSizeList"); });
-  // The guide topic list comes with the guides: hidden and filled here once it exists.
-  Pending("UserGuideList.Hide");
-  Pending("UserGuideList.Fill GuideListTitle");
+    iconSize->onClick.Add([this] { ShowSwitchDeviceIconSizeList(); });
 }
 
 void Floor2DEditor::SwitchFloorToggleChanged(bool isOn) {
@@ -59,7 +65,7 @@ void Floor2DEditor::ShowGuideButtonClicked() {
   Report("btn_click_edit", {{"page", std::string(EditTargetPageText(c ? c->editTarget() : EditTarget::Floor))},
                             {"btn", std::string("user_guide")},
                             {"data", std::string("spread")}});
-  Pending("UserGuideList.Show");
+  ShowUserGuideList();
   bars.guideListShowing = true;
   ShowUndoRedoButtons(false);
 }
@@ -77,13 +83,7 @@ void Floor2DEditor::GuideListBackgroundClicked() {
   Report("btn_click_edit", {{"page", std::string(EditTargetPageText(c ? c->editTarget() : EditTarget::Floor))},
                             {"btn", std::string("user_guide")},
                             {"data", std::string("fold")}});
-  Pending("UserGuideList.Hide");
-  bars.guideListShowing = false;
-  // Back as the page has them: the Device page keeps them hidden.
-  if (UndoRedoShownByPage()) {
-    ShowUndoRedoButtons(true);
-    RefreshUndoRedoButtons();
-  }
+  HideUserGuideList();
 }
 
 void Floor2DEditor::EditTargetChanged(EditTarget target) {
@@ -96,6 +96,9 @@ void Floor2DEditor::EditTargetChanged(EditTarget target) {
   if (ALDataContext* data = context()) data->RefreshCacheData();
 }
 
-void Floor2DEditor::FloorCheckButtonClicked() { Pending("FloorCheckResultList.Toggle"); }
+void Floor2DEditor::FloorCheckButtonClicked() {
+  if (isFloorCheckResultListShowing()) HideFloorCheckResultList();
+  else ShowFloorCheckResultList();
+}
 
 }  // namespace quill

@@ -55,7 +55,7 @@ void Floor2DEditor::ShowUserGuideList() {
       if (Floor2DEditor* e = self.get()) e->UserGuideDidSelectDelegate(item);
     };
     list->backgroundClicked = [self] {
-      if (Floor2DEditor* e = self.get()) e->HideUserGuideList();
+      if (Floor2DEditor* e = self.get()) e->GuideListBackgroundClicked();
     };
   }
   UserGuideListController* list = guideUi.userGuideListController.get();
@@ -66,7 +66,12 @@ void Floor2DEditor::ShowUserGuideList() {
 
 void Floor2DEditor::HideUserGuideList() {
   if (UserGuideListController* list = guideUi.userGuideListController.get()) list->Hide(false);
-  ShowUndoRedoButtons(true);
+  bars.guideListShowing = false;
+  // Back as the page has them: the Device page keeps them hidden.
+  if (UndoRedoShownByPage()) {
+    ShowUndoRedoButtons(true);
+    RefreshUndoRedoButtons();
+  }
 }
 
 void Floor2DEditor::UserGuideDidSelectDelegate(const std::shared_ptr<UserGuideCellItem>& item) {

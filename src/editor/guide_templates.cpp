@@ -585,7 +585,7 @@ SceneObject* BuildAdjustViewMenu(Scene& scene, SceneObject* parent) {
 
 }  // namespace
 
-void RegisterEditorTemplates(engine::TemplateRegistry& registry) {
+void AddGuideTemplates(engine::TemplateRegistry& registry) {
   registry.Register("NewUserGuideMenu", BuildNewUserGuideMenu);
   registry.Register("SelectUnitMenu", BuildSelectUnitMenu);
   registry.Register("SwitchRenderListTemplate", [](Scene& s, SceneObject* p) {

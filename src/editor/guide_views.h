@@ -354,7 +354,8 @@ class AdjustViewMenu final : public BasePopupControl {
 };
 
 // Registers "NewUserGuideMenu", "SelectUnitMenu", the two option lists and their rows, the check
-// list and its rows, the guide list and its rows, the cards, toasts, tip, mask and adjust popup.
-void RegisterEditorTemplates(engine::TemplateRegistry& registry);
+// list and its rows, the guide list and its rows, the cards, toasts, tip, mask and adjust popup
+// (part of RegisterEditorTemplates, editor_templates.h).
+void AddGuideTemplates(engine::TemplateRegistry& registry);
 
 }  // namespace quill

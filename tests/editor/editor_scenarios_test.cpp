@@ -7,6 +7,14 @@
 #include <fstream>
 
 #include "app_controller/controller_fixture.h"
+#include "resources/resource_manager.h"
+#include "engine/assets/built_bundle.h"
+#include "engine/assets/archive.h"
+#include "engine/widgets/selectable.h"
+#include "engine/widgets/rect_transform.h"
+#include "engine/assets/template_registry.h"
+#include "editor/editor_templates.h"
+#include "app_controller/dashboard_side_menu.h"
 #include "editor/floor2d_editor.h"
 #include "editor/floor2d_editor_gesture_logic.h"
 #include "engine/touch/finger_sources.h"
@@ -130,27 +138,46 @@ TEST_F(ScenarioTest, BackKeepsTheCacheOnlyForTheOldVersion) {
 // Leaving to a floor with devices shows the 3D guide bubble once per user; the furniture and device
 // pick bubbles likewise.
 TEST_F(ScenarioTest, GuideBubblesOncePerUser) {
+  RegisterEditorTemplates(engine::TemplateRegistry::Global());
+  ResourceManager::mainBundle = engine::Archive::Open(engine::kBuiltMainBundlePath);
+  ResourceManager::ResetForTests();
+  auto& canvas = scene.CreateObject("MainCanvas");
+  engine::UseRect(canvas).SetSizeDelta({1080, 2340});
+  editor->mainCanvasContainer = &canvas;
+  editor->canvas2DContainer = &canvas;
+  // The dashboard's device bubble lives in the side menu.
+  auto& menuObject = scene.CreateObject("SideMenu");
+  auto& menu = menuObject.AddComponent<LeftSideMenuneMgr>();
+  auto& toastObject = scene.CreateObject("DeviceToast", &menuObject);
+  scene.CreateObject("Close", &toastObject).AddComponent<engine::Button>();
+  menu.deviceToast = &toastObject.AddComponent<DeviceToast>();
+  editor->guideUi.sideMenu = &menu;
   for (const char* user : {"user-1", "user-2"}) {
     SCOPED_TRACE(user);
     ctx = Context(user);
-    editor->pendingCalls.clear();
     for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      toastObject.SetActive(false);
       Enter(Building(1, true));
       editor->EditMenuClicked(EditTarget::Decoration);
+      EXPECT_EQ(static_cast<bool>(editor->furnitureGuideBubble), round == 0);
       editor->EditMenuClicked(EditTarget::Device);
+      EXPECT_EQ(static_cast<bool>(editor->selectDeviceGuideBubble), round == 0);
       editor->EditMenuClicked(EditTarget::Floor);
       editor->LeaveEditor(false, true);
+      EXPECT_EQ(toastObject.activeSelf(), round == 0);
+      editor->destroyAllBubble();
+      scene.Step(0.02f);
     }
-    EXPECT_EQ(Pending("ShowtopToast3DUserGuideBubble"), 1);
-    EXPECT_EQ(Pending("LeftUserGuideCard GuideDecorationBubbleNew"), 1);
-    EXPECT_EQ(Pending("LeftUserGuideCard GuideDeviceBubbleNew"), 1);
   }
   // A floor without devices shows no 3D bubble, even to a new user.
   ctx = Context("user-3");
-  editor->pendingCalls.clear();
+  toastObject.SetActive(false);
   Enter(Building(1, false));
   editor->LeaveEditor(false, true);
-  EXPECT_EQ(Pending("ShowtopToast3DUserGuideBubble"), 0);
+  EXPECT_FALSE(toastObject.activeSelf());
+  ResourceManager::mainBundle.reset();
+  ResourceManager::ResetForTests();
 }
 
 // Leaving shows the floor the editor was entered from when asked to and when it still exists;

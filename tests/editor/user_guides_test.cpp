@@ -6,6 +6,7 @@
 #include "app_controller/app_controller.h"
 #include "app_controller/controller_fixture.h"
 #include "app_controller/dashboard_side_menu.h"
+#include "editor/editor_templates.h"
 #include "editor/floor2d_editor.h"
 #include "editor/guide_views.h"
 #include "engine/assets/archive.h"

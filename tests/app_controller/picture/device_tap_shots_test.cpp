@@ -100,9 +100,9 @@ TEST(DeviceTapShots, TheDoubleTappedRoomShowsItsOutline) {
   EXPECT_TRUE(blueFrom(focus, 1, 0));
   EXPECT_TRUE(blueFrom(focus, 0, 1));
   // Back on the floor the outline is gone: no outline-blue run of the line's length in the shot's
-  // lower half, where no icon stands.
+  // lower half, where no icon stands (above the Edit button at the bottom).
   int longest = 0;
-  for (int y = unfocus.height / 2 + 150; y < unfocus.height - 40; ++y) {
+  for (int y = unfocus.height / 2 + 150; y < unfocus.height - 120; ++y) {
     int run = 0;
     for (int x = 100; x < unfocus.width - 30; ++x) {
       run = OutlineBlue(unfocus.at(x, y)) ? run + 1 : 0;

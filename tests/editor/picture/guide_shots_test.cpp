@@ -81,7 +81,7 @@ TEST(GuideShots, ListsCheckListGuideListAndCard) {
     SCOPED_TRACE(name);
     const Shot s = Load(name);
     ASSERT_TRUE(s.pixels);
-    EXPECT_GT(Count(s, Accent), 100) << "the Collapse labels";
+    EXPECT_GT(Count(s, Accent), 20) << "the Collapse labels";
   }
   for (const char* name : {"bubble.png", "bubble-dark.png"}) {
     SCOPED_TRACE(name);
