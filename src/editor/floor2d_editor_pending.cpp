@@ -16,9 +16,6 @@ void Floor2DEditor::Pending(const std::string& call) {
 }
 
 void Floor2DEditor::HideAllMenu() { Pending("HideAllMenu"); }
-void Floor2DEditor::RefreshPickRoomOpeningMenu(bool backToTop) { Pending(std::string("RefreshPickRoomOpeningMenu") + (backToTop ? " top" : "")); }
-void Floor2DEditor::RefreshPickDecorationMenu(bool backToTop) { Pending(std::string("RefreshPickDecorationMenu") + (backToTop ? " top" : "")); }
-void Floor2DEditor::RefreshPickRoomMenu(bool backToTop) { Pending(std::string("RefreshPickRoomMenu") + (backToTop ? " top" : "")); }
 void Floor2DEditor::RefreshFloorCheckUIs(bool forceShow) { Pending(std::string("RefreshFloorCheckUIs ") + (forceShow ? "true" : "false")); }
 void Floor2DEditor::DestroyFloorCheckResultUIs() { Pending("DestroyFloorCheckResultUIs"); }
 void Floor2DEditor::HidenMenu(ToolMenuCategory category) { Pending("HidenMenu " + std::to_string(static_cast<int>(category))); }
@@ -31,7 +28,6 @@ void Floor2DEditor::ShowFirstSelectRoomGuideIfNeed(bool force) {
 void Floor2DEditor::ShowSelectWallGuideIfNeed(bool force) {
   Pending(std::string("ShowSelectWallGuideIfNeed ") + (force ? "true" : "false"));
 }
-void Floor2DEditor::SyncAppDashboardLocations() { Pending("SyncAppDashboardLocations"); }
 void Floor2DEditor::ShowAddFloorPannel() { Pending("ShowAddFloorPannel"); }
 void Floor2DEditor::ShowChooseRobotListController(bool withAnimation) {
   Pending(std::string("ShowChooseRobotListController ") + (withAnimation ? "true" : "false"));
@@ -73,11 +69,6 @@ void Floor2DEditor::destroyAllBubble() {
     if (engine::SceneObject* o = bubble->get()) SceneObjectExtensions::DestroyUniversal(o);
     *bubble = nullptr;
   }
-}
-
-std::vector<engine::SceneObject*> Floor2DEditor::Create3DDoorWindows(const std::vector<OpeningPlacement>& openingsList) {
-  Pending("Create3DDoorWindows " + std::to_string(openingsList.size()));
-  return {};
 }
 
 }  // namespace quill
