@@ -112,13 +112,14 @@ void DraggableItem::OnPointerUp(engine::PointerEventData& data) {
   const bool wasPressing = _isPressStart;
   _isPressStart = false;
   _pressTime = 0;
-  auto l = listener();
   if (!_isDragging) {
     if (!wasPressing) return;
     if (OnItemPressedAction) OnItemPressedAction();
+    auto l = listener();
     if (l && l->CheckItemAvailable(_id, false)) l->OnIconClickMenu(_id);
     return;
   }
+  auto l = listener();
   // A drag admitted at the press is not checked again: its element already counts on the floor.
   if (l) l->OnEndDrag(_id, data.position, _isOverlapsWithMenu);
   FinishDrag();
@@ -129,6 +130,8 @@ void DraggableItem::StartDrag(Vector2 p) {
   _isPointInMenu = true;
   _isOverlapsWithMenu = true;
   if (dragStateChanged) dragStateChanged(this);
+  if (!_parentTransform)
+    if (AppController* c = AppController::sharedInstance()) _parentTransform = engine::Ref<SceneObject>(c->CurrentCanvas());
   auto l = listener();
   _dragObj = engine::Ref<SceneObject>(l ? l->OnStartDrag(_id, p, _parentTransform.get()) : nullptr);
   SetListsEnabled(false);
@@ -147,7 +150,11 @@ void DraggableItem::MoveDrag(Vector2 p) {
   // Without a floating icon nothing follows the finger.
   if (!icon || !_effectiveRect) return;
   icon->transform().SetPosition({p.x, p.y, 0});
+  // The icon's area at full size: shrunk away outside the menu it must still find the menu again.
+  const engine::Vector3 scale = icon->transform().localScale();
+  icon->transform().SetLocalScale({1, 1, 1});
   const engine::Rect iconRect = GetScreenRect(*_effectiveRect);
+  icon->transform().SetLocalScale(scale);
   SceneObject* menuObject = MenuTransform.get();
   const engine::Rect menuRect = menuObject ? GetScreenRect(*menuObject) : engine::Rect{};
   const bool overlaps = menuObject && CheckForOverlap(iconRect, menuRect);

@@ -45,7 +45,7 @@ class PickMenuTest : public ControllerTest {
     RegisterAppControllerTemplates(engine::TemplateRegistry::Global());
     RegisterPickMenuTemplates(engine::TemplateRegistry::Global());
     scene.SetFixedDeltaTime(1.0f / 64);
-    scene.CreateObject("GUIManager").AddComponent<GUIManager>();
+    scene.CreateObject("GUIManager").AddComponent<GUIManager>().SetSystemCanvasMode(false);
     canvasObject = &scene.CreateObject("Canvas_Vertical");
     canvasObject->AddComponent<engine::Canvas>();
     container = &scene.CreateObject("Canvas2DContainer", canvasObject);
@@ -61,6 +61,7 @@ class PickMenuTest : public ControllerTest {
     cam2.gameObject().transform().SetPositionAndRotation({0, 20, 0}, engine::Quaternion::Euler(90, 0, 0));
     controller->camera2DRef = engine::Ref<engine::Camera>(&cam2);
     controller->Canvas_Vertical = engine::Ref<engine::SceneObject>(canvasObject);
+    controller->Canvas = engine::Ref<engine::SceneObject>(canvasObject);
     editorObject = &scene.CreateObject("Floor2DEditor_Vertical");
     editor = &editorObject->AddComponent<Floor2DEditor>();
     editor->canvas2DContainer = engine::Ref<engine::SceneObject>(container);
@@ -169,7 +170,10 @@ class PickMenuTest : public ControllerTest {
     Ticks(13);
     const engine::Vector2 d = to - from;
     const int steps = std::max(1, static_cast<int>(d.magnitude() / 40));
-    for (int i = 1; i <= steps; ++i) MoveTo(from + d * (static_cast<float>(i) / static_cast<float>(steps)));
+    for (int i = 1; i <= steps; ++i) {
+      MoveTo(from + d * (static_cast<float>(i) / static_cast<float>(steps)));
+      scene.Step(1.0f / 64);  // a frame between moves lays the element out
+    }
   }
   int UndoCount() { return controller->abstractLayer.currentStashCommandManager()->undoStep(); }
 
