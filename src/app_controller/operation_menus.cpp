@@ -85,7 +85,10 @@ ToolMenuClickDelegate AppController::WrapStashCommandMenuClick(ToolMenuClickDele
   const engine::Ref<AppController> self(this);
   return [self, handler = std::move(toolMenuClickDelegate)](ToolMenu* toolMenu, const ToolMenuItem& clickItem) {
     if (!handler) return;
-    if (clickItem.forbidStashEdit || !self) {
+    // A click of a kind outside the menu items' values does nothing, not even an undo step.
+    const bool known = clickItem.data && static_cast<int>(*clickItem.data) >= 0 &&
+                       static_cast<int>(*clickItem.data) <= static_cast<int>(ToolMenuItemType::BreakpointWallCancel);
+    if (clickItem.forbidStashEdit || !known || !self) {
       handler(toolMenu, clickItem);
       return;
     }
