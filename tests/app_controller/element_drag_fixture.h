@@ -39,9 +39,12 @@ class ElementDragTest : public EditDispatchTest {
     for (const auto& d : items.decorations)
       for (const auto& r : items.rooms)
         if (!d->parentRoom.empty() && r->associatedLocation()->ID() == d->parentRoom) r->decorationsModels.push_back(d);
-    for (const auto& d : items.devices)
+    for (const auto& d : items.devices) {
+      // A device without host location lies in the first room, under that room's ID.
+      if (d->locationID().empty() && !items.rooms.empty()) d->ChangeAssociatedLocationID(items.rooms[0]->associatedLocation()->ID());
       for (const auto& r : items.rooms)
         if (r->associatedLocation()->ID() == d->locationID()) r->AddDevice(d);
+    }
     b->floors.push_back(f);
     b->allLocations = items.locations;
     Save(ctx, *b);
