@@ -341,6 +341,9 @@ class AppController final : public engine::Component,
   void HandleLocationPanelClickConfirm(BasePopupControl* nameLocationPanel, const std::string& newLocationName,
                                        const std::function<void(std::shared_ptr<LocationModel>, std::optional<Error>)>& callback);
   engine::Ref<DeviceElement> panningDevice;
+  // Ends the door, window, furniture and device drags still running as if the finger had lifted
+  // where it is (the canvas swap).
+  void EndElementDrags();
   RoomController* lastSelectRoom() const { return elementDrag_.lastSelectRoom.get(); }
   engine::Vector2 deviceCenterBeforeMoving() const { return elementDrag_.deviceCenterBeforeMoving; }
 

@@ -8,6 +8,7 @@
 #include "engine/base/format.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/transform.h"
+#include "floor_scene/decoration_element.h"
 #include "floor_scene/device_element.h"
 #include "floor_scene/floor_displayer.h"
 #include "floor_scene/room_controller.h"
@@ -69,6 +70,22 @@ bool RemovedFromView(FloorDisplayer* view, DeviceElement* element) {
 }
 
 }  // namespace
+
+void AppController::EndElementDrags() {
+  if (panningOpening) MoveOpeningElement(panningOpening.get(), FingerGestureState::Ended, {});
+  if (panningDecoration) MoveDecorationElement(dynamic_cast<DecorationElement*>(panningDecoration.get()), FingerGestureState::Ended, {});
+  if (DeviceElement* device = panningDevice.get(); device && device->device()) {
+    RoomController* origin = nullptr;
+    FloorDisplayer* view = ViewOfElement(*this, device);
+    if (device->device()->hasLocation() && view)
+      for (const auto& r : view->roomControllers())
+        if (r && LocationIDOf(r.get()) == device->device()->locationID()) {
+          origin = r.get();
+          break;
+        }
+    MoveDeviceElement(device, {}, FingerGestureState::Ended, origin);
+  }
+}
 
 bool AppController::IsInRoom(engine::Vector2 center, const RoomModel& room) { return FloorDisplayer::IsInRoom(center, room); }
 

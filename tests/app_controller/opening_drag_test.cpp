@@ -238,3 +238,30 @@ TEST_F(OpeningDragTest, DelayedResnapRunsNextFrameAndSkipsDeletedOpenings) {
 
 }  // namespace
 }  // namespace quill::testing
+
+namespace quill::testing {
+namespace {
+
+TEST_F(OpeningDragTest, CanvasSwapEndsOpeningFurnitureAndDeviceDrags) {
+  auto lamp = std::make_shared<DeviceModel>(fixtures::MakeNativeDevice("lamp", "loc-1"));
+  lamp->setCenter({3, 3});
+  LoadItems({{fixtures::MakeRectRoom(0, 0, 4, 6, "Kitchen", "loc-1")},
+             {Opening(1, 0, 2, 0, "loc-1")},
+             {Piece(2, 3, 0, "loc-1", "decorationChairs")},
+             {lamp}});
+  ASSERT_EQ(View().deviceElements().size(), 1u);
+  OpeningElement& door = OpeningAt(0);
+  controller->MoveOpeningElement(&door, FingerGestureState::Began, {});
+  controller->MoveDecorationElement(&PieceAt(0), FingerGestureState::Began, {});
+  controller->MoveDeviceElement(View().deviceElements()[0].get(), {}, FingerGestureState::Began, View().FindRoom("loc-1"));
+  ASSERT_TRUE(controller->panningOpening && controller->panningDecoration && controller->panningDevice);
+  controller->UpdateCanvas(true);
+  EXPECT_FALSE(controller->panningOpening);
+  EXPECT_FALSE(controller->panningDecoration);
+  EXPECT_FALSE(controller->panningDevice);
+  EXPECT_FALSE(door.isPanning);
+  EXPECT_EQ(lamp->center(), (engine::Vector2{3, 3}));
+}
+
+}  // namespace
+}  // namespace quill::testing
