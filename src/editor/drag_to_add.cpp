@@ -630,7 +630,7 @@ void DragDeviceListener::CreateRealObj(const BasePickMenuRowSubItem& item) {
     if (!element) element = view->CreateDeviceSceneObj(d->deviceModel);
     if (!element) return;
     _dragObjectIn3D = engine::Ref<DeviceElement>(element);
-    isHoldOnByMenu = true;
+    element->isHoldOnByMenu = true;
   }
   element->SetCenter({dragPosition3d.x, dragPosition3d.z});
   element->transform().SetPosition({dragPosition3d.x, realObjHeight, dragPosition3d.z});
@@ -647,7 +647,7 @@ void DragDeviceListener::OnMoveEvent(FingerGestureState state, Vector3 diff) {
 void DragDeviceListener::OnAddResult(RoomModel* newRoom, DeviceElement* deviceElement, bool isAdded) {
   DeviceElement* ours = _dragObjectIn3D.get();
   if (ours && deviceElement == ours) {
-    isHoldOnByMenu = false;
+    ours->isHoldOnByMenu = false;
     const auto& device = ours->device();
     if (device && subItemMap.count(device->deviceID())) {
       if (isAdded && newRoom) {
@@ -664,7 +664,7 @@ void DragDeviceListener::OnAddResult(RoomModel* newRoom, DeviceElement* deviceEl
 
 void DragDeviceListener::OnCancelDrag(const BasePickMenuRowSubItem&) {
   if (DeviceElement* element = _dragObjectIn3D.get()) {
-    isHoldOnByMenu = false;
+    element->isHoldOnByMenu = false;
     element->DestoryDevice();
   }
   _dragObjectIn3D = {};

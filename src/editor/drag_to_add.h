@@ -267,8 +267,6 @@ class DragDecorationListener final : public DragItemListene {
 class DragDeviceListener final : public DragItemListene {
  public:
   engine::Ref<DeviceElement> _dragObjectIn3D;
-  // True while the icon is brought in from the menu (no dust bin, no menu at its move's end).
-  bool isHoldOnByMenu = false;
   BaseActionElement* realElement() const override;
   // The controller's outcome of a device drop (ours or another drag's).
   void OnAddResult(RoomModel* newRoom, DeviceElement* deviceElement, bool isAdded);

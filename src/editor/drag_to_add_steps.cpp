@@ -1,25 +1,35 @@
-// The controller's door, window and device drag steps as the drag-to-add listeners call them.
+// The controller's door, window, furniture and device drag steps as the drag-to-add listeners
+// call them, and the controller's device outcome for the device listener.
 #include "app_controller/app_controller.h"
 #include "editor/drag_to_add.h"
 #include "editor/floor2d_editor.h"
+#include "editor/pick_menu.h"
 #include "floor_scene/decoration_element.h"
 #include "floor_scene/device_element.h"
-#include "floor_scene/opening_element.h"
-#include "services/zent_logger.h"
+#include "model/room_model.h"
 
 namespace quill {
 
 void Floor2DEditor::WireDragToAddControllerSteps(DragToAddSteps& steps) {
-  // Until the controller has its opening and device steps, the element follows the finger as it is.
-  steps.moveOpening = [](BaseActionElement* e, FingerGestureState, engine::Vector3 d) {
-    if (auto* opening = dynamic_cast<OpeningElement*>(e)) opening->Translate(d);
+  steps.moveOpening = [](BaseActionElement* e, FingerGestureState s, engine::Vector3 d) {
+    if (AppController* c = AppController::sharedInstance()) c->MoveOpeningElement(e, s, d);
   };
-  steps.moveDecoration = [](DecorationElement* e, FingerGestureState, engine::Vector3 d) {
-    if (e) e->Translate(d);
+  steps.moveDecoration = [](DecorationElement* e, FingerGestureState s, engine::Vector3 d) {
+    if (AppController* c = AppController::sharedInstance()) c->MoveDecorationElement(e, s, d);
   };
-  steps.moveDevice = [](DeviceElement* e, engine::Vector3 d, FingerGestureState) {
-    if (e) e->Translate({d.x, d.z});
+  // A device from the menu has no room of origin.
+  steps.moveDevice = [](DeviceElement* e, engine::Vector3 d, FingerGestureState s) {
+    if (AppController* c = AppController::sharedInstance()) c->MoveDeviceElement(e, d, s, nullptr);
   };
+}
+
+void Floor2DEditor::SubscribeDeviceOutcome(PickMenu& menu) {
+  AppController* c = controller();
+  if (!c) return;
+  std::weak_ptr<DragDeviceListener> listener = menu.dragDeviceCellListener;
+  c->AddDeviceResultAction.Add([listener](std::shared_ptr<RoomModel> room, DeviceElement* element, bool isAdded) {
+    if (auto l = listener.lock()) l->OnAddResult(room.get(), element, isAdded);
+  });
 }
 
 }  // namespace quill

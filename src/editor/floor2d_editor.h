@@ -235,6 +235,7 @@ class Floor2DEditor final : public engine::Component,
   void Report(const std::string& action, AnalyticsDict dict);
   void Pending(const std::string& call);
   void WirePickMenuListeners(PickMenu& menu);
+  void SubscribeDeviceOutcome(PickMenu& menu);
   void BindPickMenuTriggers(PickMenu& menu);
   static void Show(const engine::Ref<engine::SceneObject>& object, bool show);
   void SetupUserActions();

@@ -117,6 +117,7 @@ PickMenu* Floor2DEditor::EnsurePickMenu() {
   if (auto* existing = parent->GetComponentInChildren<PickMenu>(true)) {
     pickMenu = engine::Ref<PickMenu>(existing);
     WirePickMenuListeners(*existing);
+    SubscribeDeviceOutcome(*existing);
     return existing;
   }
   engine::TemplateRegistry& registry = engine::TemplateRegistry::Global();
@@ -129,6 +130,7 @@ PickMenu* Floor2DEditor::EnsurePickMenu() {
   }
   pickMenu = engine::Ref<PickMenu>(menu);
   WirePickMenuListeners(*menu);
+  SubscribeDeviceOutcome(*menu);
   return menu;
 }
 

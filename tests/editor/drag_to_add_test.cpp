@@ -319,31 +319,33 @@ TEST_F(DragToAddTest, DeviceOutcomes) {
   DragDeviceListener& devices = *Menu().dragDeviceCellListener;
   const int undo = UndoCount();
 
-  // Added: the model joins the room, the menu refills without it; no undo step.
+  // A device without location released over a room: added there at once, it leaves the list; no
+  // undo step.
   DragTo(ItemCenter(4), PlanToScreen(0, 0));
   DeviceElement* element = devices._dragObjectIn3D.get();
   ASSERT_NE(element, nullptr);
-  EXPECT_TRUE(devices.isHoldOnByMenu);
+  EXPECT_TRUE(element->isHoldOnByMenu);
   Release();
-  devices.OnAddResult(Floor()->rooms[0].get(), element, true);
-  EXPECT_FALSE(devices.isHoldOnByMenu);
+  scene.Step(0.02f);
+  EXPECT_FALSE(element->isHoldOnByMenu);
   EXPECT_EQ(devices._dragObjectIn3D.get(), nullptr);
   ASSERT_EQ(Floor()->rooms[0]->GetDevices().size(), 1u);
+  EXPECT_EQ(Floor()->rooms[0]->GetDevices()[0]->deviceID(), "sensor");
   EXPECT_EQ(Rows(), (std::vector<std::string>{"# Add Device", "# Kitchen", "[lamp]"}));
   EXPECT_EQ(UndoCount(), undo);
-  // A second report for the same drop does nothing.
+  // A late second report for the same drop does nothing.
   devices.OnAddResult(Floor()->rooms[0].get(), element, true);
   EXPECT_EQ(Floor()->rooms[0]->GetDevices().size(), 1u);
 
-  // Not added: the icon goes.
+  // Released outside every room: discarded.
   scene.Step(0.02f);
-  DragTo(ItemCenter(2), PlanToScreen(4, 4));
+  DragTo(ItemCenter(2), {900, 1170});
   element = devices._dragObjectIn3D.get();
   ASSERT_NE(element, nullptr);
-  Release();
   engine::Ref<DeviceElement> ref(element);
-  devices.OnAddResult(nullptr, element, false);
+  Release();
   scene.Step(0.02f);
+  EXPECT_EQ(devices._dragObjectIn3D.get(), nullptr);
   EXPECT_EQ(Floor()->rooms[0]->GetDevices().size(), 1u);
   EXPECT_TRUE(!ref || !ref->gameObject().activeSelf());
 }
