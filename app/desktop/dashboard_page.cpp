@@ -19,6 +19,7 @@
 #include "app_controller/free_camera.h"
 #include "desktop/dashboard_menu.h"
 #include "desktop/pages.h"
+#include "desktop/pick_menu_commands.h"
 #include "desktop/sample_building.h"
 #include "editor/floor2d_editor.h"
 #include "engine/assets/archive.h"
@@ -212,6 +213,7 @@ class DashboardPage final : public DesktopPage {
     controller_->DirectionalLight = engine::Ref<engine::Light>(&sun);
     controller_->floor2DEditor = landscapeEditor_;
     controller_->floor2DEditor_Vertical = portraitEditor_;
+    AddEditorCanvas(scene_, *controller_, {landscapeEditor_, portraitEditor_});
     menu_ = std::make_unique<DashboardMenu>(scene_, *controller_, o.debugPanels);
     for (Floor2DEditor* editor : {landscapeEditor_, portraitEditor_}) {
       editor->setFloorList = [this](int) { menu_->FillFloorList(); };
@@ -246,6 +248,7 @@ class DashboardPage final : public DesktopPage {
     }
     if (!live()) return false;
     if (verb == "tapui" && words.size() == 2) return TapUi(words[1]);
+    if (verb == "pick") return PickMenuCommand(scene_, *controller_, words, failed_);
     if (verb == "floor" && words.size() == 2) {
       const int index = std::atoi(words[1].c_str());
       if (!menu_->TapFloor(index)) controller_->OnChouseFloor(AreaType::FLOOR, index);  // one floor: no list

@@ -354,7 +354,11 @@ void DragItemListene::OpenRecord() {
 
 void DragItemListene::RecordStep() {
   AppController* c = Controller();
-  if (c && recordOpen_) c->abstractLayer.PragmaticImplicitlyStash();
+  if (c && recordOpen_) {
+    c->abstractLayer.PragmaticImplicitlyStash();
+    const auto manager = c->abstractLayer.currentFloorModel() ? c->abstractLayer.currentStashCommandManager() : nullptr;
+    ZentLogger::Log(TAG + "dropped, undo " + std::to_string(manager ? manager->undoStep() : 0));
+  }
   recordOpen_ = false;
 }
 

@@ -35,8 +35,8 @@ constexpr float kRoomRowHeight = 156;
 constexpr float kSectionTitleHeight = 96;
 constexpr float kListTitleHeight = 120;
 constexpr float kIcon = 72;
-constexpr float kButtonWidth = 152;
-constexpr float kButtonHeight = 80;
+constexpr float kTabWidth = 88;
+constexpr float kTabHeight = 80;
 
 bool Dark() {
   GUIManager* gui = GUIManager::instance();
@@ -109,12 +109,12 @@ SceneObject* BuildPickMenu(Scene& scene, SceneObject* parent) {
   // The tab strip.
   RectTransform& top = Box(scene, "TopButtons", &root, {0, 1}, {1, 1}, {0.5f, 1}, {0, PickMenu::kTopStripHeight});
   menu.topBtnContainer = &top.gameObject();
-  menu.room_btn = &AddTrigger(scene, "RoomButton", &top.gameObject(), {kButtonWidth, kButtonHeight}, {24, -28}, {0, 1});
-  menu.opening_btn =
-      &AddTrigger(scene, "OpeningButton", &top.gameObject(), {kButtonWidth, kButtonHeight}, {-24, -28}, {1, 1});
+  menu.room_btn = &AddTrigger(scene, "RoomButton", &top.gameObject(), {kTabWidth, kTabHeight}, {16, -32}, {0, 1});
+  menu.opening_btn = &AddTrigger(scene, "OpeningButton", &top.gameObject(), {kTabWidth, kTabHeight}, {-16, -32}, {1, 1});
   menu.room_btn->title->SetText("Rooms");
-  menu.opening_btn->title->SetText("Doors & Windows");
-  menu.opening_btn->title->SetFontSize(26);
+  menu.opening_btn->title->SetText("Doors");
+  menu.room_btn->title->SetFontSize(28);
+  menu.opening_btn->title->SetFontSize(28);
 
   // The list.
   RectTransform& view = Box(scene, "ListView", &root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
@@ -143,8 +143,10 @@ SceneObject* BuildPickMenu(Scene& scene, SceneObject* parent) {
   menu.bottomBtnContainer = &bottom.gameObject();
   menu.add_btn = &AddTrigger(scene, "AddButton", &bottom.gameObject(), {160, 72}, {32, 32}, {0, 0});
   menu.reset_btn = &AddTrigger(scene, "ResetButton", &bottom.gameObject(), {160, 72}, {32, 32}, {0, 0});
-  menu.expand_btn = &AddTrigger(scene, "ExpandButton", &root, {56, 56}, {-8, 0}, {1, 0.5f});
-  menu.expand_btn->title->SetText("<>");
+  // The expand toggle rides on the menu's right edge, outside the list.
+  menu.expand_btn = &AddTrigger(scene, "ExpandButton", &root, {56, 96}, {0, 0}, {1, 0.5f});
+  engine::UseRect(menu.expand_btn->gameObject()).SetPivot({0, 0.5f});
+  menu.expand_btn->title->SetText(">");
   if (auto strings = LiveStringTable::Instance().Get()) menu.reset_btn->title->SetText(strings->clearAll);
   return &root;
 }
@@ -159,14 +161,14 @@ SceneObject& BuildSubCell(Scene& scene, SceneObject& row, int index, bool withIc
   bg.SetColor(ColorExtension::ColorWithRGBA(0xF4F5F7, Dark() ? 0.08f : 1));
   auto& cell = r.gameObject().AddComponent<PickMenuRowSubCell>();
   if (withIcon) {
-    RectTransform& icon = Box(scene, "Icon", &r.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {kIcon, kIcon}, {0, -20});
+    RectTransform& icon = Box(scene, "Icon", &r.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {kIcon, kIcon}, {0, -14});
     auto& image = icon.gameObject().AddComponent<Image>();
     image.raycastTarget = false;
     cell.iconImage = &image;
   }
-  RectTransform& name = withIcon ? Box(scene, "Name", &r.gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {-16, 64}, {0, 12})
+  RectTransform& name = withIcon ? Box(scene, "Name", &r.gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {-16, 72}, {0, 8})
                                  : Box(scene, "Name", &r.gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-24, 0});
-  cell.nameText = &AddText(name.gameObject(), 32, engine::TextAnchor::MiddleCenter);
+  cell.nameText = &AddText(name.gameObject(), 28, engine::TextAnchor::MiddleCenter);
   cell.handle = &r.gameObject().AddComponent<DraggableItem>();
   return r.gameObject();
 }
@@ -480,6 +482,14 @@ void PickMenuRowCell::SetItem(std::shared_ptr<BaseCollectionViewItem> newItem) {
   }
 }
 
+namespace {
+// Names shrink to fit two lines of their box.
+void FitName(Text& text) {
+  text.SetFontSize(28);
+  while (text.Lines().size() > 2 && text.fontSize() > 18) text.SetFontSize(text.fontSize() - 2);
+}
+}  // namespace
+
 void PickMenuRowSubCell::SetSubItem(const BasePickMenuRowSubItem* subItem) {
   if (!subItem) return;
   auto iconNamed = [this](const std::string& name) {
@@ -509,6 +519,7 @@ void PickMenuRowSubCell::SetSubItem(const BasePickMenuRowSubItem* subItem) {
       icon->gameObject().SetActive(true);
     }
   }
+  if (Text* t = nameText.get()) FitName(*t);
   UpdateColor();
 }
 
@@ -538,7 +549,7 @@ void PickMenuSectionTitleCell::SetItem(std::shared_ptr<BaseCollectionViewItem> n
 void RegisterPickMenuTemplates(engine::TemplateRegistry& registry) {
   registry.Register("PickMenu", BuildPickMenu);
   registry.Register("CellTemplate_SectionTitle", TitleBuilder("CellTemplate_SectionTitle", kSectionTitleHeight, 36));
-  registry.Register("CellTemplate_ListTitle", TitleBuilder("CellTemplate_ListTitle", kListTitleHeight, 42));
+  registry.Register("CellTemplate_ListTitle", TitleBuilder("CellTemplate_ListTitle", kListTitleHeight, 36));
   registry.Register("CellTemplate_PickRoomRow", RowBuilder("CellTemplate_PickRoomRow", false, kRoomRowHeight));
   registry.Register("CellTemplate_PickOpeningRow", RowBuilder("CellTemplate_PickOpeningRow", true, kItemRowHeight));
   registry.Register("CellTemplate_PickDecorationRow", RowBuilder("CellTemplate_PickDecorationRow", true, kItemRowHeight));
