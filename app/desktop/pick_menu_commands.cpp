@@ -21,6 +21,7 @@
 #include "model/location_model.h"
 #include "model/opening_model.h"
 #include "model/room_model.h"
+#include "ui/gui_manager.h"
 
 namespace quill::desktop {
 
@@ -182,6 +183,10 @@ bool PickMenuCommand(engine::Scene& scene, AppController& controller, const std:
   if (words.size() < 2 || !editor) return false;
   const std::string& what = words[1];
   if (what == "saved" && words.size() == 3) return Saved(controller, Spaced(words[2]), failed);
+  if (what == "theme" && words.size() == 3) {
+    if (GUIManager* gui = GUIManager::instance()) gui->SetSystemLuminanceMode(words[2] == "dark");
+    return true;
+  }
   PickMenu* menu = editor->pickMenu.get();
   if (what == "target" && words.size() == 3) {
     const EditTarget target = words[2] == "decoration" ? EditTarget::Decoration

@@ -2,6 +2,7 @@
 //   pick target floor|decoration|device   choose the edit target
 //   pick tab room|opening                  choose the floor target's tab
 //   pick expand                            the expand toggle
+//   pick theme light|dark                  the host's theme
 //   pick tap NAME                          a short tap on the shown item NAME (the hint)
 //   pick drag NAME X Z                     long press on NAME, drag to the plan point (X, Z), release
 //   pick drag NAME wall|in ROOM            the same onto the middle of ROOM's first wall, or into it

@@ -107,6 +107,8 @@ class Floor2DEditor final : public engine::Component,
   int currentMenuRowNum() const;
   void setCurrentMenuRowNum(int value);
   void RefreshPickMenu(bool backToTop);
+  // The room tab from the host's locations: rebinding by name, then the unplaced ones.
+  void FillPickRoomMenu(std::vector<std::shared_ptr<LocationModel>> locations, bool backToTop);
   void RefreshPickOpeningMenu(bool backToTop);
   void RefreshPickDeviceMenu(bool backToTop);
   void PickMenuTriggerClicked(ZentTrigger& trigger);

@@ -42,8 +42,11 @@ bool Dark() {
   GUIManager* gui = GUIManager::instance();
   return gui && gui->IsDrakMode();
 }
-engine::Color TextColor() { return Dark() ? engine::Color{1, 1, 1, 1} : ColorExtension::ColorWithRGBA(0x1D2529, 1); }
-engine::Color Surface() { return Dark() ? ColorExtension::ColorWithRGBA(0x1E2124, 1) : engine::Color{1, 1, 1, 1}; }
+engine::Color TextColorOf(bool dark) { return dark ? engine::Color{1, 1, 1, 1} : ColorExtension::ColorWithRGBA(0x1D2529, 1); }
+engine::Color SurfaceOf(bool dark) { return dark ? ColorExtension::ColorWithRGBA(0x1E2124, 1) : engine::Color{1, 1, 1, 1}; }
+engine::Color CellOf(bool dark) { return dark ? engine::Color{1, 1, 1, 0.08f} : ColorExtension::ColorWithRGBA(0xF4F5F7, 1); }
+engine::Color TextColor() { return TextColorOf(Dark()); }
+engine::Color Surface() { return SurfaceOf(Dark()); }
 engine::Color Accent() { return ColorExtension::ColorWithRGBA(0x0088E3, 1); }
 
 // A rectangle anchored at its parent's bottom-left (or stretched), sized and placed.
@@ -158,8 +161,9 @@ SceneObject& BuildSubCell(Scene& scene, SceneObject& row, int index, bool withIc
                          {PickMenu::kSideMargin / 2 + 8 + index * PickMenu::kItemWidth, -8});
   auto& bg = r.gameObject().AddComponent<Image>();
   bg.SetCornerRadius(24);
-  bg.SetColor(ColorExtension::ColorWithRGBA(0xF4F5F7, Dark() ? 0.08f : 1));
+  bg.SetColor(CellOf(Dark()));
   auto& cell = r.gameObject().AddComponent<PickMenuRowSubCell>();
+  cell.background = engine::Ref<Image>(&bg);
   if (withIcon) {
     RectTransform& icon = Box(scene, "Icon", &r.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {kIcon, kIcon}, {0, -14});
     auto& image = icon.gameObject().AddComponent<Image>();
@@ -396,6 +400,19 @@ void PickMenu::Reload(bool backToTop) {
     AdjustFitContentHeight();
   }
   if (!backToTop && list && firstRow >= 0) list->MovePanelToItemIndex(firstRow * std::max(1, list->columns), firstOffset);
+}
+
+void PickMenu::SetBgColor(bool isDark) {
+  BasePopupControl::SetBgColor(isDark);
+  ResourceManager::sharedInstance().SetUiLuminanceMode(isDark);
+  if (auto* surface = gameObject().GetComponent<Image>()) surface->SetColor(SurfaceOf(isDark));
+  for (SceneObject* o : gameObject().Descendants(true)) {
+    if (auto* cell = o->GetComponent<PickMenuRowSubCell>(); cell && cell->background) cell->background->SetColor(CellOf(isDark));
+    if (auto* title = o->GetComponent<PickMenuSectionTitleCell>(); title && title->sectionTitle)
+      title->sectionTitle->SetColor(TextColorOf(isDark));
+  }
+  if (Text* e = emptyText.get()) e->SetColor(TextColorOf(isDark) * engine::Color{1, 1, 1, 0.6f});
+  if (started_) Reload(false);
 }
 
 engine::ListItem* PickMenu::OnGetItemByIndex(engine::RecyclingListView& list, int index) {

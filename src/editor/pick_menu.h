@@ -81,6 +81,8 @@ class PickMenu final : public BasePopupControl {
   void UpdateBottomBtnPosition();
   void AdjustFitContentHeight();
   engine::ListItem* OnGetItemByIndex(engine::RecyclingListView& list, int index);
+  // The theme's surface and text colours; the shown rows bind again for the themed icons.
+  void SetBgColor(bool isDark) override;
 
   // ---- Observables of the layout
   float width() const;
@@ -122,6 +124,7 @@ class PickMenu final : public BasePopupControl {
 class PickMenuRowSubCell final : public engine::Component {
  public:
   PickMenuRowSubCell() { SetTicks(false); }
+  engine::Ref<engine::Image> background;
   engine::Ref<engine::Image> iconImage;
   engine::Ref<engine::Text> nameText;
   engine::Ref<engine::Button> button;

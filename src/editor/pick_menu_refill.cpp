@@ -247,41 +247,49 @@ void Floor2DEditor::RefreshPickRoomMenu(bool backToTop) {
       ZentLogger::Log("room list answer dropped: the pick menu moved on");
       return;
     }
-    const std::shared_ptr<BuildingModel>& building = app->abstractLayer.buildingModel();
-    if (error || !building) return;
-    building->allLocations = std::move(locations);
-    RebindLocations(*building);
-    RoomMap byId;
-    RoomMaps(*building, &byId, nullptr);
-    BaseCollectionViewDataSource source;
-    std::shared_ptr<PickRoomMenuRowItem> row;
-    for (const auto& location : building->allLocations) {
-      PickRoomMenuRowItem& r = RowFor(source, row, m->menuRowNum);
-      if (!byId.count(location->ID())) r.subItems.push_back(editor->CreatePickRoomRowSubItem(location->name(), location, false));
-    }
-    engine::Ref<Floor2DEditor> guide(editor);
-    m->dragRoomListener->SetDataSurce(source);
-    m->dragRoomListener->dragBeginDelegate = [guide] {
-      if (Floor2DEditor* e = guide.get())
-        if (engine::SceneObject* b = e->addRoomeGuideBubble.get()) {
-          SceneObjectExtensions::DestroyUniversal(b);
-          e->addRoomeGuideBubble = {};
-        }
-    };
-    m->dragRoomListener->endDelegate = [guide] {
-      Floor2DEditor* e = guide.get();
-      AppController* a = AppController::sharedInstance();
-      FloorDisplayer* view = a && !a->floorDisplayers().empty() ? a->currentDisplayer() : nullptr;
-      if (!e || !view) return;
-      if (view->roomControllers().size() > 2) {
-        e->Pending("ShowNoRoomAreaGuideIfNeed false");
-      } else {
-        a->userCache().SetFlag(true, "cacheKeyCanShownFirstSelectRoomGuide");
-        e->ShowFirstSelectRoomGuideIfNeed(false);
-      }
-    };
-    ShowMenuNow(*m, source, backToTop);
+    if (error) return;
+    editor->FillPickRoomMenu(std::move(locations), backToTop);
   });
+}
+
+void Floor2DEditor::FillPickRoomMenu(std::vector<std::shared_ptr<LocationModel>> locations, bool backToTop) {
+  PickMenu* m = pickMenu.get();
+  AppController* app = controller();
+  if (!m || !app) return;
+  const std::shared_ptr<BuildingModel>& building = app->abstractLayer.buildingModel();
+  if (!building) return;
+  building->allLocations = std::move(locations);
+  RebindLocations(*building);
+  RoomMap byId;
+  RoomMaps(*building, &byId, nullptr);
+  BaseCollectionViewDataSource source;
+  std::shared_ptr<PickRoomMenuRowItem> row;
+  for (const auto& location : building->allLocations) {
+    PickRoomMenuRowItem& r = RowFor(source, row, m->menuRowNum);
+    if (!byId.count(location->ID())) r.subItems.push_back(CreatePickRoomRowSubItem(location->name(), location, false));
+  }
+  engine::Ref<Floor2DEditor> guide(this);
+  m->dragRoomListener->SetDataSurce(source);
+  m->dragRoomListener->dragBeginDelegate = [guide] {
+    if (Floor2DEditor* e = guide.get())
+      if (engine::SceneObject* b = e->addRoomeGuideBubble.get()) {
+        SceneObjectExtensions::DestroyUniversal(b);
+        e->addRoomeGuideBubble = {};
+      }
+  };
+  m->dragRoomListener->endDelegate = [guide] {
+    Floor2DEditor* e = guide.get();
+    AppController* a = AppController::sharedInstance();
+    FloorDisplayer* view = a && !a->floorDisplayers().empty() ? a->currentDisplayer() : nullptr;
+    if (!e || !view) return;
+    if (view->roomControllers().size() > 2) {
+      e->Pending("ShowNoRoomAreaGuideIfNeed false");
+    } else {
+      a->userCache().SetFlag(true, "cacheKeyCanShownFirstSelectRoomGuide");
+      e->ShowFirstSelectRoomGuideIfNeed(false);
+    }
+  };
+  ShowMenuNow(*m, source, backToTop);
 }
 
 std::shared_ptr<PickOpeningMenuRowSubItem> Floor2DEditor::CreatePickOpeningRowSubItem(const std::string& name,
