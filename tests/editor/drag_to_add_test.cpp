@@ -2,6 +2,7 @@
 // edges, creation when the icon leaves and hiding when the finger comes back, limits, undo steps,
 // drops outside the valid area, device outcomes and drags cut short.
 #include <algorithm>
+#include <functional>
 
 #include "editor/pick_menu_fixture.h"
 #include "engine/widgets/scroll_rect.h"
@@ -200,6 +201,45 @@ TEST_F(DragToAddTest, RoomLimitAtThePressAndTheThirtySecondRoom) {
   EXPECT_FALSE(Handle(0)->isDragging());
   Release();
   EXPECT_EQ(Toasts(), 0);
+}
+
+TEST_F(DragToAddTest, OpeningAndFurnitureLimitsWithTheirAlerts) {
+  EnterRooms();
+  struct Case {
+    DragItemListene* listener;
+    std::function<void(int)> fill;
+    const char* title;
+  } cases[] = {
+      {Menu().dragOpeningListener.get(),
+       [&](int n) {
+         Floor()->openings.clear();
+         for (int i = 0; i < n; ++i)
+           Floor()->openings.push_back(std::make_shared<OpeningModel>(OpeningType::Window, engine::Vector3{}, engine::Vector3{1, 0, 0}, 1, "blinds"));
+       },
+       "Max openings limit reached."},
+      {Menu().dragDecorationListener.get(),
+       [&](int n) {
+         Floor()->decorations.clear();
+         for (int i = 0; i < n; ++i)
+           Floor()->decorations.push_back(std::make_shared<DecorationModel>("sofa", "decorationSofa", DecorationCategory("l")));
+       },
+       "Max decorations limit reached."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    alerts->shown.clear();
+    c.fill(127);
+    EXPECT_TRUE(c.listener->CheckItemAvailable("any", true));
+    c.fill(128);
+    EXPECT_FALSE(c.listener->CheckItemAvailable("any", false));
+    EXPECT_TRUE(alerts->shown.empty());
+    EXPECT_FALSE(c.listener->CheckItemAvailable("any", true));
+    ASSERT_EQ(alerts->shown.size(), 1u);
+    EXPECT_EQ(alerts->shown[0].title, c.title);
+    EXPECT_EQ(alerts->shown[0].message, "");
+  }
+  // Devices have no limit.
+  EXPECT_TRUE(Menu().dragDeviceCellListener->CheckItemAvailable("any", true));
 }
 
 TEST_F(DragToAddTest, TheThirtySecondRoomCancelledCleanly) {
