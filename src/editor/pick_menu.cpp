@@ -151,6 +151,9 @@ SceneObject* BuildPickMenu(Scene& scene, SceneObject* parent) {
   engine::UseRect(menu.expand_btn->gameObject()).SetPivot({0, 0.5f});
   menu.expand_btn->title->SetText(">");
   if (auto strings = LiveStringTable::Instance().Get()) menu.reset_btn->title->SetText(strings->clearAll);
+  // "Custom Room" fits the collapsed menu's 160 on one line.
+  menu.add_btn->title->SetFontSize(26);
+  menu.reset_btn->title->SetFontSize(26);
   return &root;
 }
 

@@ -34,7 +34,10 @@ TEST(PickShots, SurfaceWidthAndInkPerThemeAndWidth) {
     const char* name;
     bool dark, expanded;
   } cases[] = {
-      {"pick_rooms.png", false, false},          {"pick_openings.png", false, false},
+      {"pick_rooms.png", false, false},          {"pick_rooms_dark.png", true, false},
+      {"pick_rooms_expanded.png", false, true},  {"pick_rooms_expanded_dark.png", true, true},
+      {"pick_openings.png", false, false},       {"pick_openings_dark.png", true, false},
+      {"pick_openings_expanded.png", false, true}, {"pick_openings_expanded_dark.png", true, true},
       {"pick_furniture.png", false, false},      {"pick_furniture_expanded.png", false, true},
       {"pick_furniture_dark.png", true, false},  {"pick_furniture_expanded_dark.png", true, true},
       {"pick_devices_dark.png", true, false},    {"pick_devices.png", false, false},
@@ -44,11 +47,11 @@ TEST(PickShots, SurfaceWidthAndInkPerThemeAndWidth) {
     const Shot s = Load(c.name);
     ASSERT_TRUE(s.pixels) << "set QUILL_PICK_SHOTS to the journey's shots";
     ASSERT_EQ(s.width, 540);
-    // Inside the menu's right margin (collapsed it ends at x 136).
-    const unsigned char* inside = s.at(130, 700);
+    // Inside the menu's left margin (it starts at x 24, its items at 38).
+    const unsigned char* inside = s.at(29, 700);
     EXPECT_TRUE(c.dark ? DarkSurface(inside) : White(inside)) << int(inside[0]) << "," << int(inside[1]) << "," << int(inside[2]);
     // Past the collapsed edge: the surface only when expanded (it ends at x 320).
-    const unsigned char* wide = s.at(312, 700);
+    const unsigned char* wide = s.at(315, 700);
     const bool surface = c.dark ? DarkSurface(wide) : White(wide);
     EXPECT_EQ(surface, c.expanded) << int(wide[0]) << "," << int(wide[1]) << "," << int(wide[2]);
     EXPECT_GT(Ink(s, c.dark), 400);
