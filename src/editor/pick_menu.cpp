@@ -402,7 +402,15 @@ void PickMenu::Reload(bool backToTop) {
     if (list) list->UpdateShownRows();
     AdjustFitContentHeight();
   }
-  if (!backToTop && list && firstRow >= 0) list->MovePanelToItemIndex(firstRow * std::max(1, list->columns), firstOffset);
+  if (!backToTop && list && firstRow >= 0) {
+    // The first row's top was `firstOffset` above the viewport's top. Placed twice: the rows
+    // measured at the first place change the estimated heights above them.
+    const int index = firstRow * std::max(1, list->columns);
+    list->MovePanelToItemIndex(index, -firstOffset);
+    list->UpdateShownRows();
+    list->MovePanelToItemIndex(index, -firstOffset);
+    list->UpdateShownRows();
+  }
 }
 
 void PickMenu::SetBgColor(bool isDark) {

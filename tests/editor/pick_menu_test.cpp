@@ -17,6 +17,12 @@ std::shared_ptr<RoomModel> Room(float x, const std::string& name, const std::str
   return fixtures::MakeRectRoom(x, 0, x + 4, 3, name, id);
 }
 
+NativeDevice Device(const std::string& id, const std::string& location) {
+  NativeDevice d = fixtures::MakeNativeDevice(id, location);
+  d.nickName = id;
+  return d;
+}
+
 size_t Count(const std::vector<std::string>& lines, const std::string& part) {
   return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
 }
@@ -191,11 +197,6 @@ TEST_F(PickMenuTest, FurnitureFromTheCatalogueAndExpandedLayout) {
   EXPECT_EQ(Menu().menuRowNum, 1);
 }
 
-NativeDevice Device(const std::string& id, const std::string& location) {
-  NativeDevice d = fixtures::MakeNativeDevice(id, location);
-  d.nickName = id;
-  return d;
-}
 
 TEST_F(PickMenuTest, DeviceSectionsNoDeviceRowsAndAddAll) {
   Enter({Room(0, "Kitchen", "loc-1"), Room(6, "Study", "loc-3")});
@@ -237,6 +238,30 @@ TEST_F(PickMenuTest, DeviceSectionsNoDeviceRowsAndAddAll) {
   alerts->shown.back().buttons[1].Callback();
   EXPECT_TRUE(Floor()->GetAllDeviceModels().empty());
   EXPECT_EQ(UndoCount(), undo);
+}
+
+TEST_F(PickMenuTest, AddAllKeepsTheScrollPosition) {
+  Enter({Room(0, "L1", "loc-1")});
+  std::vector<std::pair<std::string, std::string>> host;
+  for (int i = 1; i <= 30; ++i) {
+    host.emplace_back("L" + std::to_string(i), "loc-" + std::to_string(i));
+    controller->featchedDevices.push_back(std::make_shared<DeviceModel>(Device("d" + std::to_string(i), "loc-" + std::to_string(i))));
+  }
+  AnswerRooms(host);
+  controller->SwitchToEditTarget(EditTarget::Device);
+  editor->RefreshPickDeviceMenu(true);
+  scene.Step(0.02f);
+  ASSERT_EQ(Menu().dataSource->itemCount(), 61);
+  Menu().listView->MovePanelToItemIndex(20, 10);
+  scene.Step(0.02f);
+  const int first = Menu().listView->currentFirstRow();
+  const float offset = Menu().listView->currentFirstRowOffset();
+  ASSERT_GE(first, 19);
+  Menu().TriggerClicked(*Menu().add_btn);
+  scene.Step(0.02f);
+  EXPECT_EQ(Floor()->rooms[0]->GetDevices().size(), 1u);
+  EXPECT_EQ(Menu().listView->currentFirstRow(), first);
+  EXPECT_NEAR(Menu().listView->currentFirstRowOffset(), offset, 1);
 }
 
 TEST_F(PickMenuTest, ClearsAreOneUndoStepEach) {
