@@ -173,7 +173,7 @@ SceneObject& BuildSubCell(Scene& scene, SceneObject& row, int index, bool withIc
     image.raycastTarget = false;
     cell.iconImage = &image;
   }
-  RectTransform& name = withIcon ? Box(scene, "Name", &r.gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {-16, 72}, {0, 8})
+  RectTransform& name = withIcon ? Box(scene, "Name", &r.gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {-16, 78}, {0, 6})
                                  : Box(scene, "Name", &r.gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-24, 0});
   cell.nameText = &AddText(name.gameObject(), 28, engine::TextAnchor::MiddleCenter);
   cell.handle = &r.gameObject().AddComponent<DraggableItem>();
