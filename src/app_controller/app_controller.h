@@ -320,7 +320,8 @@ class AppController final : public engine::Component,
   bool isShowingDeleteRoomAlert = false;
 
   // ---- Device drags and moves between rooms (device_drag.cpp)
-  using AddDeviceResult = std::function<void(std::shared_ptr<RoomModel> newRoom, DeviceElement* device, bool isAdded)>;
+  // The outcome of a drop (newRoom, device, isAdded); the pick menu's drag listener subscribes and
+  // acts only on the icon it drags itself. A menu icon dropped into a room is reported twice.
   engine::Event<std::shared_ptr<RoomModel>, DeviceElement*, bool> AddDeviceResultAction;
   void MoveDeviceElement(DeviceElement* panDevice, engine::Vector3 panDiff, FingerGestureState state, RoomController* orgRoom);
   void UpdateSelectRoom(engine::Vector2 deviceCenter, FingerGestureState state);
