@@ -11,6 +11,10 @@
 //   app_controller_camera2d.cpp  the 2D plan camera: zoom and its limits, screen mapping, the
 //                                valid area, fit and align, the resize check, the edit grid;
 //   render_quality.cpp           render quality levels and the after-frame frame-rate monitor;
+//   opening_drag.cpp             door and window drags, pushes, rooms, resizing, the re-snap;
+//   furniture_drag.cpp           furniture turns, scaling, moves and rooms;
+//   operation_menus.cpp          the tool menus' click handlers and their undo wrapper;
+//   device_drag.cpp              device icon drags, the move dialogs, the location look-ups;
 //   app_controller_pending.cpp   members whose behaviour belongs to later work (cameras and zoom,
 //                                render quality, devices, dispatch, snapping, menus): they keep
 //                                their names and do the least that is safe.
