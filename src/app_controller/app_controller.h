@@ -11,6 +11,10 @@
 //   app_controller_camera2d.cpp  the 2D plan camera: zoom and its limits, screen mapping, the
 //                                valid area, fit and align, the resize check, the edit grid;
 //   render_quality.cpp           render quality levels and the after-frame frame-rate monitor;
+//   opening_drag.cpp             door and window drags, pushes, rooms, resizing, the re-snap;
+//   furniture_drag.cpp           furniture turns, scaling, moves and rooms;
+//   operation_menus.cpp          the tool menus' click handlers and their undo wrapper;
+//   device_drag.cpp              device icon drags, the move dialogs, the location look-ups;
 //   app_controller_pending.cpp   members whose behaviour belongs to later work (cameras and zoom,
 //                                render quality, devices, dispatch, snapping, menus): they keep
 //                                their names and do the least that is safe.
@@ -320,7 +324,8 @@ class AppController final : public engine::Component,
   bool isShowingDeleteRoomAlert = false;
 
   // ---- Device drags and moves between rooms (device_drag.cpp)
-  using AddDeviceResult = std::function<void(std::shared_ptr<RoomModel> newRoom, DeviceElement* device, bool isAdded)>;
+  // The outcome of a drop (newRoom, device, isAdded); the pick menu's drag listener subscribes and
+  // acts only on the icon it drags itself. A menu icon dropped into a room is reported twice.
   engine::Event<std::shared_ptr<RoomModel>, DeviceElement*, bool> AddDeviceResultAction;
   void MoveDeviceElement(DeviceElement* panDevice, engine::Vector3 panDiff, FingerGestureState state, RoomController* orgRoom);
   void UpdateSelectRoom(engine::Vector2 deviceCenter, FingerGestureState state);

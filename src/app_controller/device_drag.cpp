@@ -254,7 +254,12 @@ void AppController::ShowMoveDeviceDialog(DeviceElement* panDevice, RoomControlle
   const bool hadOrigin = orgRoom != nullptr;
   const engine::Ref<RoomController> drop(newRoom);
   const engine::Vector2 start = elementDrag_.deviceCenterBeforeMoving;
-  auto alive = [self, icon, drop] { return self && icon && drop && drop->room(); };
+  // Elements are reused from a pool: the answer applies only while they still show these models.
+  const std::shared_ptr<RoomModel> dropModel = newRoom->room();
+  const std::shared_ptr<DeviceModel> deviceModel = panDevice->device();
+  auto alive = [self, icon, drop, dropModel, deviceModel] {
+    return self && icon && drop && drop->room() == dropModel && icon->device() == deviceModel;
+  };
   auto recover = [alive, self, icon, drop, start] {
     if (!alive()) return;
     if (icon->isHoldOnByMenu) {

@@ -204,6 +204,29 @@ TEST_F(DeviceDragTest, DialogChain) {
   }
 }
 
+TEST_F(DeviceDragTest, WithoutAHostAnswerTheIconWaitsWhereDropped) {
+  LoadHome();
+  DeviceElement& icon = Icon();
+  const engine::Vector3 rc = RoomNamed("Study")->room()->center();
+  DragTo(icon, {rc.x, rc.z});
+  alerts->shown.at(0).buttons[1].Callback();
+  alerts->shown.at(1).buttons[1].Callback();
+  ASSERT_EQ(business->calls.back().rfind("createRoom", 0), 0u);
+  const std::string call = business->identifiers.back();
+  scene.Step(0.5f);
+  EXPECT_EQ(icon.device()->center(), (engine::Vector2{rc.x, rc.z}));
+  EXPECT_EQ(icon.device()->locationID(), "loc-1");
+  EXPECT_EQ(Toast(), "");
+  // A late answer after the room was rebuilt away does nothing.
+  controller->ReloadBuilding(nullptr, true);
+  scene.Step(0.02f);
+  CreateRoomResponse late;
+  late.createdRoom = NativeRoom("Study", "loc-study");
+  NativeMethodCenter::OnApiOk(CallbackPayload::WrapValue(call, engine::json::ToJson(late)));
+  engine::MainThreadQueue::Instance().Drain();
+  EXPECT_FALSE(controller->abstractLayer.buildingModel()->ContainsLocationID("loc-study"));
+}
+
 TEST_F(DeviceDragTest, NoInEitherDialogPutsAPlacedIconBackAndDiscardsAMenuIcon) {
   for (int dialog : {0, 1}) {
     for (bool menu : {false, true}) {

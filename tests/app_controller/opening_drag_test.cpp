@@ -159,15 +159,22 @@ class OpeningResizeTest : public OpeningDragTest {
   }
 };
 
-TEST_F(OpeningResizeTest, EndHandleLengthensUpToTheMaximum) {
+TEST_F(OpeningResizeTest, EndHandlesLengthenUpToTheMaximum) {
   const struct {
+    bool end;
     float startX, endX, along, wantWidth;
-  } cases[] = {{0.5f, 1.4f, 0.5f, 1.4f}, {0.5f, 2.7f, 0.5f, 2.5f}, {0.5f, 1.4f, -0.2f, 0.7f}};
+  } cases[] = {{true, 0.5f, 1.4f, 0.5f, 1.4f},
+               {true, 0.5f, 2.7f, 0.5f, 2.5f},
+               {true, 0.5f, 1.4f, -0.2f, 0.7f},
+               {false, 1.0f, 1.9f, -0.5f, 1.4f},  // the start handle dragged outwards
+               {false, 1.0f, 1.9f, 0.6f, 0.5f}};  // inwards, down to the minimum
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.end) + " " + std::to_string(c.along));
     LoadKitchen({Opening(c.startX, 0, c.endX, 0, "loc-1")});
     OpeningElement& door = OpeningAt(0);
-    Resize(door, true, c.along);
-    EXPECT_NEAR(door.opening()->start().x, c.startX, 1e-4);
+    Resize(door, c.end, c.along);
+    // The other end stays.
+    EXPECT_NEAR(c.end ? door.opening()->start().x : door.opening()->end().x, c.end ? c.startX : c.endX, 1e-4);
     EXPECT_NEAR(door.opening()->width(), c.wantWidth, 1e-4);
     EXPECT_EQ(door.zoomState, OpeningZoomState::Non);
   }
