@@ -156,6 +156,19 @@ TEST_F(DragToAddTest, CreatedWhenTheIconLeavesHiddenWhenTheFingerReturnsOneUndoS
   EXPECT_EQ(Floor()->rooms.size(), 1u);
 }
 
+TEST_F(DragToAddTest, TwoItemsOfOneIdentityShareTheFirstEntry) {
+  Enter({fixtures::MakeRectRoom(-5, -2, -1, 2, "Kitchen", "r1")});
+  AnswerRooms({{"Den", "d1"}, {"Den", "d2"}});
+  scene.Step(0.02f);
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"[Den]", "[Den]"}));
+  EXPECT_EQ(Rooms().subItemMap.size(), 1u);
+  const engine::Vector2 second = ItemCenter(1);
+  DragTo(second, PlanToScreen(1, 0));
+  ASSERT_NE(Dragged(), nullptr);
+  EXPECT_EQ(Dragged()->room()->associatedLocation()->ID(), "d1");
+  Release();
+}
+
 TEST_F(DragToAddTest, ReleasedBackOverTheMenuLeavesNothing) {
   EnterRooms();
   const int undo = UndoCount();
