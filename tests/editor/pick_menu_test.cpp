@@ -53,7 +53,9 @@ TEST_F(PickMenuTest, RoomTabRowsAndEmptyMessages) {
     AnswerRooms(c.host);
     EXPECT_EQ(Rows(), c.rows);
     EXPECT_EQ(Menu().emptyMessageShown(), !c.empty.empty());
-    if (!c.empty.empty()) EXPECT_EQ(Menu().emptyText->text(), c.empty);
+    if (!c.empty.empty()) {
+      EXPECT_EQ(Menu().emptyText->text(), c.empty);
+    }
     EXPECT_EQ(Menu().width(), 224);
     EXPECT_EQ(Menu().bottomStripHeight(), 136);
     EXPECT_EQ(Menu().listTopInset(), 136);
