@@ -30,6 +30,7 @@
 #include "desktop/guides_desk.h"
 #include "desktop/pages.h"
 #include "desktop/quality_corner.h"
+#include "desktop/pick_menu_commands.h"
 #include "desktop/sample_building.h"
 #include "editor/editor_templates.h"
 #include "editor/floor2d_editor.h"
@@ -240,6 +241,7 @@ class DashboardPage final : public DesktopPage {
     controller_->DirectionalLight = engine::Ref<engine::Light>(&sun);
     controller_->floor2DEditor = landscapeEditor_;
     controller_->floor2DEditor_Vertical = portraitEditor_;
+    AddEditorCanvas(scene_, *controller_, {landscapeEditor_, portraitEditor_});
     menu_ = std::make_unique<DashboardMenu>(scene_, *controller_, o.debugPanels);
     AddQualityCorner(scene_);
     for (Floor2DEditor* editor : {landscapeEditor_, portraitEditor_}) {
@@ -292,6 +294,7 @@ class DashboardPage final : public DesktopPage {
       gui_->SetSystemLuminanceMode(words[1] == "dark");
       return true;
     }
+    if (verb == "pick") return PickMenuCommand(scene_, *controller_, words, failed_);
     if (verb == "floor" && words.size() == 2) {
       const int index = std::atoi(words[1].c_str());
       if (!menu_->TapFloor(index)) controller_->OnChouseFloor(AreaType::FLOOR, index);  // one floor: no list

@@ -11,6 +11,10 @@
 //   app_controller_camera2d.cpp  the 2D plan camera: zoom and its limits, screen mapping, the
 //                                valid area, fit and align, the resize check, the edit grid;
 //   render_quality.cpp           render quality levels and the after-frame frame-rate monitor;
+//   opening_drag.cpp             door and window drags, pushes, rooms, resizing, the re-snap;
+//   furniture_drag.cpp           furniture turns, scaling, moves and rooms;
+//   operation_menus.cpp          the tool menus' click handlers and their undo wrapper;
+//   device_drag.cpp              device icon drags, the move dialogs, the location look-ups;
 //   app_controller_pending.cpp   members whose behaviour belongs to later work (cameras and zoom,
 //                                render quality, devices, dispatch, snapping, menus): they keep
 //                                their names and do the least that is safe.
@@ -33,6 +37,7 @@
 #include <vector>
 
 #include "app_controller/controller_editor.h"
+#include "app_controller/element_drag_state.h"
 #include "engine/assets/model_resource_config.h"
 #include "engine/assets/template_registry.h"
 #include "engine/base/events.h"
@@ -63,12 +68,16 @@ namespace quill {
 
 class BaseActionElement;
 class BaseCollectionViewDataSource;
+class BasePopupControl;
 class BuildingModel;
 class DeviceElement;
 class DeviceModel;
 class FloorModel;
 class FloorDisplayer;
 class LinearWallModel;
+class LocationModel;
+class OpeningElement;
+class RoomModel;
 class RoomController;
 class WallElement;
 struct ClickedWallResult;
@@ -290,6 +299,63 @@ class AppController final : public engine::Component,
   void ClearAdsorbingLines();
   const std::vector<engine::Ref<engine::SceneObject>>& adsorbingLineGOs() const { return adsorbingLineGOs_; }
 
+  // ---- Door and window drags, overlaps and resizing (opening_drag.cpp)
+  enum class OverlapType : int { NonOverlap = 0, StartIn = 1, EndIn = 2, AllIn = 3, AllOut = 4 };
+  void MoveOpeningElement(BaseActionElement* actionElement, FingerGestureState state, engine::Vector3 panDiff);
+  bool AvoidOpeningOverlap(OpeningElement* panOpening, std::optional<engine::Vector3> direction, int Count);
+  std::vector<OpeningElement*> getOverlapOpenings(OpeningElement* panOpening);
+  static OverlapType GetOverlapType(const OpeningElement& panOpening, const OpeningElement& overlapOpening);
+  void findOpeningBelongRoom(OpeningElement* element);
+  static RoomController* findOpeningBelongRoomOfCurrentRooms(const std::vector<RoomController*>& sideControllers,
+                                                             const std::vector<RoomController*>& otherSideControllers);
+  // Snaps every opening of the current floor again on the next frame.
+  void DelayToAdsorbAllOpening();
+  AdsorbTranslateExecutor* openingAdsorbExecutor() const { return elementDrag_.openingAdsorbExecutor.get(); }
+
+  // ---- Furniture drags (furniture_drag.cpp)
+  void findFurnitureBelongRoom(DecorationElement* element);
+  AdsorbTranslateExecutor* decorationAdsorbExecutor() const { return elementDrag_.decorationAdsorbExecutor.get(); }
+
+  // ---- Operation menus (operation_menus.cpp)
+  void RoomMenuClickDelegate(ToolMenu* toolMenu, const ToolMenuItem& clickItem);
+  void RoomChangeShapeClickDelegate(ToolMenu* toolMenu, const ToolMenuItem& clickItem);
+  void RoomChangeTypeClickDelegate(ToolMenu* toolMenu, const ToolMenuItem& clickItem);
+  void OpeningOperationClickDelegate(ToolMenu* toolMenu, const ToolMenuItem& clickItem);
+  void DecorationOperationClickDelegate(ToolMenu* toolMenu, const ToolMenuItem& clickItem);
+  void RotateAllWindowsDoors(const RoomModel& roomModel);
+  static engine::Vector3 RotatePoint3(engine::Vector3 point, engine::Vector3 originCenter);
+  RoomController* OtherRoomCanBelongTo(OpeningElement* openingElement);
+  bool isShowingDeleteRoomAlert = false;
+
+  // ---- Device drags and moves between rooms (device_drag.cpp)
+  // The outcome of a drop (newRoom, device, isAdded); the pick menu's drag listener subscribes and
+  // acts only on the icon it drags itself. A menu icon dropped into a room is reported twice.
+  engine::Event<std::shared_ptr<RoomModel>, DeviceElement*, bool> AddDeviceResultAction;
+  void MoveDeviceElement(DeviceElement* panDevice, engine::Vector3 panDiff, FingerGestureState state, RoomController* orgRoom);
+  void UpdateSelectRoom(engine::Vector2 deviceCenter, FingerGestureState state);
+  bool UpdateDeleteIcon(DeviceElement* panDevice, FingerGestureState state);
+  void MovedDeviceRollback(DeviceElement* panDevice, const std::shared_ptr<RoomModel>& room);
+  void DragNewDeviceToRoom(DeviceElement* panDevice, RoomController* newRoom);
+  void MoveDeviceToOtherRoom(DeviceElement* panDevice, RoomController* orgRoom, RoomController* newRoom);
+  void ShowMoveDeviceDialog(DeviceElement* panDevice, RoomController* orgRoom, RoomController* newRoom);
+  void OnMovedToNewRoom(DeviceElement* panDevice, RoomController* orgRoom, RoomController* newRoom);
+  void refreshOpeningDecorationParentRoom(const std::string& oldID, const std::string& newID);
+  using LocationCompletion = std::function<void(std::shared_ptr<LocationModel> location, std::optional<Error> error)>;
+  void CreateNativeLocation(const std::string& locationName, LocationCompletion completion);
+  static bool IsInRoom(engine::Vector2 center, const RoomModel& room);
+  std::map<std::string, std::shared_ptr<RoomModel>> RoomOfLocationIDMapping() const;
+  std::map<std::string, std::shared_ptr<RoomModel>> RoomOfLocationNameMapping() const;
+  std::shared_ptr<LocationModel> ExistLocationOfName(const std::string& locationName) const;
+  bool HasExistRoomNameInBuilding(const std::string& locationName) const;
+  void HandleLocationPanelClickConfirm(BasePopupControl* nameLocationPanel, const std::string& newLocationName,
+                                       const std::function<void(std::shared_ptr<LocationModel>, std::optional<Error>)>& callback);
+  engine::Ref<DeviceElement> panningDevice;
+  // Ends the door, window, furniture and device drags still running as if the finger had lifted
+  // where it is (the canvas swap).
+  void EndElementDrags();
+  RoomController* lastSelectRoom() const { return elementDrag_.lastSelectRoom.get(); }
+  engine::Vector2 deviceCenterBeforeMoving() const { return elementDrag_.deviceCenterBeforeMoving; }
+
   // ---- 2D camera, zoom and screen mapping (app_controller_camera2d.cpp)
   // (top z, bottom z, right x, left x) of the area the 2D view stays inside.
   static constexpr engine::Vector4 ValidAreaWorldRect{60, -60, 60, -60};
@@ -427,6 +493,8 @@ class AppController final : public engine::Component,
   engine::Ref<RoomController> _lastRoomOfDeselectWallElement;
   const engine::TemplateBuilder* _adsorbingLineTemplate = nullptr;
   std::vector<engine::Ref<engine::SceneObject>> adsorbingLineGOs_;
+  // Door, window, furniture and device drags.
+  ElementDragState elementDrag_;
 };
 
 }  // namespace quill

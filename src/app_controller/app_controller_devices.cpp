@@ -10,6 +10,7 @@
 #include "floor_scene/device_element.h"
 #include "floor_scene/floor_displayer.h"
 #include "model/building_model.h"
+#include "model/decoration_model.h"
 #include "model/device_model.h"
 #include "model/floor_model.h"
 #include "model/room_model.h"
@@ -367,18 +368,28 @@ void AppController::AddMenuItem(BaseCollectionViewDataSource& dataSource, const 
       row = std::make_shared<PickDeviceMenuRowItem>(tempLocation);
       dataSource.AddItem(row);
     }
-    const NativeDevice& record = device->deviceInfo();
-    PickDeviceMenuRowSubItem cell;
-    cell.isSelected = true;
-    cell.name = record.nickName.value_or("");
-    cell.deviceID = device->deviceID();
-    cell.deviceType = record.deviceType;
-    const auto icon = record.GetStatusIconPath(DeviceState::ON);
-    cell.iconPath = icon ? icon->string() : "";
-    cell.iconTag = record.iconTag.value_or("");
-    cell.deviceModel = device;
-    row->subItems.push_back(std::move(cell));
+    row->subItems.push_back(MakePickDeviceSubItem(device));
   }
+}
+
+}  // namespace quill
+
+namespace quill {
+
+std::string PickDecorationMenuRowSubItem::GetId() const { return decorationModel ? decorationModel->prefabID() : ""; }
+
+std::shared_ptr<PickDeviceMenuRowSubItem> MakePickDeviceSubItem(const std::shared_ptr<DeviceModel>& device) {
+  auto cell = std::make_shared<PickDeviceMenuRowSubItem>();
+  const NativeDevice& record = device->deviceInfo();
+  cell->isSelected = true;
+  cell->name = record.nickName.value_or("");
+  cell->deviceID = device->deviceID();
+  cell->deviceType = record.deviceType;
+  const auto icon = record.GetStatusIconPath(DeviceState::ON);
+  cell->iconPath = icon ? icon->string() : "";
+  cell->iconTag = record.iconTag.value_or("");
+  cell->deviceModel = device;
+  return cell;
 }
 
 }  // namespace quill

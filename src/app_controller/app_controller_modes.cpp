@@ -50,6 +50,7 @@ void AppController::UpdateCanvas(bool isLandscape) {
   if (RoomController* room = selectedRoomController.get(); room && room->panningWall)
     room->HandleWallPanning(room->panningWall.get(), engine::Vector3{}, FingerGestureState::Ended);
   if (panningRoom) MoveRoomElement(panningRoom.get(), FingerGestureState::Ended, {});
+  EndElementDrags();
   IControllerEditor* oldEditor = isLandscape ? floor2DEditor_Vertical : floor2DEditor;
   IControllerEditor* newEditor = isLandscape ? floor2DEditor : floor2DEditor_Vertical;
   engine::SceneObject* oldCanvas = isLandscape ? Canvas_Vertical.get() : Canvas.get();

@@ -10,12 +10,4 @@ namespace quill {
 
 void AppController::DeselectAll() {}
 
-void AppController::MoveDecorationElement(DecorationElement*, FingerGestureState, engine::Vector3) {}
-
-void AppController::WallMenuClickDelegate(ToolMenu*, const ToolMenuItem&) {}
-
-ToolMenuClickDelegate AppController::WrapStashCommandMenuClick(ToolMenuClickDelegate toolMenuClickDelegate) {
-  return toolMenuClickDelegate;
-}
-
 }  // namespace quill

@@ -107,17 +107,6 @@ void AppController::DecorationSelectDidChange(engine::SceneObject*, bool isSelec
   if (IPlanEditor* plan = CurrentFloor2DEditor()) plan->HidenMenu(ToolMenuCategory::DecorationOperation);
 }
 
-// The device rows and the door, window and furniture drags belong to their own handlers; until
-// those land the steps go nowhere.
-void AppController::DeviceElementSelectDidChange(engine::SceneObject*, bool) {}
-void AppController::DeviceElementDidPanned(BaseActionElement*, const FingerGesture&, engine::Vector3) {}
-void AppController::OpeningElementDidPanned(BaseActionElement*, const FingerGesture&, engine::Vector3) {}
-
-void AppController::DecorationElementDidPanned(BaseActionElement* actionElement, const FingerGesture& gesture,
-                                               engine::Vector3 panDiff) {
-  MoveDecorationElement(dynamic_cast<DecorationElement*>(actionElement), gesture.state, panDiff);
-}
-
 AdsorbTranslateExecutor::TranslateState AppController::TranslateStateByGestureState(FingerGestureState state) {
   using S = AdsorbTranslateExecutor::TranslateState;
   switch (state) {

@@ -1,6 +1,7 @@
 // Construction, start-up, teardown, the host's dashboard contexts, the building version check,
 // the root view, page and popup restore after an orientation swap, and the delayed routines.
 #include "editor/floor2d_editor.h"
+#include "editor/pick_menu.h"
 
 #include "app_controller/app_controller.h"
 #include "editor/editor_menus.h"
@@ -156,6 +157,8 @@ void Floor2DEditor::DelayDestory(double delayTime, engine::SceneObject* obj) {
 void Floor2DEditor::OnDashboardContextUpdate(const DashboardContext* fromContext, const DashboardContext& toContext) {
   AppController* c = controller();
   if (!c) return;
+  // An item half-way out of the pick menu belongs to the building being replaced.
+  CancelPickMenuDrag();
   // A context while editing reloads the root view: close editing first so the cache timer does
   // not go on to delete the cache of the edits the reload drops, and the host hears editing end.
   const Page page = AppController::CurrentPage();
@@ -324,7 +327,7 @@ void Floor2DEditor::SwitchToEditPage() {
   AppController* c = controller();
   if (!c) return;
   HideCreateFloorEntryPanel();
-  Pending("PickMenu.UpdateCurrentEditFloorTarget");
+  if (PickMenu* menu = EnsurePickMenu()) menu->UpdateCurrentEditFloorTarget();
   EditMenuClicked(c->editTarget());
   SwitchToPreviewMode(BuildingPreviewMode::Preview2D);
   Pending("EditTargetSegmentBar.Show");
@@ -400,7 +403,13 @@ void Floor2DEditor::DestroyAllPopupController() {
     *popup = nullptr;
   }
   DestroyAllUserGuideMenus();
-  Pending("PickMenu.Collapse");
+  CancelPickMenuDrag();
+  if (PickMenu* menu = pickMenu.get(); menu && menu->isExpanded) {
+    // An expanded menu goes back to one item per row, refilled from the top.
+    menu->isExpanded = false;
+    setCurrentMenuRowNum(1);
+    RefreshPickMenu(true);
+  }
 }
 
 void Floor2DEditor::AlarmManagerDeviceUpdate(const std::vector<std::shared_ptr<FloorModel>>& floors) {

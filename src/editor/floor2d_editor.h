@@ -57,6 +57,13 @@ struct ChooseRobotListItem;
 struct NativeRobotMap;
 class NewUserGuideMenu;
 class SelectUnitMenu;
+class PickMenu;
+class PickOpeningMenuRowSubItem;
+class PickRoomMenuRowSubItem;
+class LocationModel;
+class ZentTrigger;
+struct DragToAddSteps;
+enum class OpeningType : int;
 
 class Floor2DEditor final : public engine::Component,
                             public IControllerEditor,
@@ -107,6 +114,35 @@ class Floor2DEditor final : public engine::Component,
   engine::Ref<engine::SceneObject> bottomToastGuideBubble;
   // The create-floor entry panel; null when none was made.
   engine::Ref<engine::SceneObject> _createFloorEntryPanel;
+  engine::Ref<engine::SceneObject> addRoomeGuideBubble;
+
+  // ---- Pick menu (pick_menu_refill.cpp); made on first use under the 2D canvas container
+  engine::Ref<PickMenu> pickMenu;
+  static constexpr float kDoorsHeight = 2;
+  PickMenu* EnsurePickMenu();
+  int currentMenuRowNum() const;
+  void setCurrentMenuRowNum(int value);
+  void RefreshPickMenu(bool backToTop);
+  // The room tab from the host's locations: rebinding by name, then the unplaced ones.
+  void FillPickRoomMenu(std::vector<std::shared_ptr<LocationModel>> locations, bool backToTop);
+  void RefreshPickOpeningMenu(bool backToTop);
+  void RefreshPickDeviceMenu(bool backToTop);
+  void PickMenuTriggerClicked(ZentTrigger& trigger);
+  void InflateAllMatchedDevices();
+  void RemoveAllDevices();
+  void showPickMenuClickToast();
+  // Ends a drag from the menu as a cancel (canvas swap, leaving, a new context).
+  void CancelPickMenuDrag();
+  std::shared_ptr<PickRoomMenuRowSubItem> CreatePickRoomRowSubItem(const std::string& name,
+                                                                   std::shared_ptr<LocationModel> location, bool isExist);
+  std::shared_ptr<PickOpeningMenuRowSubItem> CreatePickOpeningRowSubItem(const std::string& name, OpeningType type,
+                                                                         const std::string& prefabID, engine::Vector2 size);
+  // The host's rooms as locations (rooms without name or ID, and repeated IDs, left out); on a
+  // failure an empty list and the error.
+  static void FetchAllLocationList(
+      std::function<void(std::vector<std::shared_ptr<LocationModel>>, std::optional<Error>)> callBackAction);
+  // The controller's opening and device drag steps for the drag-to-add listeners.
+  static void WireDragToAddControllerSteps(DragToAddSteps& steps);
 
   // ---- IControllerEditor / IFloorEditor
   void EditButtonClicked() override;
@@ -288,6 +324,9 @@ class Floor2DEditor final : public engine::Component,
   void EnterEditMode();
   void Report(const std::string& action, AnalyticsDict dict);
   void Pending(const std::string& call);
+  void WirePickMenuListeners(PickMenu& menu);
+  void SubscribeDeviceOutcome(PickMenu& menu);
+  void BindPickMenuTriggers(PickMenu& menu);
   static void Show(const engine::Ref<engine::SceneObject>& object, bool show);
   void SetupUserActions();
   // The bars' part of the wiring: adopts the bars' buttons and wires the rest of the controls.

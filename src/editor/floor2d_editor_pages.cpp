@@ -2,6 +2,7 @@
 // Back with the not-saved alert, and leaving the editor.
 #include "app_controller/app_controller.h"
 #include "editor/floor2d_editor.h"
+#include "editor/pick_menu.h"
 #include "editor/floor2d_editor_gesture_logic.h"
 #include "engine/base/clock.h"
 #include "floor_scene/floor_displayer.h"
@@ -154,7 +155,7 @@ void Floor2DEditor::SwitchToEditTarget(EditTarget toEditTarget) {
             // The toast always goes; the device menu refills only while it is still shown.
             Pending("DismissLoading");
             AppController* app = controller();
-            if (app && app->editTarget() == EditTarget::Device && app->is2D()) Pending("RefreshPickDeviceMenu top");
+            if (app && app->editTarget() == EditTarget::Device && app->is2D()) RefreshPickDeviceMenu(true);
             else ZentLogger::Log("device fetch answered after the device target was left");
           },
           false);
@@ -202,7 +203,7 @@ void Floor2DEditor::EditButtonClicked() {
   leaveEditorTimeSpan.reset();
   const double start = engine::GetClock().Seconds();
   data->currentEditFloorTarget = EditFloorTarget::Room;
-  Pending("PickMenu.UpdateCurrentEditFloorTarget");
+  if (PickMenu* menu = EnsurePickMenu()) menu->UpdateCurrentEditFloorTarget();
   EditMenuClicked(EditTarget::Floor);
   Pending("Fit2DView");
   Pending("AlarmManager.HidenAlarm");
@@ -301,6 +302,7 @@ void Floor2DEditor::LeaveEditor(bool dontClearCache, bool useLastFloorIndex) {
   AppController* c = controller();
   ALDataContext* data = context();
   if (!c || !data) return;
+  CancelPickMenuDrag();
   // Undo tracing of a drag cut short by leaving goes with the floor it belonged to.
   tracedElement_ = nullptr;
   tracedRef_ = nullptr;

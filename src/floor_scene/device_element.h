@@ -49,6 +49,8 @@ class DeviceElement final : public BaseActionElement, public ModelElement {
 
   const std::shared_ptr<DeviceModel>& device() const { return _device; }
   void setDevice(std::shared_ptr<DeviceModel> device);
+  // True while the icon is being dragged in from the pick menu.
+  bool isHoldOnByMenu = false;
 
   // ---- Template fields
   engine::SceneObject* btnLayout = nullptr;

@@ -169,7 +169,9 @@ std::vector<RoomController*> FloorDisplayer::FindFurnitureToRoom(Vector2 furnitu
 
 void FloorDisplayer::clearFurnitureSelectedRoom() {
   for (const auto& r : roomControllers_) {
-    if (!r) continue;
+    // Only a highlighted room has a colour to change back: every drag step of a door or a piece
+    // of furniture clears, and repainting every room's walls each time costs a frame.
+    if (!r || !r->isFurnitureSelected) continue;
     r->isFurnitureSelected = false;
     r->UpdateFloorColor();
     r->UpdateWallColor();

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app_controller/app_controller.h"
 #include "app_controller/edit_dispatch_editor.h"
+#include "app_controller/element_edit_editor.h"
 #include "engine/base/clock.h"
 #include "engine/base/kv_store.h"
 #include "engine/base/main_thread_queue.h"
@@ -80,7 +82,7 @@ class RecordingAlerts final : public MultiPlatformApi::AlertApi {
 };
 
 // The editor of one orientation: every call the controller makes, as a line.
-class RecordingControllerEditor final : public IControllerEditor, public IEditDispatchEditor {
+class RecordingControllerEditor final : public IControllerEditor, public IEditDispatchEditor, public IElementEditEditor {
  public:
   RecordingControllerEditor(std::string name, std::vector<std::string>& calls) : name_(std::move(name)), calls_(calls) {}
   engine::SceneObject* object = nullptr;
@@ -106,6 +108,22 @@ class RecordingControllerEditor final : public IControllerEditor, public IEditDi
   void RefreshWallOperationMenu(const std::shared_ptr<LinearWallModel>&) override { Note("RefreshWallOperationMenu"); }
   void ShowFirstSelectRoomGuideIfNeed(bool) override { Note("ShowFirstSelectRoomGuideIfNeed"); }
   void ShowSelectWallGuideIfNeed(bool) override { Note("ShowSelectWallGuideIfNeed"); }
+  // The element drags' and operation menus' part: menus by name, the dust bin at a screen point.
+  std::map<ToolMenu*, std::string> menuNames;
+  bool hasParentTypeButton = true;
+  ZentTrigger* dustBin = nullptr;
+  engine::Vector2 dustBinPosition;
+  std::string ToolMenuObjectName(ToolMenu* menu) override { return menuNames.count(menu) ? menuNames[menu] : std::string(); }
+  void HideToolMenu(ToolMenu* menu, bool animated) override { Note(std::string("HideToolMenu ") + menuNames[menu] + (animated ? " animated" : "")); }
+  bool DeselectParentMenuButton(ToolMenu*, int index) override {
+    Note("DeselectParentMenuButton " + std::to_string(index));
+    return hasParentTypeButton;
+  }
+  ZentTrigger* dustBinArea() override { return dustBin; }
+  engine::Vector2 dustBinScreenPosition() override { return dustBinPosition; }
+  void SetDustBinShown(bool shown) override { Note(std::string("SetDustBinShown ") + (shown ? "true" : "false")); }
+  void RefreshPickDeviceMenu(bool) override { Note("RefreshPickDeviceMenu"); }
+  void ShowRenameLocationPanel() override { Note("ShowRenameLocationPanel"); }
   engine::SceneObject* editorObject() override { return object; }
   bool isStarted() const override { return started; }
   void StartIfNeeded() override {

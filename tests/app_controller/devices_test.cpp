@@ -272,7 +272,7 @@ std::vector<std::string> Rows(const BaseCollectionViewDataSource& source) {
     if (auto* t = dynamic_cast<PickMenuSectionTitleItem*>(item.get())) out.push_back("# " + t->sectionTitle);
     if (auto* r = dynamic_cast<PickDeviceMenuRowItem*>(item.get())) {
       std::string line = r->locationID + ":";
-      for (const auto& cell : r->subItems) line += " " + cell.deviceID;
+      for (const auto& cell : r->subItems) line += " " + cell->GetId();
       out.push_back(line);
     }
   }
