@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app_controller/app_controller.h"
+#include "editor/editor_templates.h"
 #include "editor/drag_to_add.h"
 #include "editor/floor2d_editor.h"
 #include "editor/pick_menu.h"
@@ -162,7 +163,7 @@ bool Saved(AppController& controller, const std::string& roomName, bool& failed)
 }  // namespace
 
 void AddEditorCanvas(engine::Scene& scene, AppController& controller, const std::vector<Floor2DEditor*>& editors) {
-  RegisterPickMenuTemplates(engine::TemplateRegistry::Global());
+  RegisterEditorTemplates(engine::TemplateRegistry::Global());
   engine::SceneObject& canvasObject = scene.CreateObject("EditorCanvas");
   auto& canvas = canvasObject.AddComponent<engine::Canvas>();
   canvas.sortingOrder = 1;

@@ -4,6 +4,7 @@
 
 #include "editor/floor2d_editor.h"
 #include "editor/guide_views.h"
+#include "editor/pick_menu.h"
 #include "editor/navigation_bar.h"
 #include "engine/assets/template_registry.h"
 #include "engine/scene/scene.h"
@@ -337,6 +338,7 @@ SceneObject* BuildEditorChrome(engine::TemplateRegistry& registry, Scene& scene,
 
 void RegisterEditorTemplates(engine::TemplateRegistry& registry) {
   AddGuideTemplates(registry);
+  AddPickMenuTemplates(registry);
   registry.Register("NavigationBar", BuildNavigationBar);
   registry.Register("EditTargetSegmentBar", BuildEditTargetSegmentBar);
   registry.Register("Floor2DEditorChrome", [&registry](Scene& scene, SceneObject* parent) {

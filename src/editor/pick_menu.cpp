@@ -574,7 +574,7 @@ void PickMenuSectionTitleCell::SetItem(std::shared_ptr<BaseCollectionViewItem> n
   if (title && sectionTitle) sectionTitle->SetText(title->sectionTitle);
 }
 
-void RegisterPickMenuTemplates(engine::TemplateRegistry& registry) {
+void AddPickMenuTemplates(engine::TemplateRegistry& registry) {
   registry.Register("PickMenu", BuildPickMenu);
   registry.Register("CellTemplate_SectionTitle", TitleBuilder("CellTemplate_SectionTitle", kSectionTitleHeight, 36));
   registry.Register("CellTemplate_ListTitle", TitleBuilder("CellTemplate_ListTitle", kListTitleHeight, 36));

@@ -5,7 +5,7 @@
 // Layout (UI units): one item per row is 224 wide, three are 592 (184 per item + 40); the tab
 // strip is 136 high; the bottom strip is 136 high, or 232 when both buttons stand stacked.
 //
-// Templates (RegisterPickMenuTemplates): "PickMenu", the row templates "CellTemplate_SectionTitle",
+// Templates (AddPickMenuTemplates, part of RegisterEditorTemplates): "PickMenu", the row templates "CellTemplate_SectionTitle",
 // "CellTemplate_ListTitle", "CellTemplate_PickRoomRow", "CellTemplate_PickOpeningRow",
 // "CellTemplate_PickDecorationRow", "CellTemplate_PickDeviceRow", "CellTemplate_PickNoDeviceRow",
 // and the floating icons "DragRoom", "DragOpening", "DragDecoration", "DragDevice".
@@ -154,6 +154,6 @@ class PickMenuSectionTitleCell final : public BaseCollectionViewCell {
   void SetItem(std::shared_ptr<BaseCollectionViewItem> item) override;
 };
 
-void RegisterPickMenuTemplates(engine::TemplateRegistry& registry);
+void AddPickMenuTemplates(engine::TemplateRegistry& registry);
 
 }  // namespace quill

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "app_controller/app_controller.h"
+#include "editor/editor_templates.h"
 #include "editor/drag_to_add.h"
 #include "editor/floor2d_editor.h"
 #include "editor/pick_menu.h"
@@ -121,7 +122,7 @@ PickMenu* Floor2DEditor::EnsurePickMenu() {
     return existing;
   }
   engine::TemplateRegistry& registry = engine::TemplateRegistry::Global();
-  if (!registry.Contains("PickMenu")) RegisterPickMenuTemplates(registry);
+  if (!registry.Contains("PickMenu")) RegisterEditorTemplates(registry);
   engine::SceneObject* object = (*registry.Find("PickMenu"))(gameObject().scene(), parent);
   auto* menu = object ? object->GetComponent<PickMenu>() : nullptr;
   if (!menu) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "editor/editor_templates.h"
+#include "editor/guide_views.h"
 #include "editor/pick_menu_fixture.h"
 #include "engine/widgets/scroll_rect.h"
 #include "floor_scene/decoration_element.h"
@@ -36,20 +38,34 @@ class DragToAddTest : public PickMenuTest {
     AnswerRooms({{"Kitchen", "r1"}, {"Bedroom", "r2"}, {"Study", "r3"}});
     scene.Step(0.02f);
   }
+  // Click hints shown since the last ClearToasts(): each one is a new top toast with the hint.
   int Toasts() {
-    return static_cast<int>(std::count(editor->pendingCalls.begin(), editor->pendingCalls.end(),
-                                       "ShowtopToastUserGuideBubble Long press and drag items onto the canvas."));
+    engine::SceneObject* toast = editor->topToastGuideBubble.get();
+    if (toast && toast != seenToast_.get()) {
+      seenToast_ = toast;
+      auto* view = toast->GetComponent<TopToastView>();
+      if (view && view->title && view->title->text() == "Long press and drag items onto the canvas.") ++toasts_;
+    }
+    return toasts_;
+  }
+  void ClearToasts() {
+    seenToast_ = editor->topToastGuideBubble.get();
+    toasts_ = 0;
   }
   DragRoomListener& Rooms() { return *Menu().dragRoomListener; }
   RoomController* Dragged() { return Rooms()._dragObjectIn3D.get(); }
   // The finger's x at which the floating icon (120 wide) just stops overlapping the menu.
   float ExitX() { return MenuRect().xMax() + 60; }
+
+ private:
+  engine::Ref<engine::SceneObject> seenToast_;
+  int toasts_ = 0;
 };
 
 TEST_F(DragToAddTest, TapShowsTheHintAndTheLongPressPicksUp) {
   EnterRooms();
   ASSERT_EQ(Rows(), (std::vector<std::string>{"[Bedroom]", "[Study]"}));
-  editor->pendingCalls.clear();
+  ClearToasts();
   DraggableItem* handle = Handle(0);
   ASSERT_NE(handle, nullptr);
   // 12 ticks (0.1875 s) is a tap.
@@ -206,7 +222,7 @@ TEST_F(DragToAddTest, RoomLimitAtThePressAndTheThirtySecondRoom) {
   // At 32 the press shows the alert and picks nothing up; the tap shows no hint.
   AnswerRooms({{"Bedroom", "r2"}, {"Study", "r3"}});
   scene.Step(0.02f);
-  editor->pendingCalls.clear();
+  ClearToasts();
   Press(ItemCenter(0));
   Ticks(13);
   ASSERT_EQ(alerts->shown.size(), 1u);
@@ -351,7 +367,7 @@ TEST_F(DragToAddTest, ADragWithoutFloatingIconCreatesNothing) {
   EXPECT_EQ(Dragged(), nullptr);
   Release();
   EXPECT_EQ(Floor()->rooms.size(), 1u);
-  RegisterPickMenuTemplates(engine::TemplateRegistry::Global());
+  RegisterEditorTemplates(engine::TemplateRegistry::Global());
 }
 
 NativeDevice Device(const std::string& id, const std::string& location) {

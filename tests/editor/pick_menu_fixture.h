@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/editor_templates.h"
 #include "app_controller/adsorb_guide_lines.h"
 #include "app_controller/controller_fixture.h"
 #include "editor/drag_to_add.h"
@@ -43,7 +44,7 @@ class PickMenuTest : public ControllerTest {
     ResourceManager::ResetForTests();
     RegisterFloorSceneTemplates(engine::TemplateRegistry::Global());
     RegisterAppControllerTemplates(engine::TemplateRegistry::Global());
-    RegisterPickMenuTemplates(engine::TemplateRegistry::Global());
+    RegisterEditorTemplates(engine::TemplateRegistry::Global());
     scene.SetFixedDeltaTime(1.0f / 64);
     scene.CreateObject("GUIManager").AddComponent<GUIManager>().SetSystemCanvasMode(false);
     canvasObject = &scene.CreateObject("Canvas_Vertical");
