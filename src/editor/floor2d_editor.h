@@ -44,6 +44,12 @@ class BaseActionElement;
 class LinearWallModel;
 class Floor2DEditorGestureLogic;
 class MultiGraphicsButton;
+class CopyFloorCellItem;
+class SwitchFloorListItem;
+class MatchedRoomNameCellItem;
+struct FloorsAndRoomsState;
+enum class CreateFloorEntryType : int;
+class LocationModel;
 
 class Floor2DEditor final : public engine::Component,
                             public IControllerEditor,
@@ -171,17 +177,43 @@ class Floor2DEditor final : public engine::Component,
   void ShowFirstSelectRoomGuideIfNeed(bool force) override;
   void ShowSelectWallGuideIfNeed(bool force) override;
   void SyncAppDashboardLocations();
-  void ShowAddFloorPannel();
   void ShowChooseRobotListController(bool withAnimation);
   void ShowChooseMapGridController(const std::string& robotId, bool entryFromRoot);
-  void ShowCopyListController();
-  void ShowRenameLocationPanel();
-  void ShowCustomRoomNameLocationPanel();
   void ShowAllUserGuideMenu(bool hideLeftIcon, std::function<void()> done);
-  void ShowCreateFloorEntryPanel();
   void HideCreateFloorEntryPanel();
   void ShowtopToast3DUserGuideBubble();
   void UserGuideApplyOnceForKey(const std::string& key, const std::function<void()>& action);
+
+  // ---- Floors and rooms (floor_list_editor.cpp, add_floor_editor.cpp, name_location_editor.cpp)
+  void ShowSwitchFloorList();
+  void HideSwitchFloorList();
+  void ReloadSwitchFloorUIs();
+  void DeleteFloor(const std::shared_ptr<FloorModel>& floor);
+  // The floor list's callbacks.
+  void FloorItemDidClick(const SwitchFloorListItem& item);
+  void FloorItemNameOnEndEdit(const SwitchFloorListItem& item, const std::string& text);
+  void FloorItemDeleteDidClick(const SwitchFloorListItem& item);
+  void FloorListReorderCompletion(const std::vector<std::shared_ptr<SwitchFloorListItem>>& rows);
+  void ShowCreateFloorEntryPanel();
+  void CreateFloorEntryClicked(CreateFloorEntryType type);
+  void ShowAddFloorPannel();
+  void ShowCopyListController();
+  std::vector<std::shared_ptr<CopyFloorCellItem>> CreateCopyFloorCellItems(const std::string& selectedFloor) const;
+  std::shared_ptr<FloorModel> GetFloorModelFromName(const std::string& name) const;
+  void CopyFloorDidSelectDelegate(const CopyFloorCellItem& item);
+  void ShowRenameLocationPanel();
+  void ShowCustomRoomNameLocationPanel();
+  void ShowNameLocationPanel(std::function<void(std::shared_ptr<LocationModel>)> callback,
+                             std::function<void()> disappearCallback, bool isRenaming, bool needBind,
+                             const std::string& originName);
+  void DisappearRenameLocationPanel();
+  // Asks the host for its rooms: (locations, none) or (an empty list, the error).
+  static void FetchAllLocationList(
+      std::function<void(std::vector<std::shared_ptr<LocationModel>>, std::optional<Error>)> callBackAction);
+  void MatchedRoomNameSelectDidChangedDelegate(const MatchedRoomNameCellItem& item);
+  void flowClickDelegate(const std::string& name);
+  // The open floor list, add-floor panel, copy list and name panel (null when none).
+  FloorsAndRoomsState& floorsAndRooms();
 
   // What the stubs of later work were asked, in order (for tests and the desktop log).
   std::vector<std::string> pendingCalls;
@@ -218,6 +250,7 @@ class Floor2DEditor final : public engine::Component,
   };
   std::vector<Delayed> delayed_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  std::shared_ptr<FloorsAndRoomsState> floorsAndRooms_;
 };
 
 }  // namespace quill

@@ -31,23 +31,14 @@ void Floor2DEditor::ShowFirstSelectRoomGuideIfNeed(bool force) {
 void Floor2DEditor::ShowSelectWallGuideIfNeed(bool force) {
   Pending(std::string("ShowSelectWallGuideIfNeed ") + (force ? "true" : "false"));
 }
-void Floor2DEditor::SyncAppDashboardLocations() { Pending("SyncAppDashboardLocations"); }
-void Floor2DEditor::ShowAddFloorPannel() { Pending("ShowAddFloorPannel"); }
 void Floor2DEditor::ShowChooseRobotListController(bool withAnimation) {
   Pending(std::string("ShowChooseRobotListController ") + (withAnimation ? "true" : "false"));
 }
 void Floor2DEditor::ShowChooseMapGridController(const std::string& robotId, bool entryFromRoot) {
   Pending("ShowChooseMapGridController " + robotId + (entryFromRoot ? " true" : " false"));
 }
-void Floor2DEditor::ShowCopyListController() { Pending("ShowCopyListController"); }
-void Floor2DEditor::ShowRenameLocationPanel() { Pending("ShowRenameLocationPanel"); }
-void Floor2DEditor::ShowCustomRoomNameLocationPanel() { Pending("ShowCustomRoomNameLocationPanel"); }
 void Floor2DEditor::ShowAllUserGuideMenu(bool hideLeftIcon, std::function<void()>) {
   Pending(std::string("ShowAllUserGuideMenu ") + (hideLeftIcon ? "true" : "false"));
-}
-void Floor2DEditor::ShowCreateFloorEntryPanel() {
-  Pending("ShowCreateFloorEntryPanel");
-  AppController::SetCurrentPage(Page::EmptyCreate);
 }
 void Floor2DEditor::HideCreateFloorEntryPanel() {
   if (engine::SceneObject* panel = _createFloorEntryPanel.get()) panel->SetActive(false);
@@ -55,9 +46,6 @@ void Floor2DEditor::HideCreateFloorEntryPanel() {
 void Floor2DEditor::ShowtopToast3DUserGuideBubble() { Pending("ShowtopToast3DUserGuideBubble"); }
 void Floor2DEditor::ShowtopToastUserGuideBubble(const std::string& title) { Pending("ShowtopToastUserGuideBubble " + title); }
 void Floor2DEditor::ShowBottomToastUserGuideBubble() { Pending("ShowBottomToastUserGuideBubble"); }
-void Floor2DEditor::SwitchSelectedFloorToIndex(int index, bool onlySwitchFloor) {
-  Pending("SwitchSelectedFloorToIndex " + std::to_string(index) + (onlySwitchFloor ? " true" : " false"));
-}
 
 void Floor2DEditor::UserGuideApplyOnceForKey(const std::string& key, const std::function<void()>& action) {
   AppController* c = controller();
