@@ -71,17 +71,21 @@ inline Text& Label(Scene& scene, const std::string& name, SceneObject& parent, A
   return text;
 }
 
-// The card surface of a popup or panel: white (dark #1E2124), rounded 36.
+// The card surface of a popup or panel: white (dark #1E2124), rounded 36, on a child drawn first
+// (a graphic on the root itself would be drawn over by the shadow).
 inline Image& Surface(SceneObject& root, float radius = 36) {
-  auto& image = root.AddComponent<Image>();
+  RectTransform& r = Ui(root.scene(), "Surface", &root, AnchorPresets::StretchAll, {});
+  r.gameObject().SetSiblingIndex(0);
+  r.gameObject().AddComponent<engine::LayoutElement>().ignoreLayout = true;
+  auto& image = r.gameObject().AddComponent<Image>();
   image.SetColor(kSurface);
   image.SetCornerRadius(radius);
-  auto& colours = root.AddComponent<GraphicColorMgr>();
+  auto& colours = r.gameObject().AddComponent<GraphicColorMgr>();
   colours.darkColors = {{&image, kSurfaceDark}};
   return image;
 }
 
-// A soft shadow 36 units beyond each side of its parent.
+// A soft shadow 36 units beyond each side of its parent, drawn before the parent's other children.
 inline void AddCardShadow(Scene& scene, SceneObject& parent) {
   RectTransform& r = Ui(scene, "Shadow", &parent, AnchorPresets::StretchAll, {72, 72});
   r.gameObject().AddComponent<engine::LayoutElement>().ignoreLayout = true;

@@ -24,11 +24,10 @@ SceneObject* BuildSwitchFloorList(Scene& scene, SceneObject* parent) {
   UiRectExtensions::SetPivotPresets(r, PivotPresets::TopCenter);
   r.SetSizeDelta({760, FloorRules::PopupHeight(1)});
   r.SetAnchoredPosition({0, -200});
-  Image& card = Surface(root);
-  (void)card;
+  Surface(root);
   AddCardShadow(scene, root);
 
-  Text& title = Label(scene, "switchFloorTitle", root, AnchorPresets::HorStretchTop, {-2 * 48 - 240, 120}, {-60, -60}, 48,
+  Text& title = Label(scene, "switchFloorTitle", root, AnchorPresets::HorStretchTop, {-(48 + 48 + 200), 120}, {-100, -60}, 48,
                       kText, engine::TextAnchor::MiddleLeft);
   auto [editButton, editText] = TextButton(scene, "editButton", root, AnchorPresets::TopRight, {200, 120}, {-48 - 100, -60}, 40);
 
@@ -79,7 +78,7 @@ SceneObject* BuildSwitchFloorCell(Scene& scene, SceneObject* parent) {
   body.SetCornerRadius(SwitchFloorCell::kCornerRadius);
   body.SetColor(SwitchFloorCell::_colorBgNormal);
 
-  RectTransform& deleteRect = Ui(scene, "deleteButton", &bodyRect.gameObject(), AnchorPresets::MiddleLeft, {48, 48}, {28 + 20, 0});
+  RectTransform& deleteRect = Ui(scene, "deleteButton", &bodyRect.gameObject(), AnchorPresets::MiddleLeft, {40, 40}, {28 + 20, 0});
   auto& deleteImage = deleteRect.gameObject().AddComponent<Image>();
   deleteImage.SetSprite(ResourceGetter::LoadSprite("floor_delete"));
   deleteImage.preserveAspect = true;
@@ -110,18 +109,15 @@ SceneObject* BuildSwitchFloorCell(Scene& scene, SceneObject* parent) {
   editButton.transition = engine::SelectableTransition::None;
   RectTransform& editIconRect = Ui(scene, "IconImage", &editRect.gameObject(), AnchorPresets::MiddleCenter, {56, 56});
   auto& editIcon = editIconRect.gameObject().AddComponent<Image>();
-  editIcon.SetSprite(ResourceGetter::LoadSprite("floor_rename"));
+  editIcon.SetSprite(ResourceGetter::LoadSprite("floor_rename_Dark"));
   editIcon.preserveAspect = true;
   editIcon.raycastTarget = false;
 
   RectTransform& sortRect = Ui(scene, "sortIconImage", &bodyRect.gameObject(), AnchorPresets::MiddleRight, {56, 56}, {-28 - 28, 0});
   auto& sortIcon = sortRect.gameObject().AddComponent<Image>();
-  sortIcon.SetSprite(ResourceGetter::LoadSprite("floor_sort"));
+  sortIcon.SetSprite(ResourceGetter::LoadSprite("floor_sort_Dark"));
   sortIcon.preserveAspect = true;
   sortIcon.raycastTarget = false;
-  auto& sortColours = sortRect.gameObject().AddComponent<GraphicColorMgr>();
-  sortColours.darkColors = {{&sortIcon, kTextDark}};
-  sortIcon.SetColor(kText);
 
   // The reorder drag comes before the row's own gestures: enabled (edit mode) it takes the drag.
   auto& reorder = row.AddComponent<DragToReorderController>();

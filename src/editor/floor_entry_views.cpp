@@ -62,7 +62,6 @@ void CopyListController::Awake() {
   animationType = PopupAnimationType::None;
   showAlphaBackground = true;
   needShadow = true;
-  needDefaultRectShadow = true;
 }
 
 void CopyListController::Start() {

@@ -17,7 +17,6 @@ void NameLocationPanel::Awake() {
   animationType = PopupAnimationType::None;
   showAlphaBackground = true;
   needShadow = true;
-  needDefaultRectShadow = true;
   hideSelfWhenClickBackground = false;
   if (PopupNavigationBar* bar = popupNavigationBar.get()) {
     if (bar->backButton) bar->backButton->onClick.Add([this] { Hide(true); });

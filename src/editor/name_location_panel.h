@@ -28,6 +28,7 @@ class NameLocationPanel : public BasePopupControl {
   using NameLocationPanelConfirmDelegate = std::function<void(NameLocationPanel&, const std::string&)>;
   using NameLocationPanelTextDidChangeDelegate = std::function<void(NameLocationPanel&, const std::string&)>;
   static constexpr float DelayActivateInputFieldSeconds = 0.1f;
+  NameLocationPanel() { SetTicks(true); }
 
   engine::Ref<PopupNavigationBar> popupNavigationBar;
   engine::Ref<engine::InputField> locationNameInputField;

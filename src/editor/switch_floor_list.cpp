@@ -5,6 +5,7 @@
 #include "engine/scene/scene.h"
 #include "engine/widgets/scroll_rect.h"
 #include "resources/resource_getter.h"
+#include "resources/resource_manager.h"
 #include "services/live_string_table.h"
 #include "services/zent_logger.h"
 #include "ui/drag_to_reorder_controller.h"
@@ -137,6 +138,8 @@ std::vector<SwitchFloorCell*> SwitchFloorListController::shownCells() const {
 double SwitchFloorCell::Now() const { return gameObject().scene().time().time; }
 
 void SwitchFloorCell::Init() {
+  // A theme change while the list is open recolours the row.
+  theme_.Subscribe([this](bool) { UpdateColor(); });
   if (deleteButtonDrag) _deleteIconWidth = engine::UseRect(deleteButtonDrag->gameObject()).size().x;
   if (deleteButton) deleteButton->onClick.Add([this] { Delete(); });
   // The swiped-open delete button deletes like the edit-mode one.
@@ -194,7 +197,16 @@ void SwitchFloorCell::UpdateColor() {
   const engine::Color bg = row->isSelected ? (dark ? _colorBgSelectDark : _colorBgSelect) : (dark ? _colorBgDark : _colorBgNormal);
   const engine::Color text = row->isSelected ? (dark ? _colorTextSelectDark : _colorTextSelect) : (dark ? _colorTextDark : _colorTextNormal);
   if (floorCell) floorCell->SetColor(bg);
-  if (editIconImage) editIconImage->SetColor(text);
+  // The icons' white variants take the row's text colour as their tint.
+  if (editIconImage) {
+    if (!editIconImage->sprite()) editIconImage->SetSprite(ResourceGetter::LoadSprite("floor_rename_Dark"));
+    editIconImage->SetColor(text);
+  }
+  if (sortIconImage)
+    if (auto* sort = sortIconImage->GetComponent<engine::Image>()) {
+      if (!sort->sprite()) sort->SetSprite(ResourceGetter::LoadSprite("floor_sort_Dark"));
+      sort->SetColor(dark ? _colorTextDark : _colorTextNormal);
+    }
   if (inputField && inputField->textComponent) inputField->textComponent->SetColor(text);
 }
 
@@ -213,6 +225,8 @@ void SwitchFloorCell::RestDragPosition() {
 }
 
 void SwitchFloorCell::ApplyOffset() {
+  // The row body is translucent: the swipe's delete button shows only while it is uncovered.
+  if (deleteButtonDrag) deleteButtonDrag->gameObject().SetActive(_offset < 0);
   if (!floorCell) return;
   engine::RectTransform& r = engine::UseRect(floorCell->gameObject());
   r.SetOffsetMin({_offset, r.offsetMin().y});
@@ -286,6 +300,7 @@ void SwitchFloorCell::OnDrag(engine::PointerEventData& data) {
     _clickStartTime = 0;
     _swiped = true;
     if (floorCell) floorCell->SetCornerRadii({kCornerRadius, 0, 0, kCornerRadius});
+    if (deleteButtonDrag) deleteButtonDrag->gameObject().SetActive(true);
   }
   if (!_swiped) return;
   const float dx = data.delta.x;

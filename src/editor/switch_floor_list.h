@@ -20,6 +20,7 @@
 #include "engine/widgets/ui_events.h"
 #include "ui/base_collection_view.h"
 #include "ui/base_popup_control.h"
+#include "ui/gui_manager.h"
 #include "ui/switch_floor_delete_popup_menu.h"
 
 namespace quill {
@@ -135,12 +136,14 @@ class SwitchFloorCell : public BaseCollectionViewCell,
 
  protected:
   void Update() override;
+  void OnDestroy() override { theme_.Unsubscribe(); }
 
  private:
   bool GesturesAllowed() const;
   void ApplyOffset();
   void OpenDeletePopup();
   double Now() const;
+  ThemeListener theme_;
   float _deleteIconWidth = 0;
   double _clickStartTime = 0;
   bool _isDragging = false;
