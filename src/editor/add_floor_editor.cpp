@@ -78,10 +78,11 @@ void Floor2DEditor::CreateFloorEntryClicked(CreateFloorEntryType type) {
   }
   if (type == CreateFloorEntryType::ImportFromRobot) {
     if (engine::SceneObject* panel = _createFloorEntryPanel.get()) panel->SetActive(false);
-    exitImportFromRobotAction = [this, token = std::weak_ptr<int>(alive_)] {
-      if (!token.expired()) LeaveEditor(false, false);
-    };
-    Pending("GotoChooseRobotDeviceOrRobotMap true");
+    GotoChooseRobotDeviceOrRobotMap(
+        [this, token = std::weak_ptr<int>(alive_)] {
+          if (!token.expired()) LeaveEditor(false, false);
+        },
+        true);
   }
   if (auto business = MultiPlatformApiFactory::GetBusinessApi()) business->OnEnterEditMode();
 }
@@ -128,8 +129,7 @@ void Floor2DEditor::ShowAddFloorPannel() {
     panel->addFloorByRobot->onClick.Add([this, token, panel] {
       if (token.expired()) return;
       panel->Hide(false);
-      exitImportFromRobotAction = [] {};
-      Pending("GotoChooseRobotDeviceOrRobotMap false");
+      GotoChooseRobotDeviceOrRobotMap([] {}, false);
     });
   panel->Show(false);
   data->currentPopupControlType = CurrentPopupControlType::addFloorEntry;

@@ -350,7 +350,7 @@ void Floor2DEditor::RestorePopupController() {
     case CurrentPopupControlType::chooseRobotMapGrid: {
       const auto& robots = data->robotListItems;
       const bool single = robots.size() == 1;
-      std::optional<std::string> robot;
+      std::optional<ChooseRobotListItem> robot;
       if (data->selectedRobotListItem) robot = data->selectedRobotListItem;
       else if (!robots.empty()) robot = robots.front();
       if (!robot) {
@@ -390,6 +390,10 @@ void Floor2DEditor::DestroyAllPopupController() {
   DeselectAll();
   Pending("DestroyPopups");
   exitImportFromRobotAction = nullptr;
+  for (auto* popup : {&chooseRobotListController, &chooseMapGridController}) {
+    if (engine::SceneObject* o = popup->get()) SceneObjectExtensions::DestroyUniversal(o);
+    *popup = nullptr;
+  }
   for (auto& ref : showingUserGuideMenus)
     if (engine::SceneObject* o = ref.get()) SceneObjectExtensions::DestroyUniversal(o);
   showingUserGuideMenus.clear();

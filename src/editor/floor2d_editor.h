@@ -12,7 +12,8 @@
 //   floor2d_editor_undo.cpp     undo and redo buttons and the tracing of element drags;
 //   floor2d_editor_pending.cpp  operations whose behaviour belongs to later work (pick menu, tool
 //                               menus, floors, naming, guides, check list): they keep their names
-//                               and log.
+//                               and log;
+//   robot_import/flow/          the robot map import's entry, popups and Generate.
 //
 // Main thread only.
 #pragma once
@@ -50,6 +51,8 @@ class MatchedRoomNameCellItem;
 struct FloorsAndRoomsState;
 enum class CreateFloorEntryType : int;
 class LocationModel;
+struct ChooseRobotListItem;
+struct NativeRobotMap;
 
 class Floor2DEditor final : public engine::Component,
                             public IControllerEditor,
@@ -177,8 +180,6 @@ class Floor2DEditor final : public engine::Component,
   void ShowFirstSelectRoomGuideIfNeed(bool force) override;
   void ShowSelectWallGuideIfNeed(bool force) override;
   void SyncAppDashboardLocations();
-  void ShowChooseRobotListController(bool withAnimation);
-  void ShowChooseMapGridController(const std::string& robotId, bool entryFromRoot);
   void ShowAllUserGuideMenu(bool hideLeftIcon, std::function<void()> done);
   void HideCreateFloorEntryPanel();
   void ShowtopToast3DUserGuideBubble();
@@ -214,6 +215,27 @@ class Floor2DEditor final : public engine::Component,
   void flowClickDelegate(const std::string& name);
   // The open floor list, add-floor panel, copy list and name panel (null when none).
   FloorsAndRoomsState& floorsAndRooms();
+
+  // ---- Robot map import (robot_import/flow/robot_import_entry.cpp)
+  // The entry: opens the robot list, or straight the map grid when the last robot-list load found
+  // exactly one robot. The create-floor entry passes isFromRoot true and an exit action that leaves
+  // the editor; the add-floor panel passes false and an action that does nothing. Back out of the
+  // workflow runs the exit action.
+  void GotoChooseRobotDeviceOrRobotMap(std::function<void()> exitAction, bool isFromRoot);
+  // Opens the robot list afresh (it loads itself) under mainCanvasContainer.
+  void ShowChooseRobotListController(bool withAnimation);
+  // Opens the map grid of one robot; entryFromRoot: opened without the robot list, so Back ends
+  // the workflow instead of returning to the list.
+  void ShowChooseMapGridController(const ChooseRobotListItem& item, bool entryFromRoot);
+  void ExitImportFromRobotProcess();
+  // Generate: destroys the popups and imports the map into a new current floor. False (logged)
+  // when no floor could be added.
+  bool ChooseRobotMapDelegate(const NativeRobotMap& selectedMap);
+  // A debug entry nothing calls: the parser's tuning panel, whose Create imports the map.
+  void ChooseRobotMapDelegateTest(const NativeRobotMap& selectedMap);
+  // The open popups' objects (null when closed).
+  engine::Ref<engine::SceneObject> chooseRobotListController;
+  engine::Ref<engine::SceneObject> chooseMapGridController;
 
   // What the stubs of later work were asked, in order (for tests and the desktop log).
   std::vector<std::string> pendingCalls;

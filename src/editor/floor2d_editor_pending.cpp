@@ -31,12 +31,6 @@ void Floor2DEditor::ShowFirstSelectRoomGuideIfNeed(bool force) {
 void Floor2DEditor::ShowSelectWallGuideIfNeed(bool force) {
   Pending(std::string("ShowSelectWallGuideIfNeed ") + (force ? "true" : "false"));
 }
-void Floor2DEditor::ShowChooseRobotListController(bool withAnimation) {
-  Pending(std::string("ShowChooseRobotListController ") + (withAnimation ? "true" : "false"));
-}
-void Floor2DEditor::ShowChooseMapGridController(const std::string& robotId, bool entryFromRoot) {
-  Pending("ShowChooseMapGridController " + robotId + (entryFromRoot ? " true" : " false"));
-}
 void Floor2DEditor::ShowAllUserGuideMenu(bool hideLeftIcon, std::function<void()>) {
   Pending(std::string("ShowAllUserGuideMenu ") + (hideLeftIcon ? "true" : "false"));
 }

@@ -158,22 +158,33 @@ SceneObject* BuildCopyFloorCell(Scene& scene, SceneObject* parent) {
   return &row;
 }
 
+// One choice of the create-floor entry: a grouped card with a large icon over its caption.
+engine::Button& EntryChoice(Scene& scene, const char* name, SceneObject& root, float y, const std::string& icon,
+                            const std::string& textKey, Image*& iconImage) {
+  RectTransform& r = Ui(scene, name, &root, AnchorPresets::MiddleCenter, {600, 420}, {0, y});
+  Image& bg = Themed(r.gameObject(), kGrouped, kGroupedDark);
+  bg.SetCornerRadius(36);
+  auto& button = r.gameObject().AddComponent<engine::Button>();
+  iconImage = &Icon(scene, "Icon", r.gameObject(), icon, AnchorPresets::MiddleCenter, {144, 144}, {0, 48});
+  Text& caption = Label(scene, "Title", r.gameObject(), AnchorPresets::HorStretchBottom, {-48, 96}, {0, 96}, 40, kText,
+                        engine::TextAnchor::MiddleCenter);
+  Localized(caption.gameObject(), textKey);
+  return button;
+}
+
 SceneObject* BuildCreateFloorEntry(Scene& scene, SceneObject* parent) {
   SceneObject& root = InactiveRoot(scene, "CreateFloorEntryPanel", parent);
   UiRectExtensions::SetAnchorPresets(*engine::AsRect(root), AnchorPresets::StretchAll);
   engine::AsRect(root)->SetSizeDelta({});
-  RectTransform& customRect = Ui(scene, "customFloorButton", &root, AnchorPresets::MiddleCenter, {600, 420});
-  Image& customBg = Themed(customRect.gameObject(), kGrouped, kGroupedDark);
-  customBg.SetCornerRadius(36);
-  auto& custom = customRect.gameObject().AddComponent<engine::Button>();
-  Image& customIcon = Icon(scene, "Icon", customRect.gameObject(), "mainIconCustomFloorButton", AnchorPresets::MiddleCenter, {144, 144}, {0, 48});
-  Text& customText = Label(scene, "Title", customRect.gameObject(), AnchorPresets::HorStretchBottom, {-48, 96}, {0, 96}, 40, kText,
-                           engine::TextAnchor::MiddleCenter);
-  Localized(customText.gameObject(), "addFloorByMannualTitle");
-  // The robot choice joins when the robot import's chooser is there.
+  Image* robotIcon = nullptr;
+  Image* customIcon = nullptr;
+  engine::Button& robot = EntryChoice(scene, "importFromRobotButton", root, 240, "mainIconImportFromRobot", "addFloorByRobotTitle", robotIcon);
+  engine::Button& custom = EntryChoice(scene, "customFloorButton", root, -240, "mainIconCustomFloorButton", "addFloorByMannualTitle", customIcon);
   auto& panel = root.AddComponent<CreateFloorEntryPanel>();
+  panel.importFromRobotButton = &robot;
+  panel._robotImage = robotIcon;
   panel.customFloorButton = &custom;
-  panel._customImage = &customIcon;
+  panel._customImage = customIcon;
   root.SetActive(true);
   return &root;
 }

@@ -11,17 +11,9 @@
 #include "host/host_call.h"
 #include "host/native_device.h"
 #include "host/robot_map_records.h"
+#include "store/choose_robot_list_item.h"
 
 namespace quill {
-
-// One row of the robot list. A non-empty invalidTips marks a robot that cannot be chosen.
-struct ChooseRobotListItem {
-  std::string robotName;
-  NativeDevice robot;
-  std::string invalidTips;
-
-  bool isValid() const { return invalidTips.empty(); }
-};
 
 // The two row texts of robots that cannot be chosen (from the string table).
 struct RobotListTexts {

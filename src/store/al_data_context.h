@@ -26,6 +26,7 @@
 #include "model/building_model.h"
 #include "services/file_handler.h"
 #include "services/user_cache.h"
+#include "store/choose_robot_list_item.h"
 #include "store/floor_check.h"
 #include "store/stash_command.h"
 #include "store/store_interfaces.h"
@@ -196,9 +197,10 @@ class ALDataContext {
   std::map<std::string, std::shared_ptr<StashCommandManager>> stashCommandManagerMap;
   int lastFloorIndex = -1;
   CurrentPopupControlType currentPopupControlType = CurrentPopupControlType::non;
-  // Robot chooser rows and the chosen robot (device IDs), and the guide pages being shown.
-  std::vector<std::string> robotListItems;
-  std::optional<std::string> selectedRobotListItem;
+  // The robot list's rows of its last load and the robot whose map grid is open, and the guide
+  // pages being shown.
+  std::vector<ChooseRobotListItem> robotListItems;
+  std::optional<ChooseRobotListItem> selectedRobotListItem;
   std::vector<std::string> userGuideMenuItems;
   int currentUserGuideItemIndex = 0;
   bool needUserGuideHideLeftIcon = false;

@@ -225,29 +225,44 @@ TEST_F(EditorTest, UndoRedoCountsAndTheOpenDragGuard) {
 
 TEST_F(EditorTest, PopupRestoreWithMissingDataResetsTheRecord) {
   auto& data = controller->abstractLayer;
+  // expect: the call noted, "grid" (the map grid of the first robot is open) or "" (nothing
+  // reopens and the record goes back to none).
   struct Case {
     CurrentPopupControlType type;
     std::vector<std::string> robots;
     std::string expect;
   } cases[] = {
-      {CurrentPopupControlType::chooseRobotMapGrid, {"r1"}, "ShowChooseMapGridController r1 true"},
-      {CurrentPopupControlType::chooseRobotMapGrid, {"r1", "r2"}, "ShowChooseMapGridController r1 false"},
+      {CurrentPopupControlType::chooseRobotMapGrid, {"r1"}, "grid"},
+      {CurrentPopupControlType::chooseRobotMapGrid, {"r1", "r2"}, "grid"},
       {CurrentPopupControlType::chooseRobotMapGrid, {}, ""},
       {CurrentPopupControlType::userGuide, {}, ""},
   };
   for (const auto& c : cases) {
     editor->pendingCalls.clear();
+    editor->DestroyAllPopupController();
     data.currentPopupControlType = c.type;
-    data.robotListItems = c.robots;
+    data.robotListItems.clear();
+    for (const std::string& id : c.robots) {
+      ChooseRobotListItem item;
+      item.robotName = id;
+      item.robot.deviceID = id;
+      data.robotListItems.push_back(item);
+    }
     data.selectedRobotListItem.reset();
     editor->RestorePopupController();
     const auto& calls = editor->pendingCalls;
     if (c.expect.empty()) {
       EXPECT_EQ(data.currentPopupControlType, CurrentPopupControlType::non);
+    } else if (c.expect == "grid") {
+      EXPECT_TRUE(editor->chooseMapGridController.get());
+      ASSERT_TRUE(data.selectedRobotListItem);
+      EXPECT_EQ(data.selectedRobotListItem->robot.ID(), "r1");
+      EXPECT_EQ(data.currentPopupControlType, CurrentPopupControlType::chooseRobotMapGrid);
     } else {
       EXPECT_NE(std::find(calls.begin(), calls.end(), c.expect), calls.end()) << c.expect;
     }
-    const bool listFirst = std::find(calls.begin(), calls.end(), "ShowChooseRobotListController false") != calls.end();
+    // The robot list reopens below the grid only when there is a list to go back to.
+    const bool listFirst = editor->chooseRobotListController.get() != nullptr;
     EXPECT_EQ(listFirst, c.robots.size() > 1 && c.type == CurrentPopupControlType::chooseRobotMapGrid);
   }
   // The copy list is made again, and records itself.
@@ -259,6 +274,7 @@ TEST_F(EditorTest, PopupRestoreWithMissingDataResetsTheRecord) {
   EXPECT_NE(editor->floorsAndRooms()._copyListController.get(), nullptr);
   EXPECT_EQ(data.currentPopupControlType, CurrentPopupControlType::copyList);
   ResourceManager::mainBundle.reset();
+  editor->DestroyAllPopupController();
 }
 
 }  // namespace

@@ -368,7 +368,8 @@ TEST_F(FloorsEditorTest, DrawnByHandFromTheEmptyEntry) {
   ASSERT_NE(editor->_createFloorEntryPanel.get(), nullptr);
   auto* entry = editor->_createFloorEntryPanel->GetComponent<CreateFloorEntryPanel>();
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->importFromRobotButton.get(), nullptr);  // the robot choice waits for its chooser
+  ASSERT_NE(entry->importFromRobotButton.get(), nullptr);
+  EXPECT_EQ(entry->_robotImage->sprite(), ResourceManager::sharedInstance().GetIconSpriteWithName("mainIconImportFromRobot"));
   ResourceManager& resources = ResourceManager::sharedInstance();
   const auto plain = resources.GetIconSpriteWithName("mainIconCustomFloorButton");
   gui->SetSystemLuminanceMode(true);

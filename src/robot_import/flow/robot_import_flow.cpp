@@ -10,6 +10,7 @@
 #include "host/multi_platform_api.h"
 #include "robot_import/robot_map_floor_import.h"
 #include "services/zent_logger.h"
+#include "ui/loading_toast.h"
 
 namespace quill {
 
@@ -47,6 +48,9 @@ bool RobotImportFlow::ChooseRobotMapDelegate(Floor2DEditor& editor, AppControlle
     ZentLogger::Log("ChooseRobotMapDelegate: selecting the new floor " + std::to_string(imported.floorIndex));
     building.selectedFloorIndex = imported.floorIndex;
     controller.ReloadAllFloorDisplayers();
+    // Only the new floor shows in 2D, and the side menu lists it as the chosen one.
+    controller.ShowFloorSelcetAnim(imported.floorIndex);
+    if (editor.setFloorList) editor.setFloorList(imported.floorIndex);
   }
 
   FloorDisplayer* view = controller.currentDisplayer();
@@ -73,7 +77,12 @@ bool RobotImportFlow::ChooseRobotMapDelegate(Floor2DEditor& editor, AppControlle
     events->ZentFIRAnalyticsQuill("3D_Dashboard", "create_floor_plan",
                                   {{"page", AnalyticsValue(std::string(fromAddFloor ? "edit" : "home"))},
                                    {"create_way", AnalyticsValue(0)}});
-  if (!imported.result.centred) ZentLogger::LogWarning("ChooseRobotMapDelegate: the map gave no room");
+  if (!imported.result.centred) {
+    // Neither the parser nor the host's room list gave a room: the floor stays, empty, and the
+    // user is told rather than left with a blank plan and no word.
+    ZentLogger::LogWarning("ChooseRobotMapDelegate: the map gave no room");
+    CenterIconToast::MakeResult(controller.strings().Get()->failed, false, false).Show(kFailedToastSeconds, {});
+  }
   editor.ExecuteAfterTime(kTabGuideDelay, [] { DelayShowTabUserGuideIfNeed(); });
   return true;
 }

@@ -22,6 +22,8 @@ class RobotImportFlow {
   // The tab guide after an import; the guides are not built yet, so this only logs.
   static void DelayShowTabUserGuideIfNeed();
   static constexpr double kTabGuideDelay = 0.25;
+  // How long the failure toast of an import without rooms stays.
+  static constexpr float kFailedToastSeconds = 1.5f;
 };
 
 }  // namespace quill

@@ -1,0 +1,188 @@
+// --page robot-import: the dashboard page (the real controller and editor on the fake host's
+// sample home) with the robot map import at hand: its popups on a screen canvas of their own.
+//
+// Script lines, besides the dashboard's: "robot-import root|add" (the entry, as the create-floor
+// entry or the add-floor panel starts it), "robot-pick N" (taps row N of the robot list),
+// "map-pick N" (taps cell N of the map grid), "robot-generate", "robot-back" (the open popup's
+// Back), "theme dark|light", "fit" (frames the current floor in 2D: the import itself does not
+// yet), "expect import N" (the current floor is the last of N floors and holds named rooms),
+// "expect popup list|grid|none". An unmet expectation fails the run.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_controller/app_controller.h"
+#include "desktop/pages.h"
+#include "editor/floor2d_editor.h"
+#include "engine/assets/template_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/widgets/canvas.h"
+#include "robot_import/popups/choose_robot_list_controller.h"
+#include "robot_import/popups/choose_robot_map_grid_controller.h"
+#include "robot_import/popups/robot_chooser_templates.h"
+#include "ui/gui_manager.h"
+#include "ui/ui_templates.h"
+
+namespace quill::desktop {
+namespace {
+
+class RobotImportPage final : public DesktopPage {
+ public:
+  RobotImportPage(engine::Scene& scene, std::unique_ptr<DesktopPage> dashboard)
+      : scene_(scene), dashboard_(std::move(dashboard)) {
+    RegisterUiTemplates(engine::TemplateRegistry::Global());
+    RegisterRobotChooserTemplates(engine::TemplateRegistry::Global());
+    canvas_ = &scene_.CreateObject("RobotImportCanvas");
+    canvas_->AddComponent<engine::Canvas>().FitToScreen();
+    canvas_->AddComponent<engine::CanvasScaler>();
+    for (engine::SceneObject* root : scene_.roots())
+      if (auto* editor = root->GetComponent<Floor2DEditor>(); editor && !editor->mainCanvasContainer)
+        editor->mainCanvasContainer = canvas_;
+  }
+
+  bool Command(const std::vector<std::string>& words) override {
+    const std::string& verb = words[0];
+    if (verb == "robot-import" && words.size() == 2) {
+      Floor2DEditor* editor = Editor();
+      if (!editor) return Fail("robot-import: no editor");
+      const bool fromRoot = words[1] == "root";
+      editor->GotoChooseRobotDeviceOrRobotMap([] { std::printf("robot import: left the workflow\n"); }, fromRoot);
+      return true;
+    }
+    if (verb == "robot-pick" && words.size() == 2) {
+      ChooseRobotListController* list = List();
+      auto rows = list ? Cells<ChooseRobotListCell>(list->listView.get()) : std::vector<ChooseRobotListCell*>{};
+      const size_t i = static_cast<size_t>(std::atoi(words[1].c_str()));
+      if (i >= rows.size()) return Fail("robot-pick: no row " + words[1]);
+      std::printf("robot-pick %s (%s)\n", rows[i]->title->text().c_str(), rows[i]->hasMap() ? "usable" : "greyed");
+      rows[i]->cellButton->Press();
+      return true;
+    }
+    if (verb == "map-pick" && words.size() == 2) {
+      ChooseRobotMapGridController* grid = Grid();
+      auto cells = grid ? Cells<ChooseRobotMapGridCell>(grid->gridView.get()) : std::vector<ChooseRobotMapGridCell*>{};
+      const size_t i = static_cast<size_t>(std::atoi(words[1].c_str()));
+      if (i >= cells.size()) return Fail("map-pick: no cell " + words[1]);
+      std::printf("map-pick %s\n", cells[i]->title->text().c_str());
+      cells[i]->cellButton->Press();
+      return true;
+    }
+    if (verb == "robot-generate") {
+      ChooseRobotMapGridController* grid = Grid();
+      if (!grid || !grid->generateButton) return Fail("robot-generate: no map grid");
+      std::printf("robot-generate%s\n", grid->generateButton->interactable() ? "" : " (disabled)");
+      grid->generateButton->Press();
+      return true;
+    }
+    if (verb == "robot-back") {
+      if (ChooseRobotMapGridController* grid = Grid(); grid && grid->isShowing()) {
+        grid->popupNavigationBar->backButton->Press();
+      } else if (ChooseRobotListController* list = List()) {
+        list->popupNavigationBar->backButton->Press();
+      } else {
+        return Fail("robot-back: no popup");
+      }
+      return true;
+    }
+    if (verb == "fit") {
+      if (AppController* controller = AppController::sharedInstance()) {
+        controller->AdjustFloor2DToFitScreen();
+        controller->AdjustFloor2DToAlignScreenCenter();
+      }
+      return true;
+    }
+    if (verb == "theme" && words.size() == 2) {
+      if (GUIManager* gui = GUIManager::instance()) gui->SetSystemLuminanceMode(words[1] == "dark");
+      return true;
+    }
+    if (verb == "expect" && words.size() == 3 && words[1] == "import") return ExpectImport(std::atoi(words[2].c_str()));
+    if (verb == "expect" && words.size() == 3 && words[1] == "popup") return ExpectPopup(words[2]);
+    return dashboard_->Command(words);
+  }
+
+  void AppendUi(std::vector<engine::UiCanvasDraw>& out) override { dashboard_->AppendUi(out); }
+  void Key(int key, int mods) override { dashboard_->Key(key, mods); }
+  void Stop() override { dashboard_->Stop(); }
+  bool Back() override { return dashboard_->Back(); }
+  int ExitCode() const override { return failed_ ? 1 : dashboard_->ExitCode(); }
+
+ private:
+  Floor2DEditor* Editor() const {
+    AppController* controller = AppController::sharedInstance();
+    return controller ? dynamic_cast<Floor2DEditor*>(controller->CurrentFloor2DEditor()) : nullptr;
+  }
+  ChooseRobotListController* List() const {
+    Floor2DEditor* editor = Editor();
+    engine::SceneObject* o = editor ? editor->chooseRobotListController.get() : nullptr;
+    return o ? o->GetComponent<ChooseRobotListController>() : nullptr;
+  }
+  ChooseRobotMapGridController* Grid() const {
+    Floor2DEditor* editor = Editor();
+    engine::SceneObject* o = editor ? editor->chooseMapGridController.get() : nullptr;
+    return o ? o->GetComponent<ChooseRobotMapGridController>() : nullptr;
+  }
+  template <class Cell>
+  static std::vector<Cell*> Cells(engine::RecyclingListView* view) {
+    std::vector<Cell*> out;
+    if (!view) return out;
+    auto items = view->shownItems();
+    std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->index() < b->index(); });
+    for (engine::ListItem* item : items)
+      if (auto* cell = item->gameObject().GetComponent<Cell>()) out.push_back(cell);
+    return out;
+  }
+
+  bool Fail(const std::string& why) {
+    std::printf("expectation failed: %s\n", why.c_str());
+    failed_ = true;
+    return true;
+  }
+
+  bool ExpectImport(int floors) {
+    AppController* controller = AppController::sharedInstance();
+    const auto building = controller ? controller->abstractLayer.buildingModel() : nullptr;
+    if (!building) return Fail("import: no building");
+    const auto floor = controller->abstractLayer.currentFloorModel();
+    std::string names;
+    bool named = floor && !floor->rooms.empty();
+    if (floor)
+      for (const auto& room : floor->rooms) {
+        named = named && !room->name().empty();
+        names += (names.empty() ? "" : ", ") + room->name();
+      }
+    if (building->floorCount() != floors || building->selectedFloorIndex != floors - 1 || !named)
+      return Fail("import " + std::to_string(floors) + " (now " + std::to_string(building->floorCount()) +
+                  " floors, floor " + std::to_string(building->selectedFloorIndex) + " current, rooms: " + names + ")");
+    std::printf("expected import: floor %d of %d, rooms %s\n", floors, floors, names.c_str());
+    return true;
+  }
+
+  bool ExpectPopup(const std::string& which) {
+    const bool grid = Grid() && Grid()->isShowing();
+    const bool list = List() && List()->isShowing();
+    const std::string now = grid ? "grid" : list ? "list" : "none";
+    if (now != which) return Fail("popup " + which + " (now " + now + ")");
+    std::printf("expected popup %s\n", which.c_str());
+    return true;
+  }
+
+  engine::Scene& scene_;
+  std::unique_ptr<DesktopPage> dashboard_;
+  engine::SceneObject* canvas_ = nullptr;
+  bool failed_ = false;
+};
+
+const PageRegistrar kRobotImport(
+    "robot-import", "the dashboard with the robot map import: robot list, map grid, Generate",
+    [](PageEnv& env, const std::vector<std::string>& args) -> std::unique_ptr<DesktopPage> {
+      const PageFactory* dashboard = FindPage("dashboard");
+      std::unique_ptr<DesktopPage> inner = dashboard ? (*dashboard)(env, args) : nullptr;
+      if (!inner) return nullptr;
+      return std::make_unique<RobotImportPage>(env.scene, std::move(inner));
+    });
+
+}  // namespace
+}  // namespace quill::desktop
