@@ -5,6 +5,7 @@
 #include "editor/floor2d_editor.h"
 #include "editor/floor_entry_views.h"
 #include "editor/floors_and_rooms_state.h"
+#include "editor/name_location_panel.h"
 #include "host/multi_platform_api.h"
 #include "model/building_model.h"
 #include "resources/resource_getter.h"
@@ -188,6 +189,17 @@ void Floor2DEditor::ShowCopyListController() {
   list->ReloadWithItems(CreateCopyFloorCellItems(list->selectedFloor));
   state._copyListController = list;
   data->currentPopupControlType = CurrentPopupControlType::copyList;
+}
+
+void Floor2DEditor::DestroyFloorsAndRoomsPopups() {
+  FloorsAndRoomsState& state = floorsAndRooms();
+  if (AddFloorEntryPanel* panel = state._addFloorEntryPanel.get()) SceneObjectExtensions::DestroyUniversal(&panel->gameObject());
+  if (CopyListController* list = state._copyListController.get()) SceneObjectExtensions::DestroyUniversal(&list->gameObject());
+  if (NameLocationPanel* panel = state._nameLocationPanel.get()) SceneObjectExtensions::DestroyUniversal(&panel->gameObject());
+  state._addFloorEntryPanel = nullptr;
+  state._copyListController = nullptr;
+  state._nameLocationPanel = nullptr;
+  state._matchedRoomNameListController = nullptr;
 }
 
 void Floor2DEditor::CopyFloorDidSelectDelegate(const CopyFloorCellItem&) {

@@ -397,6 +397,7 @@ void Floor2DEditor::DestroyAllPopupController() {
   for (auto& ref : showingUserGuideMenus)
     if (engine::SceneObject* o = ref.get()) SceneObjectExtensions::DestroyUniversal(o);
   showingUserGuideMenus.clear();
+  DestroyFloorsAndRoomsPopups();
   Pending("PickMenu.Collapse");
 }
 

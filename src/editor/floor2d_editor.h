@@ -215,6 +215,8 @@ class Floor2DEditor final : public engine::Component,
   void flowClickDelegate(const std::string& name);
   // The open floor list, add-floor panel, copy list and name panel (null when none).
   FloorsAndRoomsState& floorsAndRooms();
+  // Destroys the add-floor panel, the copy list and the name panel (the floor list stays).
+  void DestroyFloorsAndRoomsPopups();
 
   // ---- Robot map import (robot_import/flow/robot_import_entry.cpp)
   // The entry: opens the robot list, or straight the map grid when the last robot-list load found

@@ -434,6 +434,17 @@ TEST_F(FloorsEditorTest, AddFloorPanelDrawsFPositionAndDuplicates) {
   ASSERT_EQ(Building().floors[2]->rooms.size(), 1u);
   EXPECT_EQ(Building().floors[2]->rooms[0]->name(), "Kitchen1");
   EXPECT_EQ(FloorsAndRoomsState::createFloorEntryType, static_cast<int>(CreateFloorEntryType::Copy));
+
+  // Clearing the editor's popups takes the panels; the floor list stays.
+  editor->ShowAddFloorPannel();
+  editor->ShowCustomRoomNameLocationPanel();
+  OpenList();
+  editor->DestroyAllPopupController();
+  Frame();
+  EXPECT_EQ(editor->floorsAndRooms()._addFloorEntryPanel.get(), nullptr);
+  EXPECT_EQ(editor->floorsAndRooms()._nameLocationPanel.get(), nullptr);
+  ASSERT_NE(List(), nullptr);
+  EXPECT_TRUE(List()->isShowing());
 }
 
 class NamePanelTest : public FloorsEditorTest {
