@@ -9,6 +9,7 @@
 //   floors move NAME ROWS        in edit mode, drag floor NAME's row ROWS rows down (negative: up)
 //   floors delete NAME           the row's delete (the alert is drawn)
 //   floors alert N               press button N of the drawn alert
+//   floors sync                  refresh the building's copy of the host's rooms
 //   floors room                  open the name panel for a new room (then type and confirm)
 //   floors rename-room           open the name panel for the selected room
 //   floors dark | floors light   the theme
@@ -119,6 +120,8 @@ class FloorsPage final : public DesktopPage {
       const size_t index = static_cast<size_t>(std::max(0, std::atoi(arg.c_str())));
       if (index >= alert->buttons.size() || !alert->buttons[index]) return Fail("the alert has no button " + arg);
       alert->buttons[index]->Press();
+    } else if (what == "sync") {
+      editor->SyncAppDashboardLocations();
     } else if (what == "room") {
       editor->ShowCustomRoomNameLocationPanel();
     } else if (what == "rename-room") {

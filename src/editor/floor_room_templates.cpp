@@ -329,7 +329,7 @@ SceneObject* BuildChip(Scene& scene, SceneObject* parent) {
   title.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
   // As wide as its title plus the padding.
   auto& fitter = chip.AddComponent<engine::HorizontalLayoutGroup>();
-  fitter.padding = {32, 32, 0, 0};
+  fitter.padding = {32, 32, 16, 16};
   fitter.childControlWidth = true;
   fitter.childControlHeight = true;
   auto& view = chip.AddComponent<FlowRoomNameButtonCell>();

@@ -3,6 +3,7 @@
 #include "engine/scene/scene.h"
 #include "engine/widgets/layout.h"
 #include "resources/resource_getter.h"
+#include "resources/resource_manager.h"
 #include "services/live_string_table.h"
 #include "services/zent_logger.h"
 #include "ui/scene_object_extensions.h"
@@ -148,6 +149,12 @@ void MatchedRoomNameListController::ReloadWithItems(const std::string& newLocati
 }
 
 void MatchedRoomNameCell::Init() {
+  // The selection icons are themed: a theme change binds the row again.
+  theme_.Subscribe([this](bool) {
+    ResourceManager& resources = ResourceManager::sharedInstance();
+    selectIcons = {resources.GetIconSpriteWithName("unselect"), resources.GetIconSpriteWithName("select")};
+    if (item) SetItem(item);
+  });
   if (cellButton)
     cellButton->onClick.Add([this] {
       auto row = std::dynamic_pointer_cast<MatchedRoomNameCellItem>(item);

@@ -17,6 +17,7 @@
 #include "engine/widgets/selectable.h"
 #include "ui/base_collection_view.h"
 #include "ui/base_popup_control.h"
+#include "ui/gui_manager.h"
 #include "ui/text_views.h"
 
 namespace quill {
@@ -97,6 +98,12 @@ class MatchedRoomNameCell : public BaseCollectionViewCell {
   MatchedRoomNameListController* list = nullptr;
   void Init() override;
   void SetItem(std::shared_ptr<BaseCollectionViewItem> newItem) override;
+
+ protected:
+  void OnDestroy() override { theme_.Unsubscribe(); }
+
+ private:
+  ThemeListener theme_;
 };
 
 class DeviceListSectionTitleCell : public BaseCollectionViewCell {

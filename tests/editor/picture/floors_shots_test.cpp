@@ -85,4 +85,29 @@ TEST(FloorsShots, AddFloorPanelCopyListAndNamePanel) {
   }
 }
 
+TEST(FloorsShots, NamePanelSuggestionsAndChips) {
+  for (const char* theme : {"light", "dark"}) {
+    SCOPED_TRACE(theme);
+    const bool dark = std::string(theme) == "dark";
+    const Shot s = Load(std::string("name_suggestions_") + theme + ".png");
+    ASSERT_TRUE(s.pixels);
+    auto grouped = [dark](const unsigned char* p) { return dark ? Near(p, 0x12, 0x14, 0x16, 4) : Near(p, 0xF4, 0xF5, 0xF7, 3); };
+    // The selected custom row's tick, then the host room's row (grouped, no tick).
+    EXPECT_GT(Count(s, 0.75f, 0.25f, 0.92f, 0.31f, Accent), 100);
+    EXPECT_GT(Count(s, 0.1f, 0.36f, 0.7f, 0.39f, grouped), 2000);
+    EXPECT_EQ(Count(s, 0.75f, 0.35f, 0.92f, 0.40f, Accent), 0);
+    // The chips: several lines of grouped pills under the suggestions.
+    int lines = 0;
+    bool inside = false;
+    for (int y = static_cast<int>(0.41f * s.height); y < static_cast<int>(0.7f * s.height); ++y) {
+      int n = 0;
+      for (int x = s.width / 10; x < s.width * 9 / 10; ++x) n += grouped(s.at(x, y));
+      const bool chipRow = n > s.width / 5;
+      if (chipRow && !inside) ++lines;
+      inside = chipRow;
+    }
+    EXPECT_GE(lines, 5);
+  }
+}
+
 }  // namespace
