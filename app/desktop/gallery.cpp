@@ -1,4 +1,5 @@
 #include "desktop/gallery.h"
+#include "desktop/gallery_device_list.h"
 
 #include <algorithm>
 #include <utility>
@@ -556,6 +557,10 @@ bool Gallery::Command(const std::vector<std::string>& words) {
   }
   if (verb == "alert") {
     ShowAlert();
+    return true;
+  }
+  if (verb == "devicelist") {
+    ToggleGalleryDeviceList(*scene_);
     return true;
   }
   if (verb == "focus") {

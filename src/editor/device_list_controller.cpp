@@ -2,6 +2,7 @@
 
 #include "resources/resource_getter.h"
 #include "services/live_string_table.h"
+#include "ui/color_extension.h"
 
 namespace quill {
 
@@ -56,12 +57,27 @@ void DeviceListController::ReloadWithItems(const std::string& title, const std::
   if (emptyTipView) emptyTipView->SetActive(datasource.itemCount() == 0);
 }
 
+void DeviceListCell::Init() {
+  // The rows' card sprites are themed: a theme change binds the row again.
+  theme_.Subscribe([this](bool) {
+    if (item) SetItem(item);
+  });
+}
+
 void DeviceListCell::SetItem(std::shared_ptr<BaseCollectionViewItem> newItem) {
   BaseCollectionViewCell::SetItem(std::move(newItem));
   auto* row = dynamic_cast<DeviceListCellItem*>(item.get());
   if (!row) return;
+  const bool dark = GUIManager::instance() && GUIManager::instance()->IsDrakMode();
+  // A row inside a group has no card sprite: its plain rectangle takes the card colour.
+  if (engine::Image* bg = backgroundImage.get())
+    bg->SetColor(bg->sprite() || !dark ? engine::Color::white : ColorExtension::ColorWithRGBA(0x1E2124, 1));
+  if (title) title->SetColor(dark ? engine::Color::white : ColorExtension::ColorWithRGBA(0x1D2529, 1));
   if (title) title->SetText(row->title);
-  if (icon) icon->SetSprite(row->iconPath.empty() ? nullptr : ResourceGetter::LoadSprite(row->iconPath));
+  if (icon) {
+    icon->SetSprite(row->iconPath.empty() ? nullptr : ResourceGetter::LoadSprite(row->iconPath));
+    icon->gameObject().SetActive(icon->sprite() != nullptr);  // no icon rather than a blank square
+  }
 }
 
 }  // namespace quill

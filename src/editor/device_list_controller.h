@@ -15,6 +15,7 @@
 #include "engine/widgets/selectable.h"
 #include "model/device_model.h"
 #include "ui/base_collection_view.h"
+#include "ui/gui_manager.h"
 
 namespace quill {
 
@@ -63,7 +64,14 @@ class DeviceListCell : public BaseCollectionViewCell {
  public:
   engine::Ref<engine::Text> title;
   engine::Ref<engine::Image> icon;
+  void Init() override;
   void SetItem(std::shared_ptr<BaseCollectionViewItem> newItem) override;
+
+ protected:
+  void OnDestroy() override { theme_.Unsubscribe(); }
+
+ private:
+  ThemeListener theme_;
 };
 
 }  // namespace quill

@@ -341,6 +341,13 @@ SceneObject* BuildChip(Scene& scene, SceneObject* parent) {
 
 SceneObject* BuildDeviceList(Scene& scene, SceneObject* parent) {
   SceneObject& root = Card(scene, "DeviceListController", parent, {984, 1200});
+  // A grouped surface, so that the rows' rounded cards stand out on it.
+  for (SceneObject* child : root.children())
+    if (child->name() == "Surface")
+      if (auto* surface = child->GetComponent<Image>()) {
+        surface->SetColor(kGrouped);
+        child->GetComponent<GraphicColorMgr>()->darkColors = {{surface, kGroupedDark}};
+      }
   Text& title = Label(scene, "roomTitle", root, AnchorPresets::HorStretchTop, {-96, 132}, {0, -24 - 66}, 48, kText,
                       engine::TextAnchor::MiddleLeft);
   RectTransform& listRect = Ui(scene, "listView", &root, AnchorPresets::StretchAll, {-96, -(24 + 132 + 48)}, {0, -(24 + 132 - 48) / 2.0f});
@@ -362,6 +369,7 @@ SceneObject* BuildDeviceCell(Scene& scene, SceneObject* parent) {
   engine::UseRect(row).SetSizeDelta({888, 156});
   auto& bg = row.AddComponent<Image>();
   bg.raycastTarget = false;
+  bg.type = engine::ImageType::Sliced;
   Image& icon = Icon(scene, "icon", row, "", AnchorPresets::MiddleLeft, {96, 96}, {48 + 48, 0});
   Text& title = Label(scene, "title", row, AnchorPresets::StretchAll, {-(48 + 96 + 32 + 48), 0}, {(48 + 96 + 32) / 2.0f, 0}, 40,
                       kText, engine::TextAnchor::MiddleLeft);
