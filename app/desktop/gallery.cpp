@@ -1,5 +1,4 @@
 #include "desktop/gallery.h"
-#include "desktop/gallery_device_list.h"
 
 #include <algorithm>
 #include <utility>
@@ -557,10 +556,6 @@ bool Gallery::Command(const std::vector<std::string>& words) {
   }
   if (verb == "alert") {
     ShowAlert();
-    return true;
-  }
-  if (verb == "devicelist") {
-    ToggleGalleryDeviceList(*scene_);
     return true;
   }
   if (verb == "focus") {

@@ -23,8 +23,7 @@ class Gallery {
   static std::unique_ptr<Gallery> Build(engine::Scene& scene, bool dark);
 
   // "theme light|dark", "popup [show|hide]", "toast loading|result ok|result fail|text|dismiss",
-  // "alert", "focus" (the input field), "devicelist" (the room device list, shown or taken away):
-  // true when the words were a gallery command.
+  // "alert", "focus" (the input field): true when the words were a gallery command.
   bool Command(const std::vector<std::string>& words);
   void SetTheme(bool dark);
   bool dark() const;
