@@ -394,6 +394,33 @@ TEST_F(FloorsEditorTest, DrawnByHandFromTheEmptyEntry) {
   EXPECT_EQ(controller->floorObjects().size(), 1u);
 }
 
+TEST_F(FloorsEditorTest, TheRobotChoiceStartsTheImport) {
+  controller->UpdateDashboardContext(ctx);
+  Frame();
+  auto* entry = editor->_createFloorEntryPanel->GetComponent<CreateFloorEntryPanel>();
+  ASSERT_NE(entry, nullptr);
+  entry->importFromRobotButton->Press();
+  Frame();
+  // The entry waits (deactivated) for a return; the import starts from the root; the host hears
+  // that editing started.
+  EXPECT_NE(editor->_createFloorEntryPanel.get(), nullptr);
+  EXPECT_FALSE(editor->_createFloorEntryPanel->activeSelf());
+  EXPECT_EQ(controller->abstractLayer.importScene, ImportFromRobotScene::fromRoot);
+  EXPECT_NE(editor->chooseRobotListController.get(), nullptr);
+  EXPECT_EQ(std::count(business->calls.begin(), business->calls.end(), "onEnterEditMode"), 1);
+  EXPECT_EQ(FloorsAndRoomsState::createFloorEntryType, static_cast<int>(CreateFloorEntryType::ImportFromRobot));
+  editor->DestroyAllPopupController();
+  Frame();
+
+  Enter({"F1"});
+  editor->ShowAddFloorPannel();
+  editor->floorsAndRooms()._addFloorEntryPanel->addFloorByRobot->Press();
+  Frame();
+  EXPECT_EQ(controller->abstractLayer.importScene, ImportFromRobotScene::fromAddFloor);
+  EXPECT_FALSE(editor->floorsAndRooms()._addFloorEntryPanel->isShowing());
+  EXPECT_EQ(Building().floorCount(), 1);
+}
+
 TEST_F(FloorsEditorTest, AddFloorPanelDrawsFPositionAndDuplicates) {
   Enter({"F1", "F2"}, 0);
   // The first floor deleted: the one left is F2, and a floor drawn next is F2 as well.
