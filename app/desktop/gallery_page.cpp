@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 
 #include "desktop/gallery.h"
+#include "desktop/gallery_device_list.h"
 #include "desktop/pages.h"
 #include "engine/assets/built_bundle.h"
 #include "engine/assets/freetype_font.h"
@@ -53,6 +54,10 @@ class GalleryPage final : public DesktopPage {
   bool Command(const std::vector<std::string>& words) override {
     if (!words.empty() && words[0] == "alert") {
       ShowAlert();
+      return true;
+    }
+    if (!words.empty() && words[0] == "devicelist") {
+      ToggleGalleryDeviceList(gallery_->scene());
       return true;
     }
     return gallery_->Command(words);

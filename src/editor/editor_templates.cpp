@@ -339,6 +339,7 @@ SceneObject* BuildEditorChrome(engine::TemplateRegistry& registry, Scene& scene,
 void RegisterEditorTemplates(engine::TemplateRegistry& registry) {
   AddGuideTemplates(registry);
   AddPickMenuTemplates(registry);
+  AddFloorListTemplates(registry);
   registry.Register("NavigationBar", BuildNavigationBar);
   registry.Register("EditTargetSegmentBar", BuildEditTargetSegmentBar);
   registry.Register("Floor2DEditorChrome", [&registry](Scene& scene, SceneObject* parent) {
@@ -364,6 +365,11 @@ void AttachEditorChrome(Floor2DEditor& editor, SceneObject& chrome) {
   if (SceneObject* o = find("previewTitle"))
     if (SceneObject* t = o->FindChild("Text")) editor.previewTitleText = t->GetComponent<Text>();
   editor.previewSaveBtn = find("previewSaveBtn");
+}
+
+void EnsureEditorTemplates() {
+  engine::TemplateRegistry& global = engine::TemplateRegistry::Global();
+  if (!global.Contains("SwitchFloorListTemplate")) RegisterEditorTemplates(global);
 }
 
 }  // namespace quill

@@ -20,8 +20,15 @@ namespace quill {
 
 class Floor2DEditor;
 
-// Every template of the editor: its screen (bars, chrome) and the guides, lists, cards and toasts.
+// Every template of the editor: its screen (bars, chrome), the guides, lists, cards and toasts, the
+// pick menu, and the floor and room views ("SwitchFloorListTemplate" and its row,
+// "AddFloorPanelTemplate", "CopyFloorListController" with "CopyFloorList_Cell",
+// "CreateFloorEntryPanel", "NameLocationPanel" with its rows, "DeviceListController").
 void RegisterEditorTemplates(engine::TemplateRegistry& registry);
+// Registers them in the global registry unless they are there already.
+void EnsureEditorTemplates();
+// The floor and room views' share (floor_list_templates.cpp, floor_room_templates.cpp).
+void AddFloorListTemplates(engine::TemplateRegistry& registry);
 
 // Points the editor's scene references at the parts of a "Floor2DEditorChrome" instance.
 void AttachEditorChrome(Floor2DEditor& editor, engine::SceneObject& chrome);

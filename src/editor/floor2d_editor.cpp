@@ -410,6 +410,7 @@ void Floor2DEditor::DestroyAllPopupController() {
     setCurrentMenuRowNum(1);
     RefreshPickMenu(true);
   }
+  DestroyFloorsAndRoomsPopups();
 }
 
 void Floor2DEditor::AlarmManagerDeviceUpdate(const std::vector<std::shared_ptr<FloorModel>>& floors) {

@@ -53,6 +53,12 @@ class Floor2DEditorGestureLogic;
 class EditorMenus;
 class ToolMenu;
 class MultiGraphicsButton;
+class CopyFloorCellItem;
+class SwitchFloorListItem;
+class MatchedRoomNameCellItem;
+struct FloorsAndRoomsState;
+enum class CreateFloorEntryType : int;
+class LocationModel;
 struct ChooseRobotListItem;
 struct NativeRobotMap;
 class NewUserGuideMenu;
@@ -235,12 +241,7 @@ class Floor2DEditor final : public engine::Component,
   void ShowFirstSelectRoomGuideIfNeed(bool force) override;
   void ShowSelectWallGuideIfNeed(bool force) override;
   void SyncAppDashboardLocations();
-  void ShowAddFloorPannel();
-  void ShowCopyListController();
-  void ShowRenameLocationPanel();
-  void ShowCustomRoomNameLocationPanel();
   void ShowAllUserGuideMenu(bool hideLeftIcon, std::function<void()> done);
-  void ShowCreateFloorEntryPanel();
   void HideCreateFloorEntryPanel();
   void ShowtopToast3DUserGuideBubble();
 
@@ -285,6 +286,39 @@ class Floor2DEditor final : public engine::Component,
   void ShowaddRoomGuideUserGuideBubble();
   void ShowFurnitureGuideBubble();
   void ShowDeviceGuideBubble();
+
+  // ---- Floors and rooms (floor_list_editor.cpp, add_floor_editor.cpp, name_location_editor.cpp)
+  void ShowSwitchFloorList();
+  void HideSwitchFloorList();
+  void ReloadSwitchFloorUIs();
+  void DeleteFloor(const std::shared_ptr<FloorModel>& floor);
+  // The floor list's callbacks.
+  void FloorItemDidClick(const SwitchFloorListItem& item);
+  void FloorItemNameOnEndEdit(const SwitchFloorListItem& item, const std::string& text);
+  void FloorItemDeleteDidClick(const SwitchFloorListItem& item);
+  void FloorListReorderCompletion(const std::vector<std::shared_ptr<SwitchFloorListItem>>& rows);
+  void ShowCreateFloorEntryPanel();
+  void CreateFloorEntryClicked(CreateFloorEntryType type);
+  void ShowAddFloorPannel();
+  void ShowCopyListController();
+  std::vector<std::shared_ptr<CopyFloorCellItem>> CreateCopyFloorCellItems(const std::string& selectedFloor) const;
+  std::shared_ptr<FloorModel> GetFloorModelFromName(const std::string& name) const;
+  void CopyFloorDidSelectDelegate(const CopyFloorCellItem& item);
+  void ShowRenameLocationPanel();
+  void ShowCustomRoomNameLocationPanel();
+  void ShowNameLocationPanel(std::function<void(std::shared_ptr<LocationModel>)> callback,
+                             std::function<void()> disappearCallback, bool isRenaming, bool needBind,
+                             const std::string& originName);
+  void DisappearRenameLocationPanel();
+  // Asks the host for its rooms: (locations, none) or (an empty list, the error).
+  static void FetchAllLocationList(
+      std::function<void(std::vector<std::shared_ptr<LocationModel>>, std::optional<Error>)> callBackAction);
+  void MatchedRoomNameSelectDidChangedDelegate(const MatchedRoomNameCellItem& item);
+  void flowClickDelegate(const std::string& name);
+  // The open floor list, add-floor panel, copy list and name panel (null when none).
+  FloorsAndRoomsState& floorsAndRooms();
+  // Destroys the add-floor panel, the copy list and the name panel (the floor list stays).
+  void DestroyFloorsAndRoomsPopups();
 
   // ---- Robot map import (robot_import/flow/robot_import_entry.cpp)
   // The entry: opens the robot list, or straight the map grid when the last robot-list load found
@@ -348,6 +382,7 @@ class Floor2DEditor final : public engine::Component,
   std::vector<Delayed> delayed_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::unique_ptr<EditorMenus> menus_;
+  std::shared_ptr<FloorsAndRoomsState> floorsAndRooms_;
 };
 
 }  // namespace quill

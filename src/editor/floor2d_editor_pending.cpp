@@ -15,19 +15,8 @@ void Floor2DEditor::Pending(const std::string& call) {
   if (pendingCalls.size() > 4096) pendingCalls.erase(pendingCalls.begin(), pendingCalls.begin() + 2048);
 }
 
-void Floor2DEditor::ShowAddFloorPannel() { Pending("ShowAddFloorPannel"); }
-void Floor2DEditor::ShowCopyListController() { Pending("ShowCopyListController"); }
-void Floor2DEditor::ShowRenameLocationPanel() { Pending("ShowRenameLocationPanel"); }
-void Floor2DEditor::ShowCustomRoomNameLocationPanel() { Pending("ShowCustomRoomNameLocationPanel"); }
-void Floor2DEditor::ShowCreateFloorEntryPanel() {
-  Pending("ShowCreateFloorEntryPanel");
-  AppController::SetCurrentPage(Page::EmptyCreate);
-}
 void Floor2DEditor::HideCreateFloorEntryPanel() {
   if (engine::SceneObject* panel = _createFloorEntryPanel.get()) panel->SetActive(false);
-}
-void Floor2DEditor::SwitchSelectedFloorToIndex(int index, bool onlySwitchFloor) {
-  Pending("SwitchSelectedFloorToIndex " + std::to_string(index) + (onlySwitchFloor ? " true" : " false"));
 }
 
 }  // namespace quill

@@ -147,8 +147,9 @@ class ALDataContext {
   // Deselects every element, then HandleSaveBuilding.
   void HandleSaveButtonClicked();
   // version = 0, then SaveBuilding; the result toast follows, and after a success the controller
-  // reloads and the editor is left (which deletes the cache).
-  void HandleSaveBuilding();
+  // reloads and the editor is left (which deletes the cache). `done` (optional) hears the outcome
+  // first.
+  void HandleSaveBuilding(SaveCompletion done = {});
   // The save road. `completion` runs once when it ends, unless the host never answers. Each call
   // starts its own road at once, also while others wait for the host; each road reports its own
   // outcome when its answers come. The saved file is replaced only after the host's success, by

@@ -28,9 +28,10 @@ void ALDataContext::HandleSaveButtonClicked() {
   HandleSaveBuilding();
 }
 
-void ALDataContext::HandleSaveBuilding() {
+void ALDataContext::HandleSaveBuilding(SaveCompletion done) {
   if (_buildingModel) _buildingModel->version = BuildingModel{}.version;
-  SaveBuilding([this](bool succeed) {
+  SaveBuilding([this, done = std::move(done)](bool succeed) {
+    if (done) done(succeed);
     auto afterToast = Guarded([this, succeed] {
       if (!succeed) return;
       if (controller_) controller_->ReloadBuilding(nullptr, false);

@@ -6,6 +6,11 @@
 #include "app_controller/controller_fixture.h"
 #include "editor/floor2d_editor.h"
 #include "editor/floor2d_editor_gesture_logic.h"
+#include "editor/floor_entry_views.h"
+#include "engine/assets/archive.h"
+#include "engine/assets/built_bundle.h"
+#include "resources/resource_manager.h"
+#include "editor/floors_and_rooms_state.h"
 #include "model/room_model.h"
 #include "model/support/building_fixtures.h"
 #include "engine/base/main_thread_queue.h"
@@ -231,7 +236,6 @@ TEST_F(EditorTest, PopupRestoreWithMissingDataResetsTheRecord) {
       {CurrentPopupControlType::chooseRobotMapGrid, {"r1", "r2"}, "grid"},
       {CurrentPopupControlType::chooseRobotMapGrid, {}, ""},
       {CurrentPopupControlType::userGuide, {}, ""},
-      {CurrentPopupControlType::copyList, {}, "ShowCopyListController"},
   };
   for (const auto& c : cases) {
     editor->pendingCalls.clear();
@@ -261,6 +265,15 @@ TEST_F(EditorTest, PopupRestoreWithMissingDataResetsTheRecord) {
     const bool listFirst = editor->chooseRobotListController.get() != nullptr;
     EXPECT_EQ(listFirst, c.robots.size() > 1 && c.type == CurrentPopupControlType::chooseRobotMapGrid);
   }
+  // The copy list is made again, and records itself.
+  Save(ctx, *OneRoomBuilding());
+  controller->UpdateDashboardContext(ctx);
+  data.currentPopupControlType = CurrentPopupControlType::copyList;
+  ResourceManager::mainBundle = engine::Archive::Open(engine::kBuiltMainBundlePath);
+  editor->RestorePopupController();
+  EXPECT_NE(editor->floorsAndRooms()._copyListController.get(), nullptr);
+  EXPECT_EQ(data.currentPopupControlType, CurrentPopupControlType::copyList);
+  ResourceManager::mainBundle.reset();
   editor->DestroyAllPopupController();
 }
 
