@@ -29,7 +29,10 @@ View* MakeView(const ResourceTemplate& handle, engine::Scene& scene, engine::Sce
   return view;
 }
 
-void SetEntryType(CreateFloorEntryType type) { FloorsAndRoomsState::createFloorEntryType = static_cast<int>(type); }
+// How the last floor was made, read by the guide shown after creation.
+void SetEntryType(CreateFloorEntryType type) {
+  if (AppController* c = AppController::sharedInstance()) c->createFloorEntryType = type;
+}
 
 }  // namespace
 

@@ -310,9 +310,6 @@ class Floor2DEditor final : public engine::Component,
                              std::function<void()> disappearCallback, bool isRenaming, bool needBind,
                              const std::string& originName);
   void DisappearRenameLocationPanel();
-  // Asks the host for its rooms: (locations, none) or (an empty list, the error).
-  static void FetchAllLocationList(
-      std::function<void(std::vector<std::shared_ptr<LocationModel>>, std::optional<Error>)> callBackAction);
   void MatchedRoomNameSelectDidChangedDelegate(const MatchedRoomNameCellItem& item);
   void flowClickDelegate(const std::string& name);
   // The open floor list, add-floor panel, copy list and name panel (null when none).

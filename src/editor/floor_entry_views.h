@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "store/user_guide_menu_item.h"  // CreateFloorEntryType
 #include "editor/floor_rules.h"
 #include "engine/scene/ref.h"
 #include "engine/widgets/graphic.h"
@@ -20,8 +21,6 @@
 #include "ui/themed_controls.h"
 
 namespace quill {
-
-enum class CreateFloorEntryType : int { ImportFromRobot = 0, CustomCreate = 1, Copy = 2 };
 
 // A plain panel on the main canvas: import from a robot (when the template has it) or draw.
 class CreateFloorEntryPanel : public engine::Component {

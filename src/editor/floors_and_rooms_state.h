@@ -27,8 +27,6 @@ class MatchedRoomNameListController;
 enum class CreateFloorEntryType : int;
 
 struct FloorsAndRoomsState {
-  // How the last floor was made (read by the guide shown after creation); shared by both editors.
-  static inline int createFloorEntryType = -1;
   engine::Ref<SwitchFloorListController> _switchFloorListController;
   std::vector<std::shared_ptr<SwitchFloorListItem>> _switchFloorListItems;
   engine::Ref<AddFloorEntryPanel> _addFloorEntryPanel;

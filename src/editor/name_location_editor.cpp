@@ -61,30 +61,6 @@ RoomController* ControllerOfRoom(AppController& c, const std::shared_ptr<RoomMod
 
 }  // namespace
 
-void Floor2DEditor::FetchAllLocationList(
-    std::function<void(std::vector<std::shared_ptr<LocationModel>>, std::optional<Error>)> callBackAction) {
-  NativeMethodCenter* center = NativeMethodCenter::Instance();
-  if (!center) {
-    if (callBackAction) callBackAction({}, Error{});
-    return;
-  }
-  center->FetchRoomList([callBackAction](Result<FetchRoomResponse> result) {
-    if (!callBackAction) return;
-    if (result.IsFailure()) return callBackAction({}, result.error());
-    callBackAction(RoomNamingRules::LocationsFromHostRooms(result.response() ? result.response()->rooms : std::vector<NativeRoom>{}),
-                   std::nullopt);
-  });
-}
-
-void Floor2DEditor::SyncAppDashboardLocations() {
-  FetchAllLocationList([this, token = std::weak_ptr<int>(alive_)](std::vector<std::shared_ptr<LocationModel>> locations,
-                                                                  std::optional<Error> error) {
-    if (token.expired() || error) return;
-    ALDataContext* data = context();
-    if (data && data->buildingModel()) data->buildingModel()->allLocations = std::move(locations);
-  });
-}
-
 void Floor2DEditor::ShowRenameLocationPanel() {
   AppController* c = controller();
   ALDataContext* data = context();

@@ -386,7 +386,7 @@ TEST_F(FloorsEditorTest, DrawnByHandFromTheEmptyEntry) {
   EXPECT_TRUE(controller->abstractLayer.isNewBuilding);
   EXPECT_EQ(AppController::CurrentPage(), Page::EditRoom);
   EXPECT_EQ(controller->editTarget(), EditTarget::Floor);
-  EXPECT_EQ(FloorsAndRoomsState::createFloorEntryType, static_cast<int>(CreateFloorEntryType::CustomCreate));
+  EXPECT_EQ(controller->createFloorEntryType, CreateFloorEntryType::CustomCreate);
   EXPECT_EQ(std::count(business->calls.begin(), business->calls.end(), "onEnterEditMode"), 1);
   ASSERT_NE(controller->refreshCacheDataTimer(), nullptr);
   EXPECT_TRUE(controller->refreshCacheDataTimer()->IsRunning());
@@ -408,7 +408,7 @@ TEST_F(FloorsEditorTest, TheRobotChoiceStartsTheImport) {
   EXPECT_EQ(controller->abstractLayer.importScene, ImportFromRobotScene::fromRoot);
   EXPECT_NE(editor->chooseRobotListController.get(), nullptr);
   EXPECT_EQ(std::count(business->calls.begin(), business->calls.end(), "onEnterEditMode"), 1);
-  EXPECT_EQ(FloorsAndRoomsState::createFloorEntryType, static_cast<int>(CreateFloorEntryType::ImportFromRobot));
+  EXPECT_EQ(controller->createFloorEntryType, CreateFloorEntryType::ImportFromRobot);
   editor->DestroyAllPopupController();
   Frame();
 
@@ -460,7 +460,7 @@ TEST_F(FloorsEditorTest, AddFloorPanelDrawsFPositionAndDuplicates) {
   EXPECT_EQ(Current(), "F3");
   ASSERT_EQ(Building().floors[2]->rooms.size(), 1u);
   EXPECT_EQ(Building().floors[2]->rooms[0]->name(), "Kitchen1");
-  EXPECT_EQ(FloorsAndRoomsState::createFloorEntryType, static_cast<int>(CreateFloorEntryType::Copy));
+  EXPECT_EQ(controller->createFloorEntryType, CreateFloorEntryType::Copy);
 
   // Clearing the editor's popups takes the panels; the floor list stays.
   editor->ShowAddFloorPannel();
