@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "editor/pick_menu_fixture.h"
+#include "editor/name_location_panel.h"
+#include "editor/floors_and_rooms_state.h"
 #include "floor_scene/door_models.h"
 #include "model/device_model.h"
 #include "services/live_string_table.h"
@@ -316,14 +318,19 @@ TEST_F(PickMenuTest, CustomRoomAtThirtyOneAndThirtyTwoRooms) {
                                                                       "R" + std::to_string(i), "l" + std::to_string(i)));
   Enter(rooms);
   AnswerRooms({});
-  editor->pendingCalls.clear();
+  // The add button opens the name panel for a custom room.
+  auto panelShown = [&] {
+    NameLocationPanel* panel = editor->floorsAndRooms()._nameLocationPanel.get();
+    return panel && panel->gameObject().activeInHierarchy();
+  };
   Menu().TriggerClicked(*Menu().add_btn);
-  EXPECT_EQ(std::count(editor->pendingCalls.begin(), editor->pendingCalls.end(), "ShowCustomRoomNameLocationPanel"), 1);
+  EXPECT_TRUE(panelShown());
   EXPECT_TRUE(alerts->shown.empty());
+  editor->DestroyFloorsAndRoomsPopups();
+  scene.Step(0.02f);
   Floor()->rooms.push_back(Room(40, "R31", "l31"));
-  editor->pendingCalls.clear();
   Menu().TriggerClicked(*Menu().add_btn);
-  EXPECT_EQ(std::count(editor->pendingCalls.begin(), editor->pendingCalls.end(), "ShowCustomRoomNameLocationPanel"), 0);
+  EXPECT_FALSE(panelShown());
   ASSERT_EQ(alerts->shown.size(), 1u);
   EXPECT_EQ(alerts->shown[0].title, "Max rooms limit reached.");
   EXPECT_EQ(alerts->shown[0].message, "");
