@@ -15,10 +15,6 @@ void Floor2DEditor::Pending(const std::string& call) {
   if (pendingCalls.size() > 4096) pendingCalls.erase(pendingCalls.begin(), pendingCalls.begin() + 2048);
 }
 
-void Floor2DEditor::RefreshPickRoomOpeningMenu(bool backToTop) { Pending(std::string("RefreshPickRoomOpeningMenu") + (backToTop ? " top" : "")); }
-void Floor2DEditor::RefreshPickDecorationMenu(bool backToTop) { Pending(std::string("RefreshPickDecorationMenu") + (backToTop ? " top" : "")); }
-void Floor2DEditor::RefreshPickRoomMenu(bool backToTop) { Pending(std::string("RefreshPickRoomMenu") + (backToTop ? " top" : "")); }
-void Floor2DEditor::SyncAppDashboardLocations() { Pending("SyncAppDashboardLocations"); }
 void Floor2DEditor::ShowAddFloorPannel() { Pending("ShowAddFloorPannel"); }
 void Floor2DEditor::ShowCopyListController() { Pending("ShowCopyListController"); }
 void Floor2DEditor::ShowRenameLocationPanel() { Pending("ShowRenameLocationPanel"); }
@@ -32,11 +28,6 @@ void Floor2DEditor::HideCreateFloorEntryPanel() {
 }
 void Floor2DEditor::SwitchSelectedFloorToIndex(int index, bool onlySwitchFloor) {
   Pending("SwitchSelectedFloorToIndex " + std::to_string(index) + (onlySwitchFloor ? " true" : " false"));
-}
-
-std::vector<engine::SceneObject*> Floor2DEditor::Create3DDoorWindows(const std::vector<OpeningPlacement>& openingsList) {
-  Pending("Create3DDoorWindows " + std::to_string(openingsList.size()));
-  return {};
 }
 
 }  // namespace quill

@@ -36,9 +36,17 @@ class DragToAddTest : public PickMenuTest {
     AnswerRooms({{"Kitchen", "r1"}, {"Bedroom", "r2"}, {"Study", "r3"}});
     scene.Step(0.02f);
   }
+  // Whether the top toast shows the tap hint.
   int Toasts() {
-    return static_cast<int>(std::count(editor->pendingCalls.begin(), editor->pendingCalls.end(),
-                                       "ShowtopToastUserGuideBubble Long press and drag items onto the canvas."));
+    engine::SceneObject* toast = editor->topToastGuideBubble.get();
+    if (!toast) return 0;
+    for (engine::SceneObject* o : toast->Descendants(true))
+      if (auto* t = o->GetComponent<engine::Text>(); t && t->text() == "Long press and drag items onto the canvas.") return 1;
+    return 0;
+  }
+  void ClearToasts() {
+    if (engine::SceneObject* toast = editor->topToastGuideBubble.get()) scene.DestroyImmediate(toast);
+    editor->topToastGuideBubble = {};
   }
   DragRoomListener& Rooms() { return *Menu().dragRoomListener; }
   RoomController* Dragged() { return Rooms()._dragObjectIn3D.get(); }
@@ -49,7 +57,7 @@ class DragToAddTest : public PickMenuTest {
 TEST_F(DragToAddTest, TapShowsTheHintAndTheLongPressPicksUp) {
   EnterRooms();
   ASSERT_EQ(Rows(), (std::vector<std::string>{"[Bedroom]", "[Study]"}));
-  editor->pendingCalls.clear();
+  ClearToasts();
   DraggableItem* handle = Handle(0);
   ASSERT_NE(handle, nullptr);
   // 12 ticks (0.1875 s) is a tap.
@@ -206,7 +214,7 @@ TEST_F(DragToAddTest, RoomLimitAtThePressAndTheThirtySecondRoom) {
   // At 32 the press shows the alert and picks nothing up; the tap shows no hint.
   AnswerRooms({{"Bedroom", "r2"}, {"Study", "r3"}});
   scene.Step(0.02f);
-  editor->pendingCalls.clear();
+  ClearToasts();
   Press(ItemCenter(0));
   Ticks(13);
   ASSERT_EQ(alerts->shown.size(), 1u);

@@ -11,6 +11,7 @@
 #include "app_controller/adsorb_guide_lines.h"
 #include "app_controller/controller_fixture.h"
 #include "editor/drag_to_add.h"
+#include "editor/editor_templates.h"
 #include "editor/floor2d_editor.h"
 #include "editor/pick_menu.h"
 #include "engine/assets/archive.h"
@@ -44,6 +45,7 @@ class PickMenuTest : public ControllerTest {
     RegisterFloorSceneTemplates(engine::TemplateRegistry::Global());
     RegisterAppControllerTemplates(engine::TemplateRegistry::Global());
     RegisterPickMenuTemplates(engine::TemplateRegistry::Global());
+    RegisterEditorTemplates(engine::TemplateRegistry::Global());  // the toasts and guides
     scene.SetFixedDeltaTime(1.0f / 64);
     scene.CreateObject("GUIManager").AddComponent<GUIManager>().SetSystemCanvasMode(false);
     canvasObject = &scene.CreateObject("Canvas_Vertical");
