@@ -120,7 +120,6 @@ class Floor2DEditor final : public engine::Component,
   engine::Ref<engine::SceneObject> bottomToastGuideBubble;
   // The create-floor entry panel; null when none was made.
   engine::Ref<engine::SceneObject> _createFloorEntryPanel;
-  engine::Ref<engine::SceneObject> addRoomeGuideBubble;
 
   // ---- Pick menu (pick_menu_refill.cpp); made on first use under the 2D canvas container
   engine::Ref<PickMenu> pickMenu;
@@ -357,6 +356,7 @@ class Floor2DEditor final : public engine::Component,
   void Pending(const std::string& call);
   void WirePickMenuListeners(PickMenu& menu);
   void SubscribeDeviceOutcome(PickMenu& menu);
+  void LinkPickMenuToGuides(PickMenu& menu);
   void BindPickMenuTriggers(PickMenu& menu);
   static void Show(const engine::Ref<engine::SceneObject>& object, bool show);
   void SetupUserActions();

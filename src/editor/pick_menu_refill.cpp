@@ -119,6 +119,7 @@ PickMenu* Floor2DEditor::EnsurePickMenu() {
     pickMenu = engine::Ref<PickMenu>(existing);
     WirePickMenuListeners(*existing);
     SubscribeDeviceOutcome(*existing);
+    LinkPickMenuToGuides(*existing);
     return existing;
   }
   engine::TemplateRegistry& registry = engine::TemplateRegistry::Global();
@@ -132,7 +133,15 @@ PickMenu* Floor2DEditor::EnsurePickMenu() {
   pickMenu = engine::Ref<PickMenu>(menu);
   WirePickMenuListeners(*menu);
   SubscribeDeviceOutcome(*menu);
+  LinkPickMenuToGuides(*menu);
   return menu;
+}
+
+// The guide bubbles stand beside the menu: its width and whether it is expanded.
+void Floor2DEditor::LinkPickMenuToGuides(PickMenu& menu) {
+  engine::Ref<PickMenu> ref(&menu);
+  guideUi.pickMenuWidth = [ref] { return ref ? ref->width() : 0.0f; };
+  guideUi.pickMenuExpanded = [ref] { return ref && ref->isExpanded; };
 }
 
 void Floor2DEditor::WirePickMenuListeners(PickMenu& menu) {
@@ -273,9 +282,9 @@ void Floor2DEditor::FillPickRoomMenu(std::vector<std::shared_ptr<LocationModel>>
   m->dragRoomListener->SetDataSurce(source);
   m->dragRoomListener->dragBeginDelegate = [guide] {
     if (Floor2DEditor* e = guide.get())
-      if (engine::SceneObject* b = e->addRoomeGuideBubble.get()) {
+      if (engine::SceneObject* b = e->guideUi.addRoomeGuideBubble.get()) {
         SceneObjectExtensions::DestroyUniversal(b);
-        e->addRoomeGuideBubble = {};
+        e->guideUi.addRoomeGuideBubble = {};
       }
   };
   m->dragRoomListener->endDelegate = [guide] {
@@ -284,7 +293,7 @@ void Floor2DEditor::FillPickRoomMenu(std::vector<std::shared_ptr<LocationModel>>
     FloorDisplayer* view = a && !a->floorDisplayers().empty() ? a->currentDisplayer() : nullptr;
     if (!e || !view) return;
     if (view->roomControllers().size() > 2) {
-      e->Pending("ShowNoRoomAreaGuideIfNeed false");
+      e->ShowNoRoomAreaGuideIfNeed(false);
     } else {
       a->userCache().SetFlag(true, "cacheKeyCanShownFirstSelectRoomGuide");
       e->ShowFirstSelectRoomGuideIfNeed(false);
@@ -340,9 +349,9 @@ void Floor2DEditor::RefreshPickOpeningMenu(bool backToTop) {
   engine::Ref<Floor2DEditor> self(this);
   menu->dragOpeningListener->dragBeginDelegate = [self] {
     if (Floor2DEditor* e = self.get())
-      if (engine::SceneObject* b = e->addRoomeGuideBubble.get()) {
+      if (engine::SceneObject* b = e->guideUi.addRoomeGuideBubble.get()) {
         SceneObjectExtensions::DestroyUniversal(b);
-        e->addRoomeGuideBubble = {};
+        e->guideUi.addRoomeGuideBubble = {};
       }
   };
   ShowMenuNow(*menu, source, backToTop);
@@ -383,7 +392,7 @@ void Floor2DEditor::RefreshPickDecorationMenu(bool backToTop) {
       }
   };
   menu->dragDecorationListener->endDelegate = [self] {
-    if (Floor2DEditor* e = self.get()) e->Pending("ShowSelectFurnitureGuideIfNeed false");
+    if (Floor2DEditor* e = self.get()) e->ShowSelectFurnitureGuideIfNeed(false);
   };
   ShowMenuNow(*menu, source, backToTop);
 }
