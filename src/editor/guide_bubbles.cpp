@@ -136,10 +136,9 @@ void Floor2DEditor::ShowaddRoomGuideUserGuideBubble() {
   LeftUserGuideCard* card = MakeCard(*this, guideUi.addRoomeGuideBubble, parent, c->strings().Get()->GuideDrawManuallyBubbleNew);
   if (!card || !card->contentViewRect) return;
   if (guideUi.pickMenuExpanded && guideUi.pickMenuExpanded() && guideUi.pickMenuWidth) {
-    engine::Transform& box = card->contentViewRect->transform();
-    engine::Vector3 p = box.localPosition();
-    p.x = guideUi.pickMenuWidth() + 16;
-    box.SetLocalPosition(p);
+    // Beside the expanded menu: the card's left edge 16 from the menu's right edge.
+    engine::RectTransform& box = engine::UseRect(*card->contentViewRect);
+    box.SetAnchoredPosition({guideUi.pickMenuWidth() + 16, box.anchoredPosition().y});
   }
 }
 
@@ -150,7 +149,8 @@ void Floor2DEditor::ShowFurnitureGuideBubble() {
   LeftUserGuideCard* card = MakeCard(*this, furnitureGuideBubble, parent, c->strings().Get()->GuideDecorationBubbleNew);
   if (card && card->contentViewRect) {
     const float width = guideUi.pickMenuWidth ? guideUi.pickMenuWidth() : 0;
-    card->contentViewRect->transform().SetLocalPosition({width + 16, -460, 0});
+    // The card is anchored at the canvas's top left: its left edge 16 from the menu's right edge.
+    engine::UseRect(*card->contentViewRect).SetAnchoredPosition({width + 16, -460});
   }
 }
 
@@ -161,7 +161,8 @@ void Floor2DEditor::ShowDeviceGuideBubble() {
   LeftUserGuideCard* card = MakeCard(*this, selectDeviceGuideBubble, parent, c->strings().Get()->GuideDeviceBubbleNew);
   if (card && card->contentViewRect) {
     const float width = guideUi.pickMenuWidth ? guideUi.pickMenuWidth() : 0;
-    card->contentViewRect->transform().SetLocalPosition({width + 16, -460, 0});
+    // The card is anchored at the canvas's top left: its left edge 16 from the menu's right edge.
+    engine::UseRect(*card->contentViewRect).SetAnchoredPosition({width + 16, -460});
   }
 }
 

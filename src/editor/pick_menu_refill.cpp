@@ -1,5 +1,6 @@
 // The editor's side of the pick menu: making it, refilling it for the edit target, its buttons,
 // "Add All" and the device clear, the tap hint, and the host room list.
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -137,10 +138,16 @@ PickMenu* Floor2DEditor::EnsurePickMenu() {
   return menu;
 }
 
-// The guide bubbles stand beside the menu: its width and whether it is expanded.
+// The guide bubbles stand beside the menu: where its right edge is (its width from its left inset)
+// and whether it is expanded.
 void Floor2DEditor::LinkPickMenuToGuides(PickMenu& menu) {
   engine::Ref<PickMenu> ref(&menu);
-  guideUi.pickMenuWidth = [ref] { return ref ? ref->width() : 0.0f; };
+  guideUi.pickMenuWidth = [ref] {
+    if (!ref) return 0.0f;
+    const engine::RectTransform* rect = engine::AsRect(ref->gameObject());
+    const float left = rect ? rect->anchoredPosition().x - rect->pivot().x * ref->width() : 0.0f;
+    return std::max(0.0f, left) + ref->width();
+  };
   guideUi.pickMenuExpanded = [ref] { return ref && ref->isExpanded; };
 }
 
