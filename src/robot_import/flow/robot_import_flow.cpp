@@ -84,6 +84,9 @@ bool RobotImportFlow::ChooseRobotMapDelegate(Floor2DEditor& editor, AppControlle
     CenterIconToast::MakeResult(controller.strings().Get()->failed, false, false).Show(kFailedToastSeconds, {});
   }
   controller.createFloorEntryType = CreateFloorEntryType::ImportFromRobot;
+  // The new floor fills the 2D view, centred.
+  controller.AdjustFloor2DToFitScreen();
+  controller.AdjustFloor2DToAlignScreenCenter();
   editor.DelayShowTabUserGuideIfNeed();
   return true;
 }
