@@ -3,6 +3,7 @@
 #include "app_controller/app_controller.h"
 #include "editor/editor_templates.h"
 #include "editor/floor2d_editor.h"
+#include "editor/pick_menu.h"
 #include "editor/floor_entry_views.h"
 #include "editor/floors_and_rooms_state.h"
 #include "editor/name_location_panel.h"
@@ -68,13 +69,13 @@ void Floor2DEditor::CreateFloorEntryClicked(CreateFloorEntryType type) {
     data->isNewBuilding = true;
     data->AddNewFloor();
     data->currentEditFloorTarget = EditFloorTarget::Room;
-    Pending("PickMenu.UpdateCurrentEditFloorTarget");
+    if (PickMenu* menu = EnsurePickMenu()) menu->UpdateCurrentEditFloorTarget();
     SwitchToPreviewMode(BuildingPreviewMode::Preview2D);
     EditMenuClicked(EditTarget::Floor);
     AppController::SetCurrentPage(Page::EditRoom);
     SwitchSelectedFloorToIndex(0, false);
     c->ReloadAllFloorDisplayers();
-    Pending("DelayShowTabUserGuideIfNeed");
+    DelayShowTabUserGuideIfNeed();
     // Drawing by hand enters editing like the edit button: the host hears of it and the
     // unsaved-edits timer runs.
     EnterEditMode();
@@ -120,7 +121,7 @@ void Floor2DEditor::ShowAddFloorPannel() {
       if (!d->AddNewFloor()) return;
       SwitchSelectedFloorToIndex(d->buildingModel()->floorCount() - 1, false);
       Report("create_floor_plan", {{"page", std::string("edit")}, {"create_way", 1}});
-      Pending("DelayShowTabUserGuideIfNeed");
+      DelayShowTabUserGuideIfNeed();
     });
   if (panel->addFloorByCopy)
     panel->addFloorByCopy->onClick.Add([this, token, panel] {
@@ -182,7 +183,7 @@ void Floor2DEditor::ShowCopyListController() {
       d->currentPopupControlType = CurrentPopupControlType::non;
       if (!d->CopyExistFloor(GetFloorModelFromName(list->selectedFloor))) return;
       SwitchSelectedFloorToIndex(d->buildingModel()->floorCount() - 1, false);
-      Pending("DelayShowTabUserGuideIfNeed");
+      DelayShowTabUserGuideIfNeed();
     });
   const auto& building = data->buildingModel();
   list->selectedFloor = building && !building->floors.empty() && building->floors[0] ? building->floors[0]->name : "";

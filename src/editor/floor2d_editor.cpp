@@ -242,7 +242,8 @@ void Floor2DEditor::oldDashboardContextUpdate(const DashboardContext&) {
   const bool emptyEntry = _createFloorEntryPanel || AppController::CurrentPage() == Page::EmptyCreate;
   if (!emptyEntry) {
     EditMenuClicked(EditTarget::Floor);
-    Pending("Fit2DView");
+    c->AdjustFloor2DToFitScreen();
+    c->AdjustFloor2DToAlignScreenCenter();
     Pending("AlarmManager.HidenAlarm");
     destroyAllBubble();
     EnterEditMode();
@@ -331,7 +332,8 @@ void Floor2DEditor::SwitchToEditPage() {
   EditMenuClicked(c->editTarget());
   SwitchToPreviewMode(BuildingPreviewMode::Preview2D);
   Pending("EditTargetSegmentBar.Show");
-  Pending("Fit2DView");
+  c->AdjustFloor2DToFitScreen();
+  c->AdjustFloor2DToAlignScreenCenter();
   Pending("AlarmManager.HidenAlarm");
   RestorePopupController();
 }

@@ -49,15 +49,15 @@ void Floor2DEditor::SwitchFloorToggleChanged(bool isOn) {
       engine::tween::LocalRotate(arrow->transform(), {0, 0, isOn ? 180.0f : 0.0f}, kArrowTurnSeconds);
     }
   if (isOn) {
-    Pending("ShowSwitchFloorList");
-    Pending("FloorCheckResultList.Hide");
+    ShowSwitchFloorList();
+    HideFloorCheckResultList();
     return;
   }
   AppController* c = controller();
   Report("btn_click_edit", {{"page", std::string(EditTargetPageText(c ? c->editTarget() : EditTarget::Floor))},
                             {"btn", std::string("menu_expand")},
                             {"data", std::string("fold")}});
-  Pending("HideSwitchFloorList");
+  HideSwitchFloorList();
 }
 
 void Floor2DEditor::ShowGuideButtonClicked() {

@@ -163,7 +163,9 @@ TEST_F(BarsTest, SwitchFloorArrowTurnsAndFoldIsReported) {
   nav().switchFloorToggle->SetIsOn(true);
   Frames(0.35f);
   EXPECT_NEAR(arrow->transform().localEulerAngles().z, 180, 0.01f);
-  EXPECT_EQ(AnalyticsWith("menu_expand"), 0);
+  // The open list reports its spread; the toggle reports only the fold.
+  EXPECT_EQ(AnalyticsWith("\"btn\": \"menu_expand\", \"data\": \"spread\""), 1);
+  EXPECT_EQ(AnalyticsWith("\"data\": \"fold\""), 0);
   nav().switchFloorToggle->SetIsOn(false);
   Frames(0.1f);
   nav().switchFloorToggle->SetIsOn(true);  // turned back mid-turn: the new turn wins
@@ -174,7 +176,7 @@ TEST_F(BarsTest, SwitchFloorArrowTurnsAndFoldIsReported) {
   const float z = arrow->transform().localEulerAngles().z;
   EXPECT_TRUE(std::abs(z) < 0.01f || std::abs(z - 360) < 0.01f) << z;
   EXPECT_EQ(AnalyticsWith("\"btn\": \"menu_expand\", \"data\": \"fold\""), 2);
-  EXPECT_EQ(AnalyticsWith("\"page\": \"floor_plan\", \"btn\": \"menu_expand\""), 2);
+  EXPECT_EQ(AnalyticsWith("\"page\": \"floor_plan\", \"btn\": \"menu_expand\""), 4);
 }
 
 TEST_F(BarsTest, UndoAndRedoAroundTheGuideListOnEachTarget) {
