@@ -149,7 +149,8 @@ void Floor2DEditorGestureLogic::PanView(const std::vector<std::shared_ptr<engine
   const engine::Vector3 s = camera->WorldToScreenPoint(camera->transform().position());
   const engine::Vector3 p = camera->ScreenToWorldPoint(engine::Vector3{s.x - d.x, s.y - d.y, s.z});
   camera->transform().SetPosition(engine::Vector3{p.x, camera2DInitPosition.y, p.z});
-  // Keeping the view inside the valid area is the 2D camera work's CorrectCamPosition.
+  // The view stays inside the valid area.
+  if (AppController* c = AppController::sharedInstance()) c->CorrectCamPosition();
 }
 
 void Floor2DEditorGestureLogic::PinchZoom() {
@@ -157,9 +158,9 @@ void Floor2DEditorGestureLogic::PinchZoom() {
   if (!c) return;
   const float f = engine::PinchScale(_currentFingers);
   if (f == 1 || !std::isfinite(f) || f <= 0) return;
-  // The clamped zoom setter belongs to the 2D camera work; until it lands the factor is logged.
+  // The setter clamps to the zoom range and keeps the view in the valid area.
   pinchFactor_ = std::pow(f, scaleSensitivity);
-  ZentLogger::Log("Floor2DEditorGestureLogic pinch " + std::to_string(pinchFactor_) + " at " + std::to_string(c->floor2DScale()));
+  c->SetFloor2DScale(c->floor2DScale() * pinchFactor_);
 }
 
 }  // namespace quill

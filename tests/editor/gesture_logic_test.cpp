@@ -137,6 +137,29 @@ TEST_F(GestureTest, DragFromAnEmptySpotPansTheViewAtItsHeight) {
   EXPECT_TRUE(trace.empty());
 }
 
+// Two fingers spreading to twice their distance double the zoom; pinching far in stops at the
+// controller's limit.
+TEST_F(GestureTest, PinchScalesTheZoomWithinItsRange) {
+  const float before = controller->floor2DScale();
+  const engine::Vector2 c = ScreenOf(0, 0);
+  fingers->Down(0, {c.x - 50, c.y});
+  fingers->Down(1, {c.x + 50, c.y});
+  Frames(1);
+  fingers->Move(0, {c.x - 100, c.y});
+  fingers->Move(1, {c.x + 100, c.y});
+  Frames(1);
+  EXPECT_NEAR(controller->floor2DScale(), std::min(before * 2, AppController::floor2DScaleMax), 1e-3f);
+  for (int i = 0; i < 20; ++i) {
+    fingers->Move(0, {c.x - 100.0f + 4.5f * static_cast<float>(i + 1), c.y});
+    fingers->Move(1, {c.x + 100.0f - 4.5f * static_cast<float>(i + 1), c.y});
+    Frames(1);
+  }
+  fingers->UpAll();
+  Frames(1);
+  EXPECT_GE(controller->floor2DScale(), controller->floor2DScaleMin() - 1e-6f);
+  EXPECT_LT(controller->floor2DScale(), before);
+}
+
 }  // namespace
 }  // namespace quill::testing
 
