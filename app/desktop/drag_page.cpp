@@ -26,6 +26,7 @@
 #include "app_controller/element_edit_editor.h"
 #include "desktop/dashboard_stand_in.h"
 #include "desktop/pages.h"
+#include "desktop/plan_stage.h"
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
 #include "engine/base/files.h"
@@ -251,31 +252,8 @@ class DragPage final : public DesktopPage {
  public:
   explicit DragPage(PageEnv& env) : scene_(env.scene) {
     const std::filesystem::path data = ResolveDataFolder(env.options.data);
-    SetDataFolder(data.string());
-    host_ = InstallDesktopHost(data);
-    host_.alerts->SetOnShown([](const auto& dialog) {
-      std::printf("alert: %s [%s] [%s]\n", dialog.title.c_str(), dialog.buttonTitles.size() > 0 ? dialog.buttonTitles[0].c_str() : "",
-                  dialog.buttonTitles.size() > 1 ? dialog.buttonTitles[1].c_str() : "");
-    });
-    bridge_.Activate();
-    if (!ResourceManager::mainBundle) ResourceManager::mainBundle = Archive::Open(kBuiltMainBundlePath);
-    RegisterFloorSceneTemplates(TemplateRegistry::Global());
-    RegisterAppControllerTemplates(TemplateRegistry::Global());
-
-    auto& gui = scene_.CreateObject("GUIManager").AddComponent<GUIManager>();
-    gui.SetSystemDeviceStatusMode(false, false);
-    auto& sun = scene_.CreateObject("Directional Light").AddComponent<engine::Light>();
-    sun.type = engine::LightType::Directional;
-    sun.transform().SetRotation(Quaternion::Euler(50, -30, 0));
-    gui.sunLight = Ref<engine::Light>(&sun);
-    camera2D_ = &scene_.CreateObject("Camera2D").AddComponent<Camera>();
-    camera2D_->orthographic = true;
-    camera2D_->orthographicSize = kPlanHalfHeight;
-    camera2D_->transform().SetPositionAndRotation(kPlanCentre + Vector3{0, 50, 0}, Quaternion::Euler(90, 0, 0));
-    auto& camera3D = scene_.CreateObject("Camera3D").AddComponent<Camera>();
-    camera3D.SetEnabled(false);
-    scene_.SetMainCamera(camera2D_);
-    scene_.CreateObject("Selector").AddComponent<FingerSelector>();
+    const PlanStage stage = SetUpPlanStage(scene_, data, host_, bridge_, kPlanCentre, kPlanHalfHeight);
+    camera2D_ = stage.camera2D;
 
     auto& landscape = scene_.CreateObject("Floor2DEditor");
     auto& portrait = scene_.CreateObject("Floor2DEditor_Vertical");
@@ -284,11 +262,7 @@ class DragPage final : public DesktopPage {
     controller_ = &controllerObject_->AddComponent<AppController>();
     landscapeEditor_ = std::make_unique<DragStandIn>(*controller_, landscape);
     portraitEditor_ = std::make_unique<DragStandIn>(*controller_, portrait);
-    controller_->camera2DRef = Ref<Camera>(camera2D_);
-    controller_->camera3DRef = Ref<Camera>(&camera3D);
-    controller_->DirectionalLight = Ref<engine::Light>(&sun);
-    controller_->floor2DEditor = landscapeEditor_.get();
-    controller_->floor2DEditor_Vertical = portraitEditor_.get();
+    WirePlanController(*controller_, stage, landscapeEditor_.get(), portraitEditor_.get());
     controllerObject_->SetActive(true);
     scene_.CreateObject("PanStepDriver").AddComponent<PanStepDriver>().camera = camera2D_;
     BuildOverlay();
