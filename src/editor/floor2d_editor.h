@@ -31,6 +31,7 @@
 
 #include "app_controller/controller_editor.h"
 #include "app_controller/edit_dispatch_editor.h"
+#include "app_controller/element_edit_editor.h"
 #include "editor/editor_guide_ui.h"
 #include "editor/navigation_bar.h"
 #include "engine/base/events.h"
@@ -68,7 +69,8 @@ enum class OpeningType : int;
 class Floor2DEditor final : public engine::Component,
                             public IControllerEditor,
                             public IStoreEditor,
-                            public IEditDispatchEditor {
+                            public IEditDispatchEditor,
+                            public IElementEditEditor {
  public:
   Floor2DEditor();
   ~Floor2DEditor() override;
@@ -95,6 +97,8 @@ class Floor2DEditor final : public engine::Component,
   engine::Ref<MultiGraphicsButton> undoButton;
   engine::Ref<MultiGraphicsButton> redoButton;
   engine::Ref<MultiGraphicsButton> deviceIconSettingBtn;
+  // The device drags' delete drop area (hidden unless a device is dragged).
+  engine::Ref<ZentTrigger> dustBinAreaRef;
   // Objects live only in 2D editing: the edit grid and background planes and the finger selectors.
   std::vector<engine::Ref<engine::SceneObject>> editModeObjects;
   // The edit-target bar's three segments (Floor, Decoration, Device).
@@ -126,7 +130,7 @@ class Floor2DEditor final : public engine::Component,
   // The room tab from the host's locations: rebinding by name, then the unplaced ones.
   void FillPickRoomMenu(std::vector<std::shared_ptr<LocationModel>> locations, bool backToTop);
   void RefreshPickOpeningMenu(bool backToTop);
-  void RefreshPickDeviceMenu(bool backToTop);
+  void RefreshPickDeviceMenu(bool backToTop) override;
   void PickMenuTriggerClicked(ZentTrigger& trigger);
   void InflateAllMatchedDevices();
   void RemoveAllDevices();
@@ -173,6 +177,14 @@ class Floor2DEditor final : public engine::Component,
   void ShowtopToastUserGuideBubble(const std::string& title) override;
   void ShowBottomToastUserGuideBubble() override;
   void HidenMenu(ToolMenuCategory category) override;
+
+  // ---- IElementEditEditor (floor2d_editor_element_edit.cpp)
+  std::string ToolMenuObjectName(ToolMenu* toolMenu) override;
+  void HideToolMenu(ToolMenu* toolMenu, bool animated) override;
+  bool DeselectParentMenuButton(ToolMenu* toolMenu, int index) override;
+  ZentTrigger* dustBinArea() override { return dustBinAreaRef.get(); }
+  engine::Vector2 dustBinScreenPosition() override;
+  void SetDustBinShown(bool shown) override;
 
   // ---- IStoreEditor
   void SwitchSelectedFloorToIndex(int index, bool onlySwitchFloor) override;
@@ -237,7 +249,7 @@ class Floor2DEditor final : public engine::Component,
   void SyncAppDashboardLocations();
   void ShowAddFloorPannel();
   void ShowCopyListController();
-  void ShowRenameLocationPanel();
+  void ShowRenameLocationPanel() override;
   void ShowCustomRoomNameLocationPanel();
   void ShowAllUserGuideMenu(bool hideLeftIcon, std::function<void()> done);
   void ShowCreateFloorEntryPanel();
