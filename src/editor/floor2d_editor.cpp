@@ -243,7 +243,7 @@ void Floor2DEditor::oldDashboardContextUpdate(const DashboardContext&) {
   if (!emptyEntry) {
     EditMenuClicked(EditTarget::Floor);
     Pending("Fit2DView");
-    Pending("AlarmManager.HidenAlarm");
+    ShowAlarmFlash(false);
     destroyAllBubble();
     EnterEditMode();
     c->fromFloorIndex = AppController::FLOOR_INDEX_INVALID;
@@ -332,7 +332,7 @@ void Floor2DEditor::SwitchToEditPage() {
   SwitchToPreviewMode(BuildingPreviewMode::Preview2D);
   Pending("EditTargetSegmentBar.Show");
   Pending("Fit2DView");
-  Pending("AlarmManager.HidenAlarm");
+  ShowAlarmFlash(false);
   RestorePopupController();
 }
 

@@ -92,6 +92,9 @@ class Floor2DEditor final : public engine::Component,
   // device update. Unset, both only log.
   std::function<void(int selected)> setFloorList;
   std::function<void(const std::vector<std::shared_ptr<FloorModel>>& floors)> alarmDeviceUpdate;
+  // Where the alarm flash is built: shown (true) in the main 3D view only, hidden (false) on every
+  // other page and mode. Unset, only logs.
+  std::function<void(bool show)> showAlarm;
   engine::Ref<engine::SceneObject> previewButton;
   engine::Ref<engine::SceneObject> storageAreaRef;
   engine::Ref<MultiGraphicsButton> undoButton;
@@ -336,6 +339,8 @@ class Floor2DEditor final : public engine::Component,
   void EnterEditMode();
   void Report(const std::string& action, AnalyticsDict dict);
   void Pending(const std::string& call);
+  // The alarm flash shown or hidden through showAlarm (floor2d_editor_alarm.cpp).
+  void ShowAlarmFlash(bool show);
   void WirePickMenuListeners(PickMenu& menu);
   void SubscribeDeviceOutcome(PickMenu& menu);
   void BindPickMenuTriggers(PickMenu& menu);
