@@ -250,6 +250,9 @@ class DashboardPage final : public DesktopPage {
       editor->alarmDeviceUpdate = [this](const std::vector<std::shared_ptr<FloorModel>>& floors) {
         if (menu_->alarms()) menu_->alarms()->OnDeviceUpdate(floors);
       };
+      editor->showAlarm = [this](bool show) {
+        if (AlarmManager* alarms = menu_->alarms()) show ? alarms->ShowAlarm() : alarms->HidenAlarm();
+      };
     }
     guides_ = std::make_unique<GuidesDesk>(scene_, *controller_, std::vector<Floor2DEditor*>{landscapeEditor_, portraitEditor_},
                                            menu_->menu());

@@ -44,9 +44,11 @@ const Color kGroupedDark = Rgb(0x121416);
 const Color kSeparator = Rgb(0x1D2529, 0.08f);
 const Color kSeparatorDark = Rgb(0xFFFFFF, 0.10f);
 const Color kDanger = Rgb(0xE5484D);
+const Color kDangerDark = Rgb(0xFF6369);
 
 constexpr float kBarHeight = 156;
 constexpr float kMargin = 48;
+constexpr float kDustBinDiameter = 160;
 
 RectTransform& Ui(Scene& scene, const std::string& name, SceneObject* parent, AnchorPresets anchors, Vector2 size,
                   Vector2 position = {}, PivotPresets pivot = PivotPresets::MiddleCenter) {
@@ -309,6 +311,23 @@ SceneObject* BuildEditorChrome(engine::TemplateRegistry& registry, Scene& scene,
                                              {-(kMargin + 66), 264 + 66}, "icon_device_size");
   iconSize.gameObject().SetActive(false);
 
+  // The device drags' delete drop area, bottom centre; shown only while a device is dragged. A
+  // device over it turns it from a soft to a full danger disc.
+  RectTransform& bin = Ui(scene, "dustBinArea", &root, AnchorPresets::BottomCenter, {kDustBinDiameter, kDustBinDiameter},
+                          {0, 264});
+  auto& binDisc = bin.gameObject().AddComponent<Image>();
+  binDisc.SetCornerRadius(kDustBinDiameter / 2);
+  binDisc.SetColor(kDanger.WithAlpha(0.72f));
+  binDisc.raycastTarget = false;
+  RectTransform& binIcon = Ui(scene, "IconImage", &bin.gameObject(), AnchorPresets::MiddleCenter, {72, 72});
+  auto& binIconImage = binIcon.gameObject().AddComponent<Image>();
+  binIconImage.raycastTarget = false;
+  binIconImage.SetSprite(ResourceManager::sharedInstance().GetIconSpriteWithName("dust_bin"));
+  auto& binTrigger = bin.gameObject().AddComponent<ZentTrigger>();
+  binTrigger.lightColors = {{&binDisc, kDanger.WithAlpha(0.72f), kDanger}};
+  binTrigger.darkColors = {{&binDisc, kDangerDark.WithAlpha(0.72f), kDangerDark}};
+  bin.gameObject().SetActive(false);
+
   // The dashboard's edit button, bottom right.
   PillButton(scene, "editBtn", root, AnchorPresets::BottomRight, {-(kMargin + 130), kMargin + 56}, 260, strings->edit,
              true, nullptr);
@@ -365,6 +384,7 @@ void AttachEditorChrome(Floor2DEditor& editor, SceneObject& chrome) {
   if (SceneObject* o = find("previewTitle"))
     if (SceneObject* t = o->FindChild("Text")) editor.previewTitleText = t->GetComponent<Text>();
   editor.previewSaveBtn = find("previewSaveBtn");
+  if (SceneObject* o = find("dustBinArea")) editor.dustBinAreaRef = o->GetComponent<ZentTrigger>();
 }
 
 void EnsureEditorTemplates() {

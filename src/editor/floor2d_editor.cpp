@@ -244,7 +244,7 @@ void Floor2DEditor::oldDashboardContextUpdate(const DashboardContext&) {
     EditMenuClicked(EditTarget::Floor);
     c->AdjustFloor2DToFitScreen();
     c->AdjustFloor2DToAlignScreenCenter();
-    Pending("AlarmManager.HidenAlarm");
+    ShowAlarmFlash(false);
     destroyAllBubble();
     EnterEditMode();
     c->fromFloorIndex = AppController::FLOOR_INDEX_INVALID;
@@ -334,7 +334,7 @@ void Floor2DEditor::SwitchToEditPage() {
   Pending("EditTargetSegmentBar.Show");
   c->AdjustFloor2DToFitScreen();
   c->AdjustFloor2DToAlignScreenCenter();
-  Pending("AlarmManager.HidenAlarm");
+  ShowAlarmFlash(false);
   RestorePopupController();
 }
 

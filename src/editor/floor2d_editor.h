@@ -31,6 +31,7 @@
 
 #include "app_controller/controller_editor.h"
 #include "app_controller/edit_dispatch_editor.h"
+#include "app_controller/element_edit_editor.h"
 #include "editor/editor_guide_ui.h"
 #include "editor/navigation_bar.h"
 #include "engine/base/events.h"
@@ -74,7 +75,8 @@ enum class OpeningType : int;
 class Floor2DEditor final : public engine::Component,
                             public IControllerEditor,
                             public IStoreEditor,
-                            public IEditDispatchEditor {
+                            public IEditDispatchEditor,
+                            public IElementEditEditor {
  public:
   Floor2DEditor();
   ~Floor2DEditor() override;
@@ -96,11 +98,16 @@ class Floor2DEditor final : public engine::Component,
   // device update. Unset, both only log.
   std::function<void(int selected)> setFloorList;
   std::function<void(const std::vector<std::shared_ptr<FloorModel>>& floors)> alarmDeviceUpdate;
+  // Where the alarm flash is built: shown (true) in the main 3D view only, hidden (false) on every
+  // other page and mode. Unset, only logs.
+  std::function<void(bool show)> showAlarm;
   engine::Ref<engine::SceneObject> previewButton;
   engine::Ref<engine::SceneObject> storageAreaRef;
   engine::Ref<MultiGraphicsButton> undoButton;
   engine::Ref<MultiGraphicsButton> redoButton;
   engine::Ref<MultiGraphicsButton> deviceIconSettingBtn;
+  // The device drags' delete drop area (hidden unless a device is dragged).
+  engine::Ref<ZentTrigger> dustBinAreaRef;
   // Objects live only in 2D editing: the edit grid and background planes and the finger selectors.
   std::vector<engine::Ref<engine::SceneObject>> editModeObjects;
   // The edit-target bar's three segments (Floor, Decoration, Device).
@@ -131,7 +138,7 @@ class Floor2DEditor final : public engine::Component,
   // The room tab from the host's locations: rebinding by name, then the unplaced ones.
   void FillPickRoomMenu(std::vector<std::shared_ptr<LocationModel>> locations, bool backToTop);
   void RefreshPickOpeningMenu(bool backToTop);
-  void RefreshPickDeviceMenu(bool backToTop);
+  void RefreshPickDeviceMenu(bool backToTop) override;
   void PickMenuTriggerClicked(ZentTrigger& trigger);
   void InflateAllMatchedDevices();
   void RemoveAllDevices();
@@ -178,6 +185,14 @@ class Floor2DEditor final : public engine::Component,
   void ShowtopToastUserGuideBubble(const std::string& title) override;
   void ShowBottomToastUserGuideBubble() override;
   void HidenMenu(ToolMenuCategory category) override;
+
+  // ---- IElementEditEditor (floor2d_editor_element_edit.cpp)
+  std::string ToolMenuObjectName(ToolMenu* toolMenu) override;
+  void HideToolMenu(ToolMenu* toolMenu, bool animated) override;
+  bool DeselectParentMenuButton(ToolMenu* toolMenu, int index) override;
+  ZentTrigger* dustBinArea() override { return dustBinAreaRef.get(); }
+  engine::Vector2 dustBinScreenPosition() override;
+  void SetDustBinShown(bool shown) override;
 
   // ---- IStoreEditor
   void SwitchSelectedFloorToIndex(int index, bool onlySwitchFloor) override;
@@ -303,7 +318,7 @@ class Floor2DEditor final : public engine::Component,
   std::vector<std::shared_ptr<CopyFloorCellItem>> CreateCopyFloorCellItems(const std::string& selectedFloor) const;
   std::shared_ptr<FloorModel> GetFloorModelFromName(const std::string& name) const;
   void CopyFloorDidSelectDelegate(const CopyFloorCellItem& item);
-  void ShowRenameLocationPanel();
+  void ShowRenameLocationPanel() override;
   void ShowCustomRoomNameLocationPanel();
   void ShowNameLocationPanel(std::function<void(std::shared_ptr<LocationModel>)> callback,
                              std::function<void()> disappearCallback, bool isRenaming, bool needBind,
@@ -354,6 +369,8 @@ class Floor2DEditor final : public engine::Component,
   void EnterEditMode();
   void Report(const std::string& action, AnalyticsDict dict);
   void Pending(const std::string& call);
+  // The alarm flash shown or hidden through showAlarm (floor2d_editor_alarm.cpp).
+  void ShowAlarmFlash(bool show);
   void WirePickMenuListeners(PickMenu& menu);
   void SubscribeDeviceOutcome(PickMenu& menu);
   void LinkPickMenuToGuides(PickMenu& menu);

@@ -56,7 +56,7 @@ void Floor2DEditor::SwitchToPreviewMode(BuildingPreviewMode previewMode) {
   c->SwitchToPreviewMode(previewMode);
   if (NavigationBar* nav = bars.navigation.get()) nav->LayoutForPreviewMode(previewMode, c->editTarget());
   else Pending(std::string("NavigationBar.LayoutForPreviewMode ") + ModeName(previewMode));
-  Pending(previewMode == BuildingPreviewMode::Preview3DInteractable ? "AlarmManager.ShowAlarm" : "AlarmManager.HidenAlarm");
+  ShowAlarmFlash(previewMode == BuildingPreviewMode::Preview3DInteractable);
   Show(leftSideMenue, previewMode != BuildingPreviewMode::Preview2D);
   const bool preview = previewMode == BuildingPreviewMode::Preview3D;
   Show(leavePreviewBtn, preview);
@@ -206,7 +206,7 @@ void Floor2DEditor::EditButtonClicked() {
   if (PickMenu* menu = EnsurePickMenu()) menu->UpdateCurrentEditFloorTarget();
   EditMenuClicked(EditTarget::Floor);
   Pending("Fit2DView");
-  Pending("AlarmManager.HidenAlarm");
+  ShowAlarmFlash(false);
   destroyAllBubble();
   data->lastFloorIndex = c->fromFloorIndex;
   c->fromFloorIndex = AppController::FLOOR_INDEX_INVALID;

@@ -129,6 +129,23 @@ TEST_F(EditorTest, TransitionsThroughEntryPreviewAndBack) {
   EXPECT_EQ(Count("onExitEditMode"), 1);
 }
 
+TEST_F(EditorTest, AlarmFlashOnlyInTheMain3DView) {
+  std::vector<bool> shown;
+  editor->showAlarm = [&](bool show) { shown.push_back(show); };
+  Save(ctx, *OneRoomBuilding());
+  controller->UpdateDashboardContext(ctx);
+  editor->EditButtonClicked();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_FALSE(shown.back());  // 2D editing
+  editor->PreviewButtonClicked(true);
+  EXPECT_FALSE(shown.back());  // the 3D preview
+  editor->BackButtonClicked();
+  EXPECT_FALSE(shown.back());
+  editor->BackButtonClicked();
+  EXPECT_EQ(AppController::CurrentPage(), Page::Main);
+  EXPECT_TRUE(shown.back());  // back on the dashboard's 3D view
+}
+
 TEST_F(EditorTest, BackWithChangesAsksCancelKeepsQuitLeavesOnce) {
   EnterWithBuilding();
   RecordStep();

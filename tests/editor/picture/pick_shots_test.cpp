@@ -54,7 +54,9 @@ TEST(PickShots, SurfaceWidthAndInkPerThemeAndWidth) {
     const unsigned char* wide = s.at(315, 700);
     const bool surface = c.dark ? DarkSurface(wide) : White(wide);
     EXPECT_EQ(surface, c.expanded) << int(wide[0]) << "," << int(wide[1]) << "," << int(wide[2]);
-    EXPECT_GT(Ink(s, c.dark), 250);  // an empty menu has none
+    // Under the navigation and target bars the column holds seven row titles of small text (about
+    // 55 dark pixels each in the light theme); an empty or unreadable column has next to none.
+    EXPECT_GT(Ink(s, c.dark), 300);
   }
 }
 

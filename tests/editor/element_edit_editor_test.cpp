@@ -1,0 +1,184 @@
+// The controller's menu handlers and device drags through the real editor: a menu press records
+// the undo step of its menu's kind, Rename asks the editor for the name panel, and a device
+// dropped on the chrome's dust bin is removed within 120 px of its centre.
+#include "app_controller/element_drag_fixture.h"
+#include "editor/editor_menus.h"
+#include "editor/editor_templates.h"
+#include "editor/floor2d_editor.h"
+#include "engine/assets/template_registry.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/ui_system.h"
+#include "floor_scene/tool_menu.h"
+#include "model/device_model.h"
+#include "ui/themed_controls.h"
+#include "ui/ui_templates.h"
+
+namespace quill::testing {
+namespace {
+
+using engine::SceneObject;
+
+// Notes how each undo reloads the floor, forwarding to the controller.
+class ReloadSpy final : public IStoreController {
+ public:
+  explicit ReloadSpy(AppController& c) : c_(c) {}
+  std::vector<std::string> reloads;
+  void BackupDeviceLocationsOfFloorViews() override { c_.BackupDeviceLocationsOfFloorViews(); }
+  bool CurrentBuildingHasModified() override { return c_.CurrentBuildingHasModified(); }
+  void ReloadBuilding(std::shared_ptr<BuildingModel> b, bool reset) override { c_.ReloadBuilding(std::move(b), reset); }
+  void ReloadCurrentFloor(std::shared_ptr<FloorModel> floor, bool onlyDecoration, bool onlyOpening) override {
+    reloads.push_back(onlyDecoration ? "Decoration" : onlyOpening ? "Opening" : "Other");
+    c_.ReloadCurrentFloor(std::move(floor), onlyDecoration, onlyOpening);
+  }
+  void FetchAndUpdateDevices(std::function<void(Result<FetchDeviceResponse>)> cb, bool cacheOnly) override {
+    c_.FetchAndUpdateDevices(std::move(cb), cacheOnly);
+  }
+  void DeselectAll() override { c_.DeselectAll(); }
+  int ModelResourceVersion() const override { return c_.ModelResourceVersion(); }
+
+ private:
+  AppController& c_;
+};
+
+class RealEditorElementEditTest : public ElementDragTest {
+ protected:
+  void SetUp() override {
+    ElementDragTest::SetUp();
+    RegisterUiTemplates(engine::TemplateRegistry::Global());
+    RegisterEditorTemplates(engine::TemplateRegistry::Global());
+    engine::UiSystem::Of(scene).defaultFont = std::make_shared<engine::FixedAdvanceFont>();
+    const auto* build = engine::TemplateRegistry::Global().Find("Floor2DEditorChrome");
+    ASSERT_NE(build, nullptr);
+    chrome = (*build)(scene, nullptr);
+    ASSERT_NE(chrome, nullptr);
+    editorObject = &scene.CreateObject("Floor2DEditor_Real");
+    editor = &editorObject->AddComponent<Floor2DEditor>();
+    AttachEditorChrome(*editor, *chrome);
+    controller->floor2DEditor = editor;
+    controller->floor2DEditor_Vertical = editor;
+    scene.Step(0.02f);
+  }
+  // Kitchen (0,0)-(4,6) with a door on its wall z = 0 and a bed; Hall (4,0)-(8,6) beside it.
+  FloorDisplayer& LoadHome() {
+    return LoadItems({{fixtures::MakeRectRoom(0, 0, 4, 6, "Kitchen", "loc-1"), fixtures::MakeRectRoom(4, 0, 8, 6, "Hall", "loc-2")},
+                      {Opening(1, 0, 2, 0, "loc-1")},
+                      {Piece(2, 3, 0, "loc-1")}});
+  }
+  // Presses the button of `data` on the category's menu as a user would.
+  void Press(ToolMenuCategory category, ToolMenuItemData data) {
+    ToolMenu* menu = editor->menus().cached(category);
+    ASSERT_NE(menu, nullptr);
+    int index = -1;
+    for (size_t i = 0; i < menu->items().size(); ++i)
+      if (menu->items()[i].data == data) index = static_cast<int>(i);
+    ASSERT_GE(index, 0);
+    SceneObject* button = menu->ButtonAtIndex(index);
+    ASSERT_NE(button, nullptr);
+    button->GetComponentOfKind<engine::Button>()->Press();
+  }
+
+  SceneObject* chrome = nullptr;
+  SceneObject* editorObject = nullptr;
+  Floor2DEditor* editor = nullptr;
+};
+
+TEST_F(RealEditorElementEditTest, MenuPressesRecordTheirMenusUndoKind) {
+  using T = ToolMenuItemType;
+  const struct {
+    const char* name;
+    ToolMenuCategory category;
+    T item;
+    const char* kind;
+  } cases[] = {
+      {"room rotate", ToolMenuCategory::RoomOperation, T::RoomRotation, "Other"},
+      {"wall delete", ToolMenuCategory::WallOperation, T::Delete, "Other"},
+      {"door flip", ToolMenuCategory::OpeningOperation, T::FlipHorizontal, "Opening"},
+      {"bed turn", ToolMenuCategory::DecorationOperation, T::RotateLeft90, "Decoration"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadHome();
+    ReloadSpy spy(*controller);
+    controller->abstractLayer.SetController(&spy);
+    switch (c.category) {
+      case ToolMenuCategory::RoomOperation: controller->selectedRoomController = engine::Ref<RoomController>(&Room(1)); break;
+      case ToolMenuCategory::WallOperation: {
+        const auto wall = WallAtX(Room(1), 8);
+        ASSERT_NE(wall, nullptr);
+        controller->selectedWallElement = engine::Ref<WallElement>(Room(1).WallElementByModel(wall.get()));
+        editor->ShowMenu(c.category);
+        editor->RefreshWallOperationMenu(wall);
+        break;
+      }
+      case ToolMenuCategory::OpeningOperation: OpeningAt(0).setIsSelected(true); break;
+      default: PieceAt(0).setIsSelected(true); break;
+    }
+    editor->ShowMenu(c.category);
+    scene.Step(0.2f);
+    EXPECT_EQ(editor->ToolMenuObjectName(editor->menus().cached(c.category)), EditorMenus::ObjectName(c.category));
+    const int before = undoSteps();
+    Press(c.category, c.item);
+    EXPECT_EQ(undoSteps(), before + 1);
+    controller->abstractLayer.currentStashCommandManager()->Undo();
+    EXPECT_EQ(spy.reloads, std::vector<std::string>{c.kind});
+    controller->abstractLayer.SetController(controller);
+    controller->selectedRoomController = {};
+    controller->selectedWallElement = {};
+    editor->HideAllMenu();
+  }
+  EXPECT_EQ(editor->ToolMenuObjectName(nullptr), "");
+}
+
+TEST_F(RealEditorElementEditTest, RenameRecordsNothingAndAsksForTheNamePanel) {
+  LoadHome();
+  controller->selectedRoomController = engine::Ref<RoomController>(&Room(0));
+  editor->ShowMenu(ToolMenuCategory::RoomOperation);
+  scene.Step(0.2f);
+  const int before = undoSteps();
+  editor->pendingCalls.clear();
+  Press(ToolMenuCategory::RoomOperation, ToolMenuItemType::RoomRename);
+  EXPECT_EQ(undoSteps(), before);
+  EXPECT_NE(std::find(editor->pendingCalls.begin(), editor->pendingCalls.end(), "ShowRenameLocationPanel"),
+            editor->pendingCalls.end());
+}
+
+TEST_F(RealEditorElementEditTest, DeviceDroppedOnTheDustBinIsRemovedWithin120Pixels) {
+  ZentTrigger* bin = editor->dustBinArea();
+  ASSERT_NE(bin, nullptr);
+  EXPECT_FALSE(bin->gameObject().activeSelf());  // hidden until a device is dragged
+  const struct {
+    float pixels;
+    bool deleted;
+  } cases[] = {{120, true}, {121, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pixels);
+    controller->SwitchToEditTarget(EditTarget::Device);
+    auto device = std::make_shared<DeviceModel>(fixtures::MakeNativeDevice("lamp", ""));
+    device->setCenter({2, 3});
+    FloorItems items;
+    items.rooms = {fixtures::MakeRectRoom(0, 0, 4, 6, "Kitchen", "loc-1")};
+    items.devices = {device};
+    LoadItems(items);
+    ASSERT_EQ(View().deviceElements().size(), 1u);
+    DeviceElement& icon = *View().deviceElements().at(0);
+    // The icon put `pixels` to the right of the bin's centre.
+    const engine::Vector2 centre = editor->dustBinScreenPosition();
+    const engine::Ray ray = controller->camera2DRef->ScreenPointToRay(engine::Vector2{centre.x + c.pixels, centre.y});
+    const engine::Vector3 at = icon.transform().position();
+    const float t = (at.y - ray.origin.y) / ray.direction.y;
+    icon.transform().SetPosition(ray.origin + ray.direction * t);
+    const engine::Vector3 screen = controller->camera2DRef->WorldToScreenPoint(icon.transform().position());
+    ASSERT_NEAR(screen.x - centre.x, c.pixels, 0.05f);
+    RoomController* kitchen = &Room(0);
+    controller->MoveDeviceElement(&icon, {}, FingerGestureState::Began, kitchen);
+    EXPECT_TRUE(bin->gameObject().activeSelf());
+    EXPECT_EQ(bin->isTriggerSelected(), c.deleted);
+    controller->MoveDeviceElement(&icon, {}, FingerGestureState::Ended, kitchen);
+    EXPECT_FALSE(bin->gameObject().activeSelf());
+    EXPECT_EQ(View().deviceElements().size(), c.deleted ? 0u : 1u);
+    EXPECT_FALSE(bin->isTriggerSelected());
+  }
+}
+
+}  // namespace
+}  // namespace quill::testing
