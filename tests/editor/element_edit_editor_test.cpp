@@ -2,6 +2,8 @@
 // the undo step of its menu's kind, Rename asks the editor for the name panel, and a device
 // dropped on the chrome's dust bin is removed within 120 px of its centre.
 #include "app_controller/element_drag_fixture.h"
+#include "editor/name_location_panel.h"
+#include "editor/floors_and_rooms_state.h"
 #include "editor/editor_menus.h"
 #include "editor/editor_templates.h"
 #include "editor/floor2d_editor.h"
@@ -138,8 +140,10 @@ TEST_F(RealEditorElementEditTest, RenameRecordsNothingAndAsksForTheNamePanel) {
   editor->pendingCalls.clear();
   Press(ToolMenuCategory::RoomOperation, ToolMenuItemType::RoomRename);
   EXPECT_EQ(undoSteps(), before);
-  EXPECT_NE(std::find(editor->pendingCalls.begin(), editor->pendingCalls.end(), "ShowRenameLocationPanel"),
-            editor->pendingCalls.end());
+  // The name panel opens for the selected room.
+  NameLocationPanel* panel = editor->floorsAndRooms()._nameLocationPanel.get();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->gameObject().activeInHierarchy());
 }
 
 TEST_F(RealEditorElementEditTest, DeviceDroppedOnTheDustBinIsRemovedWithin120Pixels) {
