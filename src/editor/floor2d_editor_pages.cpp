@@ -205,7 +205,8 @@ void Floor2DEditor::EditButtonClicked() {
   data->currentEditFloorTarget = EditFloorTarget::Room;
   if (PickMenu* menu = EnsurePickMenu()) menu->UpdateCurrentEditFloorTarget();
   EditMenuClicked(EditTarget::Floor);
-  Pending("Fit2DView");
+  c->AdjustFloor2DToFitScreen();
+  c->AdjustFloor2DToAlignScreenCenter();
   ShowAlarmFlash(false);
   destroyAllBubble();
   data->lastFloorIndex = c->fromFloorIndex;

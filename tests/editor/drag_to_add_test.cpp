@@ -408,7 +408,7 @@ TEST_F(DragToAddTest, DeviceOutcomes) {
 
   // Released outside every room: discarded.
   scene.Step(0.02f);
-  DragTo(ItemCenter(2), {900, 1170});
+  DragTo(ItemCenter(2), {1050, 2250});  // a corner the fitted plan leaves empty
   element = devices._dragObjectIn3D.get();
   ASSERT_NE(element, nullptr);
   engine::Ref<DeviceElement> ref(element);
