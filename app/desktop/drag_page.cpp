@@ -67,7 +67,6 @@ namespace {
 
 using namespace engine;
 
-constexpr float kTapSlopPixels = 10;
 constexpr Vector3 kPlanCentre{6, 0, 3};
 constexpr float kPlanHalfHeight = 14;
 constexpr Vector2 kDustBinSize{360, 160};
@@ -163,85 +162,6 @@ class DragStandIn final : public IControllerEditor, public IEditDispatchEditor, 
   DashboardStandIn inner_;
 };
 
-// One-finger drags on plan elements, as the editor's gesture logic would send them.
-class PanStepDriver final : public Component {
- public:
-  Camera* camera = nullptr;
-
- protected:
-  void Start() override { downId_ = Touch::Of(scene()).fingerDown.Add([this](Finger& f) { Down(f); }); }
-  void OnDestroy() override { Touch::Of(scene()).fingerDown.Remove(downId_); }
-
-  void Update() override {
-    BaseActionElement* element = element_.get();
-    if (!element || !camera) return;
-    std::shared_ptr<Finger> finger;
-    for (const auto& f : Touch::Of(scene()).fingers())
-      if (f->index == fingerIndex_) finger = f;
-    if (!finger) {
-      element_.reset();
-      return;
-    }
-    const Vector3 now = OnFloor(finger->screenPosition);
-    if (!began_) {
-      if (finger->swipeScreenDelta().magnitude() < kTapSlopPixels) {
-        if (finger->up) element_.reset();
-        return;
-      }
-      began_ = true;
-      Step(*element, FingerGestureState::Began, {}, *finger);
-      Step(*element, FingerGestureState::Executing, now - OnFloor(finger->startScreenPosition), *finger);
-    } else {
-      Step(*element, finger->up ? FingerGestureState::Ended : FingerGestureState::Executing, now - last_, *finger);
-    }
-    last_ = now;
-    if (finger->up) element_.reset();
-  }
-
- private:
-  void Down(Finger& f) {
-    if (element_ || !camera || f.startedOverGui) return;
-    ScreenQuery query;
-    auto* element = query.Query<BaseActionElement>(scene(), f.screenPosition);
-    if (!element) return;
-    if (auto* wall = dynamic_cast<WallElement*>(element); wall && !(wall->wall() && wall->wall()->isPanEnable())) return;
-    if (!element->CanHandlePanGesture()) return;
-    element_ = Ref<BaseActionElement>(element);
-    fingerIndex_ = f.index;
-    began_ = false;
-  }
-  static void Step(BaseActionElement& element, FingerGestureState state, Vector3 diff, const Finger& finger) {
-    diff.y = 0;
-    element.HandlePanGesture({state, &finger}, diff);
-  }
-  Vector3 OnFloor(Vector2 screen) const {
-    Vector3 p = camera->ScreenToWorldPoint({screen.x, screen.y, camera->transform().position().y});
-    p.y = 0;
-    return p;
-  }
-
-  Event<Finger&>::Id downId_ = 0;
-  Ref<BaseActionElement> element_;
-  int fingerIndex_ = -1;
-  bool began_ = false;
-  Vector3 last_;
-};
-
-class Boot final : public Component {
- public:
-  std::function<void()> run;
-
- protected:
-  void Start() override {
-    if (run) run();
-  }
-};
-
-std::shared_ptr<RoomModel> Rect(float x0, float z0, float x1, float z1, const std::string& name, const std::string& id) {
-  const std::vector<Vector2> corners{{x0, z1}, {x1, z1}, {x1, z0}, {x0, z0}};
-  return std::make_shared<RoomModel>(FloorDisplayer::ConvertWallsByPoints(corners), std::make_shared<LocationModel>(name, id));
-}
-
 std::shared_ptr<OpeningModel> Door(float x0, float x1, const std::string& room) {
   auto door = std::make_shared<OpeningModel>(OpeningType::Door, Vector3{x0, 0, 0}, Vector3{x1, 0, 0}, 2.0f, "single_door");
   door->parentRoom = room;
@@ -264,10 +184,18 @@ class DragPage final : public DesktopPage {
     portraitEditor_ = std::make_unique<DragStandIn>(*controller_, portrait);
     WirePlanController(*controller_, stage, landscapeEditor_.get(), portraitEditor_.get());
     controllerObject_->SetActive(true);
-    scene_.CreateObject("PanStepDriver").AddComponent<PanStepDriver>().camera = camera2D_;
+    auto& pan = scene_.CreateObject("PanStepDriver").AddComponent<PlanPanDriver>();
+    pan.camera = camera2D_;
+    pan.beganWithoutMovement = true;
+    // Any element that takes drags now, walls only when they may move; not through the UI.
+    pan.accepts = [](BaseActionElement& element, const Finger& finger) {
+      if (finger.startedOverGui) return false;
+      if (auto* wall = dynamic_cast<WallElement*>(&element); wall && !(wall->wall() && wall->wall()->isPanEnable())) return false;
+      return element.CanHandlePanGesture();
+    };
     BuildOverlay();
 
-    scene_.CreateObject("Boot").AddComponent<Boot>().run = [this, data] {
+    scene_.CreateObject("Boot").AddComponent<RunOnStart>().run = [this, data] {
       if (!controller_) return;
       controller_->UpdateDashboardContext(SampleDashboardContext(data));
       // Kitchen (the host's Room0) with two doors on its wall z = 0, the Hall (Room1) with a chair,
@@ -275,8 +203,8 @@ class DragPage final : public DesktopPage {
       auto building = BuildingModel::CreateDefaultBuilding(0);
       auto floor = std::make_shared<FloorModel>();
       floor->name = "F1";
-      floor->rooms = {Rect(0, 0, 4, 6, "Room0", "Room0"), Rect(4, 1, 8, 5, "Room1", "Room1"),
-                      Rect(8, 1, 12, 5, "Study", LocationModel::GenerateCustomCreateLocationID())};
+      floor->rooms = {RectRoom(0, 0, 4, 6, "Room0", "Room0"), RectRoom(4, 1, 8, 5, "Room1", "Room1"),
+                      RectRoom(8, 1, 12, 5, "Study", LocationModel::GenerateCustomCreateLocationID())};
       floor->openings = {Door(0.5f, 1.7f, "Room0"), Door(2.6f, 3.5f, "Room0")};
       for (const auto& o : floor->openings) floor->rooms[0]->openingModels.push_back(o);
       auto chair = std::make_shared<DecorationModel>("decorationChairs", "decorationChairs", DecorationCategory("Dining"));

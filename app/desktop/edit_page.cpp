@@ -51,7 +51,6 @@ namespace {
 
 using namespace engine;
 
-constexpr float kTapSlopPixels = 10;
 constexpr Vector3 kPlanCentre{5, 0, 3};
 constexpr float kPlanHalfHeight = 12;
 
@@ -111,87 +110,6 @@ class EditStandIn final : public IControllerEditor, public IEditDispatchEditor {
   DashboardStandIn inner_;
 };
 
-// One-finger drags on plan elements, as the editor's gesture logic would send them.
-class PanStepDriver final : public Component {
- public:
-  Camera* camera = nullptr;
-
- protected:
-  void Start() override { downId_ = Touch::Of(scene()).fingerDown.Add([this](Finger& f) { Down(f); }); }
-  void OnDestroy() override { Touch::Of(scene()).fingerDown.Remove(downId_); }
-
-  void Update() override {
-    BaseActionElement* element = element_.get();
-    if (!element || !camera) return;
-    std::shared_ptr<Finger> finger;
-    for (const auto& f : Touch::Of(scene()).fingers())
-      if (f->index == fingerIndex_) finger = f;
-    if (!finger) {
-      element_.reset();
-      return;
-    }
-    const Vector3 now = OnFloor(finger->screenPosition);
-    if (!began_) {
-      if (finger->swipeScreenDelta().magnitude() < kTapSlopPixels) {
-        if (finger->up) element_.reset();
-        return;
-      }
-      began_ = true;
-      Step(*element, FingerGestureState::Began, now - OnFloor(finger->startScreenPosition), *finger);
-    } else {
-      Step(*element, finger->up ? FingerGestureState::Ended : FingerGestureState::Executing, now - last_, *finger);
-    }
-    last_ = now;
-    if (finger->up) element_.reset();
-  }
-
- private:
-  void Down(Finger& f) {
-    if (element_ || !camera) return;
-    ScreenQuery query;
-    auto* element = query.Query<BaseActionElement>(scene(), f.screenPosition);
-    auto* wall = dynamic_cast<WallElement*>(element);
-    auto* room = dynamic_cast<RoomController*>(element);
-    if (wall && !(wall->wall() && wall->wall()->isPanEnable())) return;
-    if (room && !room->CanHandlePanGesture()) return;
-    if (!wall && !room) return;
-    element_ = Ref<BaseActionElement>(element);
-    fingerIndex_ = f.index;
-    began_ = false;
-  }
-  static void Step(BaseActionElement& element, FingerGestureState state, Vector3 diff, const Finger& finger) {
-    diff.y = 0;
-    element.HandlePanGesture({state, &finger}, diff);
-  }
-  Vector3 OnFloor(Vector2 screen) const {
-    Vector3 p = camera->ScreenToWorldPoint({screen.x, screen.y, camera->transform().position().y});
-    p.y = 0;
-    return p;
-  }
-
-  Event<Finger&>::Id downId_ = 0;
-  Ref<BaseActionElement> element_;
-  int fingerIndex_ = -1;
-  bool began_ = false;
-  Vector3 last_;
-};
-
-// Runs once, in the first frame, after the controller has started.
-class Boot final : public Component {
- public:
-  std::function<void()> run;
-
- protected:
-  void Start() override {
-    if (run) run();
-  }
-};
-
-std::shared_ptr<RoomModel> Rect(float x0, float z0, float x1, float z1, const std::string& name, const std::string& id) {
-  const std::vector<Vector2> corners{{x0, z1}, {x1, z1}, {x1, z0}, {x0, z0}};
-  return std::make_shared<RoomModel>(FloorDisplayer::ConvertWallsByPoints(corners), std::make_shared<LocationModel>(name, id));
-}
-
 class EditPage final : public DesktopPage {
  public:
   explicit EditPage(PageEnv& env) : scene_(env.scene) {
@@ -208,17 +126,24 @@ class EditPage final : public DesktopPage {
     portraitEditor_ = std::make_unique<EditStandIn>(*controller_, portrait);
     WirePlanController(*controller_, stage, landscapeEditor_.get(), portraitEditor_.get());
     controllerObject_->SetActive(true);
-    scene_.CreateObject("PanStepDriver").AddComponent<PanStepDriver>().camera = camera2D_;
+    auto& pan = scene_.CreateObject("PanStepDriver").AddComponent<PlanPanDriver>();
+    pan.camera = camera2D_;
+    // Rooms and the walls that may move.
+    pan.accepts = [](BaseActionElement& element, const Finger&) {
+      if (auto* wall = dynamic_cast<WallElement*>(&element)) return wall->wall() && wall->wall()->isPanEnable();
+      if (auto* room = dynamic_cast<RoomController*>(&element)) return room->CanHandlePanGesture();
+      return false;
+    };
 
-    scene_.CreateObject("Boot").AddComponent<Boot>().run = [this, data] {
+    scene_.CreateObject("Boot").AddComponent<RunOnStart>().run = [this, data] {
       if (!controller_) return;
       controller_->UpdateDashboardContext(SampleDashboardContext(data));
       // Kitchen and Hall share the wall x = 4 from z 1 to 5; the Bath lies 0.15 m off the Hall.
       auto building = BuildingModel::CreateDefaultBuilding(0);
       auto floor = std::make_shared<FloorModel>();
       floor->name = "F1";
-      floor->rooms = {Rect(0, 0, 4, 6, "Kitchen", "loc-1"), Rect(4, 1, 8, 5, "Hall", "loc-2"),
-                      Rect(8.15f, 1.5f, 10, 4, "Bath", "loc-3")};
+      floor->rooms = {RectRoom(0, 0, 4, 6, "Kitchen", "loc-1"), RectRoom(4, 1, 8, 5, "Hall", "loc-2"),
+                      RectRoom(8.15f, 1.5f, 10, 4, "Bath", "loc-3")};
       building->floors.push_back(floor);
       AppController::SetCurrentPage(Page::EditRoom);
       controller_->ReloadBuilding(building, true);

@@ -12,6 +12,11 @@
 #include "engine/scene/light.h"
 #include "engine/scene/scene.h"
 #include "engine/touch/selection.h"
+#include "engine/touch/screen_query.h"
+#include "floor_scene/base_action_element.h"
+#include "floor_scene/floor_displayer.h"
+#include "model/location_model.h"
+#include "model/room_model.h"
 #include "floor_scene/floor_scene_templates.h"
 #include "host/desktop/desktop_host.h"
 #include "host/native_method_center.h"
@@ -58,6 +63,68 @@ void WirePlanController(AppController& controller, const PlanStage& stage, ICont
   controller.DirectionalLight = engine::Ref<engine::Light>(stage.sun);
   controller.floor2DEditor = landscape;
   controller.floor2DEditor_Vertical = portrait;
+}
+
+void PlanPanDriver::Start() {
+  downId_ = engine::Touch::Of(scene()).fingerDown.Add([this](engine::Finger& f) { Down(f); });
+}
+
+void PlanPanDriver::OnDestroy() { engine::Touch::Of(scene()).fingerDown.Remove(downId_); }
+
+void PlanPanDriver::Update() {
+  BaseActionElement* element = element_.get();
+  if (!element || !camera) return;
+  std::shared_ptr<engine::Finger> finger;
+  for (const auto& f : engine::Touch::Of(scene()).fingers())
+    if (f->index == fingerIndex_) finger = f;
+  if (!finger) {
+    element_.reset();
+    return;
+  }
+  auto step = [&](FingerGestureState state, engine::Vector3 diff) {
+    diff.y = 0;
+    element->HandlePanGesture({state, finger.get()}, diff);
+  };
+  const engine::Vector3 now = OnFloor(finger->screenPosition);
+  if (!began_) {
+    if (finger->swipeScreenDelta().magnitude() < kTapSlopPixels) {
+      if (finger->up) element_.reset();
+      return;
+    }
+    began_ = true;
+    const engine::Vector3 moved = now - OnFloor(finger->startScreenPosition);
+    if (beganWithoutMovement) {
+      step(FingerGestureState::Began, {});
+      step(FingerGestureState::Executing, moved);
+    } else {
+      step(FingerGestureState::Began, moved);
+    }
+  } else {
+    step(finger->up ? FingerGestureState::Ended : FingerGestureState::Executing, now - last_);
+  }
+  last_ = now;
+  if (finger->up) element_.reset();
+}
+
+void PlanPanDriver::Down(engine::Finger& f) {
+  if (element_ || !camera) return;
+  engine::ScreenQuery query;
+  auto* element = query.Query<BaseActionElement>(scene(), f.screenPosition);
+  if (!element || (accepts && !accepts(*element, f))) return;
+  element_ = engine::Ref<BaseActionElement>(element);
+  fingerIndex_ = f.index;
+  began_ = false;
+}
+
+engine::Vector3 PlanPanDriver::OnFloor(engine::Vector2 screen) const {
+  engine::Vector3 p = camera->ScreenToWorldPoint({screen.x, screen.y, camera->transform().position().y});
+  p.y = 0;
+  return p;
+}
+
+std::shared_ptr<RoomModel> RectRoom(float x0, float z0, float x1, float z1, const std::string& name, const std::string& id) {
+  const std::vector<engine::Vector2> corners{{x0, z1}, {x1, z1}, {x1, z0}, {x0, z0}};
+  return std::make_shared<RoomModel>(FloorDisplayer::ConvertWallsByPoints(corners), std::make_shared<LocationModel>(name, id));
 }
 
 }  // namespace quill::desktop
