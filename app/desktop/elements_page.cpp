@@ -184,7 +184,7 @@ class ElementsPage final : public DesktopPage {
       const float x = -4.5f + 3.0f * static_cast<float>(i % 4);
       const float z = i < 4 ? 13.2f : 9.0f;
       const float L = std::string(items[i].id) == "double_door" ? 1.5f : 1.2f;
-      auto model = std::make_shared<OpeningModel>(items[i].type, Vector3(x - L / 2, 0, z), Vector3(x + L / 2, 0, z), 2.0f, items[i].id);
+      auto model = std::make_shared<OpeningModel>(items[i].type, Vector3{x - L / 2, 0, z}, Vector3{x + L / 2, 0, z}, 2.0f, items[i].id);
       WallStub(x, z, L);
       if (OpeningElement* e = OpeningElement::Instantiate(scene_, nullptr, model)) {
         e->setOpeningWithoutUpdate(model);

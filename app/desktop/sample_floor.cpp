@@ -11,7 +11,7 @@ std::shared_ptr<RoomModel> Room(int index, const std::vector<engine::Vector2>& c
   WallList walls;
   for (size_t i = 0; i < corners.size(); ++i) {
     const engine::Vector2 a = corners[i], b = corners[(i + 1) % corners.size()];
-    walls.push_back(std::make_shared<LinearWallModel>(engine::Vector3(a.x, 0, a.y), engine::Vector3(b.x, 0, b.y), false));
+    walls.push_back(std::make_shared<LinearWallModel>(engine::Vector3{a.x, 0, a.y}, engine::Vector3{b.x, 0, b.y}, false));
   }
   const std::string id = "Room" + std::to_string(index);
   auto room = std::make_shared<RoomModel>(walls, std::make_shared<LocationModel>(id, id));

@@ -88,7 +88,7 @@ void DecorationElement::UpdateForDecoration() {
   if (is3D) {
     transform().SetLocalPosition(d.position);
   } else {
-    transform().SetLocalPosition(d.position + Vector3(0, isSelected() ? 10.0f : 0.1f, 0));
+    transform().SetLocalPosition(d.position + Vector3{0, isSelected() ? 10.0f : 0.1f, 0});
   }
   d.display2DSegments = GetDisplay2DSegments(true, d.display2DSegments);
   if (DecorationSelectBox* box = _selectBox.get()) box->UpdateHandlePosition(d.rotationEuler.y);

@@ -44,7 +44,7 @@ void ScaleX(engine::Transform& t, float factor) {
 
 // Moves a part along its own x by `amount` in its parent's units.
 void MoveAlongX(engine::Transform& t, float amount) {
-  t.SetLocalPosition(t.localPosition() + t.localRotation() * Vector3(amount, 0, 0));
+  t.SetLocalPosition(t.localPosition() + t.localRotation() * Vector3{amount, 0, 0});
 }
 
 // The root's stretch along the width; 0 when it cannot be fitted.

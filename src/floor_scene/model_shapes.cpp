@@ -49,7 +49,7 @@ static MeshDraft Prism(const std::vector<engine::Vector2>& outline, float y0, fl
   MeshDraft d;
   const size_t n = outline.size();
   if (n < 3) return d;
-  auto at = [&](size_t i, float y) { return Vector3(outline[i % n].x, y, outline[i % n].y); };
+  auto at = [&](size_t i, float y) { return Vector3{outline[i % n].x, y, outline[i % n].y}; };
   for (size_t i = 0; i < n; ++i) {
     // Side faces look outwards; the winding follows the outline's turn.
     d.AddQuad(at(i, y0), at(i, y1), at(i + 1, y1), at(i + 1, y0));

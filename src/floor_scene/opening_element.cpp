@@ -213,7 +213,7 @@ void OpeningElement::LayoutSymbol() {
   const Vector3 c = o.center();
   const Vector3 d = o.direction();
   const float w = LineWidth();
-  const Vector3 n = o.IsFlipCrossDirection() ? Vector3(d.z, 0, -d.x) : Vector3(-d.z, 0, d.x);
+  const Vector3 n = o.IsFlipCrossDirection() ? Vector3{d.z, 0, -d.x} : Vector3{-d.z, 0, d.x};
 
   engine::SpriteRenderer* image1 = _sideImages[0].get();
   if (id == "floor_to_ceiling_window" && image1) image1->sprite = ResourceManager::sharedInstance().GetIconSpriteWithName(id + "_icon");
@@ -266,7 +266,7 @@ void OpeningElement::LayoutSymbol() {
     // The leaves stand on the wall line at the ends (hinge sides) of the opening.
     imageRects_[0] = {{-L / 2 + Wd / 2, Hd / 2}, {Wd, Hd}};
     Place(image1, imageRects_[0]);
-    const Vector3 lift(0, kArcLift, 0);
+    const Vector3 lift{0, kArcLift, 0};
     if (id == "single_door") {
       const bool along = o.IsFlipAlongDirection();
       const Vector3 P = along ? o.end() : o.start();
@@ -353,10 +353,10 @@ void OpeningElement::LayoutSelectBox(Vector3 m, float symbolHeight) {
   if (!_selectBox) return;
   engine::Transform& frame = _selectBox->transform();
   const engine::Transform* own = transform().parent();
-  const Vector3 world = own ? own->TransformPoint({m.x, 2, m.z}) : Vector3(m.x, 2, m.z);
+  const Vector3 world = own ? own->TransformPoint({m.x, 2, m.z}) : Vector3{m.x, 2, m.z};
   const engine::Transform* frameParent = frame.parent();
   const Vector3 local = frameParent ? frameParent->InverseTransformPoint(world) : world;
-  frame.SetLocalPosition(local - Vector3(0, 1.5f, 0));
+  frame.SetLocalPosition(local - Vector3{0, 1.5f, 0});
   const float width = _opening->width();
   if (_opening->IsHorizontal()) {
     _selectBox->SetBoxSize(width, symbolHeight);

@@ -346,7 +346,7 @@ void RoomController::PaintFloor() {
     mesh->name = "Floor-Mesh";
     mesh->SetVertices(t.vertices);
     mesh->SetTriangles(std::span<const int>(t.triangles));
-    mesh->normals.assign(t.vertices.size(), Vector3(0, 1, 0));
+    mesh->normals.assign(t.vertices.size(), Vector3{0, 1, 0});
     mesh->uv = MathUtils::GenerateUVs(t.vertices, 0.2f, 0.2f, CommonHelper::defaultPlaneType, true);
     floorMesh_ = std::move(mesh);
     floorMeshPoints_ = std::move(points);

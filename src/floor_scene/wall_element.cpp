@@ -53,7 +53,7 @@ void WallElement::UpdateColliderMesh() {
       colliderEnd_ == wall_->end() && colliderWidth_ == width)
     return;
   const Vector3 delta = wall_->end() - wall_->start();
-  const float length = Vector3(delta.x, 0, delta.z).magnitude();
+  const float length = Vector3{delta.x, 0, delta.z}.magnitude();
   // The prism's length runs along x, its width across.
   MeshDraft draft = GraphicUtil::CreatePanMeshDraftForWall(0.95f * length, width, 1);
   draft.Rotate(TurnXOnto(delta));
@@ -82,7 +82,7 @@ void WallElement::LayoutChildren() {
                       !wall_->singleSelected;
     icon->SetActive(show);
     // Angles add up (the icon lies flat and turns about the vertical), as Euler degrees.
-    icon->transform().SetLocalEulerAngles(panIconCanvasEulerAngles_ + Vector3(0, YawOnto(d), 0) + Vector3(0, 90, 0));
+    icon->transform().SetLocalEulerAngles(panIconCanvasEulerAngles_ + Vector3{0, YawOnto(d), 0} + Vector3{0, 90, 0});
     icon->transform().SetLocalPosition({c.x, h, c.z});
   }
   if (WallLengthHintView* hint = wallLengthHintView_.get())

@@ -638,7 +638,7 @@ void SceneRenderer::Gather(Scene& scene, const Camera& camera, CameraCache& cach
         const Color tint = cached.color * Color{1, 1, 1, alpha};
         const Sprite& sp = *sr.sprite;
         key_.clear();
-        KeyWriter(key_) << uint8_t{1} << toWorld << tint << sp.rect << sp.pivot << sp.texture->width
+        KeyWriter{key_} << uint8_t{1} << toWorld << tint << sp.rect << sp.pivot << sp.texture->width
                         << sp.texture->height << sr.drawnSize() << sr.flipX << sr.flipY << sr.color;
         bool rebuilt = false;
         DynamicEntry* e = Dynamic(sr, rebuilt);
@@ -657,7 +657,7 @@ void SceneRenderer::Gather(Scene& scene, const Camera& camera, CameraCache& cach
         const Color tint = cached.color * Color{1, 1, 1, alpha};
         view.objectForward = object.transform().forward();
         key_.clear();
-        KeyWriter key(key_);
+        KeyWriter key{key_};
         key << uint8_t{2} << tint << lr.useWorldSpace << lr.loop << lr.startWidth << lr.endWidth << lr.widthMultiplier
             << lr.startColor << lr.endColor << lr.numCapVertices << lr.textureMode << lr.alignment;
         key.Bytes(lr.positions.data(), lr.positions.size() * sizeof(Vector3));
@@ -704,7 +704,7 @@ void SceneRenderer::Gather(Scene& scene, const Camera& camera, CameraCache& cach
         state.texture = nullptr;
         const Color tint = cached.color * Color{1, 1, 1, alpha};
         key_.clear();
-        KeyWriter key(key_);
+        KeyWriter key{key_};
         key << uint8_t{3} << toWorld << tint << tm.fontSize << tm.characterSize << tm.lineSpacing << tm.anchor
             << tm.alignment << tm.color << tm.richText << atlas_->version();
         key.Bytes(tm.text.data(), tm.text.size());
