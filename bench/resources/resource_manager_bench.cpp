@@ -4,14 +4,17 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench_scratch.h"
 #include "engine/assets/built_bundle.h"
 #include "engine/base/log.h"
 #include "resources/resource_manager.h"
+#include "ui/texture_extension.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -82,5 +85,56 @@ void BM_ThemedIconLookups1000(benchmark::State& state) {
   ResourceManager::ResetForTests();
 }
 BENCHMARK(BM_ThemedIconLookups1000)->Unit(benchmark::kMillisecond);
+
+// Peak memory of one huge device icon: a 4096 x 4096 PNG (a few hundred KB on disk), decoded
+// through GetDeviceIcon at the icon's capped side, and as the reference the same file decoded
+// whole (what the icon cost before the cap). "peakMiB" is the process's resident high-water mark
+// above its level at the start of the decode (the kernel's mark, reset before each decode).
+long StatusKiB(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+  return -1;
+}
+
+bool ResetPeak() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
+
+void HugeIconPeak(benchmark::State& state, int fitSide) {
+  engine::SetConsoleEnabled(false);
+  const std::string path = (quill::bench::ScratchFolder() / "huge_icon.png").string();
+  std::ofstream(path, std::ios::binary) << Png(4096);
+  ResourceManager::ResetForTests();
+  ResourceManager& rm = ResourceManager::sharedInstance();
+  rm.SetIconDecoder([fitSide](const std::string& p) { return quill::TextureExtension::LoadTextureFromFile(p, true, fitSide); });
+  long peak = 0;
+  int side = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    rm.releaseIconCache();
+    const bool reset = ResetPeak();
+    const long start = StatusKiB("VmRSS");
+    state.ResumeTiming();
+    auto sprite = rm.GetDeviceIcon(path, "v1");
+    state.PauseTiming();
+    if (!sprite || !reset) {
+      state.SkipWithError(sprite ? "no peak memory reset" : "no icon");
+      break;
+    }
+    side = sprite->texture->width;
+    peak = std::max(peak, StatusKiB("VmHWM") - start);
+    state.ResumeTiming();
+  }
+  state.counters["peakMiB"] = static_cast<double>(peak) / 1024.0;
+  state.counters["side"] = side;
+  ResourceManager::ResetForTests();
+}
+
+void BM_HugeIconAtTheCappedSide(benchmark::State& state) { HugeIconPeak(state, ResourceManager::kDeviceIconMaxSide); }
+BENCHMARK(BM_HugeIconAtTheCappedSide)->Unit(benchmark::kMillisecond);
+
+void BM_HugeIconWhole_Reference(benchmark::State& state) { HugeIconPeak(state, 0); }
+BENCHMARK(BM_HugeIconWhole_Reference)->Unit(benchmark::kMillisecond);
 
 }  // namespace

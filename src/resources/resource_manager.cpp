@@ -46,7 +46,11 @@ void ResourceManager::ResetForTests() { Holder().reset(new ResourceManager()); }
 ResourceManager::ResourceManager() { SetIconDecoder(nullptr); }
 
 void ResourceManager::SetIconDecoder(IconDecoder decoder) {
-  if (!decoder) decoder = [](const std::string& path) { return TextureExtension::LoadTextureFromFile(path, true); };
+  if (!decoder) {
+    decoder = [](const std::string& path) {
+      return TextureExtension::LoadTextureFromFile(path, true, kDeviceIconMaxSide);
+    };
+  }
   decodeIcon_ = std::move(decoder);
 }
 

@@ -103,6 +103,10 @@ class ResourceManager {
   engine::Gradient adsorbLineGradient() const { return {adsorbLineGradientColors(), adsorbLineGradientAlphas()}; }
 
   // ---- Device icons from the host's files
+  // The most pixels a side of a device icon is decoded at: icons are drawn at well under 200
+  // pixels on the largest screens, so a larger file is reduced while it is decoded (a 4096 x
+  // 4096 icon costs 256 KiB, not 64 MiB) and still shows.
+  static constexpr int kDeviceIconMaxSide = 256;
   // The icon of the file at iconPath: decoded once per path and tag (two missing tags are
   // equal). A missing path or file logs "图标文件不存在: <path>", a file that does not decode
   // "生成图标失败: <path>"; both give null and leave the cache as it was. A new tag replaces the
@@ -114,7 +118,7 @@ class ResourceManager {
   size_t iconCacheSize() const { return iconCache.size(); }
 
   // How icon files become textures; tests count decodes through it. Null restores the default
-  // (TextureExtension::LoadTextureFromFile with force).
+  // (TextureExtension::LoadTextureFromFile with force, fitted to kDeviceIconMaxSide).
   using IconDecoder = std::function<std::shared_ptr<engine::Texture>(const std::string& path)>;
   void SetIconDecoder(IconDecoder decoder);
 

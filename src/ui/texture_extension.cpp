@@ -1,45 +1,37 @@
 #include "ui/texture_extension.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <vector>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "engine/assets/texture_factory.h"
+#include "engine/base/files.h"
 #include "services/zent_logger.h"
 
 namespace quill {
 
-namespace {
 
-bool ReadAll(const std::filesystem::path& path, std::vector<uint8_t>& out) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  uint8_t buffer[1 << 16];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
-}  // namespace
-
-std::shared_ptr<engine::Texture> TextureExtension::LoadTextureFromFile(std::string_view filePath, bool force) {
-  const std::filesystem::path path(filePath);
+std::shared_ptr<engine::Texture> TextureExtension::LoadTextureFromFile(std::string_view filePath, bool force,
+                                                                       int fitSide) {
+  const std::string path(filePath);
   std::error_code ec;
   if (!force && !std::filesystem::is_regular_file(path, ec)) return nullptr;
-  // Read here rather than through a stream: a path that vanished, became a folder or cannot be
-  // read must give null, not an exception.
-  std::vector<uint8_t> bytes;
-  if (!ReadAll(path, bytes)) {
-    ZentLogger::LogError("LoadTextureFromFile, file not readable: " + std::string(filePath));
+  // The size is checked before anything is read: a huge file the host names must not be read
+  // whole only to find it is no image. A path that vanished, became a folder or cannot be read
+  // gives null, not an exception.
+  bool tooLarge = false;
+  const std::optional<std::vector<uint8_t>> bytes = engine::ReadFileBytesUpTo(path, engine::kMaxImageFileBytes, &tooLarge);
+  if (tooLarge) {
+    ZentLogger::LogError("LoadTextureFromFile, file too large: " + path);
+    return nullptr;
+  }
+  if (!bytes) {
+    ZentLogger::LogError("LoadTextureFromFile, file not readable: " + path);
     return nullptr;
   }
   // Undecodable data and images over the side cap are refused (and logged) by the decoder.
-  auto texture = engine::DecodeTexture(bytes, filePath, engine::kMaxImageSide);
+  auto texture = engine::DecodeTexture(*bytes, filePath, engine::kMaxImageSide, fitSide);
   if (!texture) ZentLogger::LogError("LoadTextureFromFile, not an image: " + std::string(filePath));
   return texture;
 }

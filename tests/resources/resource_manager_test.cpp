@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "resources/resource_getter.h"
 #include "support/temp_folder.h"
@@ -154,6 +156,44 @@ TEST_F(ResourceManagerTest, DeviceIconsDecodeOncePerPathAndTag) {
 
   rm().releaseIconCache();
   EXPECT_EQ(rm().iconCacheSize(), 0u);
+}
+
+// Icon files the host names are not trusted: a huge file is refused from its size before it is
+// read, a huge picture is decoded at the icon's size and still shows.
+TEST_F(ResourceManagerTest, HugeIconFilesAreRefusedAndHugeIconsReduced) {
+  TempFolder dir("quill-icons");
+  const std::string giant = dir.File("giant.png"), big = dir.File("big.png"), wide = dir.File("wide.png");
+  {
+    // 1 GiB of PNG signature and holes: read whole it would take a gigabyte and seconds.
+    std::ofstream(giant, std::ios::binary) << SolidPng(8, 8);
+    std::filesystem::resize_file(giant, uintmax_t{1} << 30);
+  }
+  std::ofstream(big, std::ios::binary) << SolidPng(4096, 4096, {10, 200, 30, 255});
+  std::ofstream(wide, std::ios::binary) << SolidPng(1000, 10);
+
+  logs.Clear();
+  EXPECT_EQ(rm().GetDeviceIcon(giant, "v1"), nullptr);
+  EXPECT_EQ(logs.Count("LoadTextureFromFile, file too large: " + giant), 1u);
+  EXPECT_EQ(logs.Count("生成图标失败: " + giant), 1u);
+  EXPECT_EQ(rm().iconCacheSize(), 0u);
+
+  struct Row {
+    std::string path;
+    int width, height;
+  };
+  const Row rows[] = {{big, ResourceManager::kDeviceIconMaxSide, ResourceManager::kDeviceIconMaxSide},
+                      {wide, 250, 3}};  // reduced by 4, the smallest whole factor that fits
+  for (const Row& row : rows) {
+    auto sprite = rm().GetDeviceIcon(row.path, "v1");
+    ASSERT_NE(sprite, nullptr) << row.path;
+    ASSERT_NE(sprite->texture, nullptr);
+    EXPECT_EQ(sprite->texture->width, row.width) << row.path;
+    EXPECT_EQ(sprite->texture->height, row.height) << row.path;
+    EXPECT_EQ(sprite->rect.width, row.width) << row.path;
+  }
+  const auto& pixels = rm().GetDeviceIcon(big, "v1")->texture->pixels;
+  ASSERT_GE(pixels.size(), 4u);
+  EXPECT_EQ((std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4)), (std::vector<uint8_t>{10, 200, 30, 255}));
 }
 
 TEST_F(ResourceManagerTest, MainBundleOpensOnceAndRetriesAfterAFailure) {

@@ -18,13 +18,14 @@ std::shared_ptr<Texture> MakeTexture(const DecodedImage& image, std::string name
   return texture;
 }
 
-std::shared_ptr<Texture> DecodeTexture(std::span<const uint8_t> bytes, std::string_view label, int maxSide) {
-  const auto image = DecodeImage(bytes, label, maxSide);
+std::shared_ptr<Texture> DecodeTexture(std::span<const uint8_t> bytes, std::string_view label, int maxSide,
+                                       int fitSide) {
+  const auto image = DecodeImage(bytes, label, maxSide, fitSide);
   return image ? MakeTexture(*image, std::string(label)) : nullptr;
 }
 
-std::shared_ptr<Texture> LoadTextureFile(const std::filesystem::path& path, int maxSide) {
-  const auto image = DecodeImageFile(path, maxSide);
+std::shared_ptr<Texture> LoadTextureFile(const std::filesystem::path& path, int maxSide, int fitSide) {
+  const auto image = DecodeImageFile(path, maxSide, fitSide);
   return image ? MakeTexture(*image, path.filename().string()) : nullptr;
 }
 

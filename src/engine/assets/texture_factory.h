@@ -25,12 +25,14 @@ struct SpriteParams {
 
 // A texture holding `image` (turned so that rows run from the bottom up, as textures store them).
 std::shared_ptr<Texture> MakeTexture(const DecodedImage& image, std::string name);
-// Decodes PNG or JPEG bytes into a texture; null under the rules of DecodeImage (logged).
+// Decodes PNG or JPEG bytes into a texture; null under the rules of DecodeImage (logged), which
+// also says how `fitSide` reduces a large image.
 std::shared_ptr<Texture> DecodeTexture(std::span<const uint8_t> bytes, std::string_view label,
-                                       int maxSide = kMaxImageSide);
+                                       int maxSide = kMaxImageSide, int fitSide = 0);
 // A texture from an image file, such as a device icon from the host's icon folder; null when the
-// file is missing or does not decode (logged).
-std::shared_ptr<Texture> LoadTextureFile(const std::filesystem::path& path, int maxSide = kMaxImageSide);
+// file is missing, too large or does not decode (logged; see DecodeImageFile).
+std::shared_ptr<Texture> LoadTextureFile(const std::filesystem::path& path, int maxSide = kMaxImageSide,
+                                         int fitSide = 0);
 
 // A sprite covering the whole texture with the given cut; null for a null texture. A
 // pixelsPerUnit of zero or less is replaced by 100.

@@ -121,6 +121,48 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) {
   return out;
 }
 
+std::optional<std::vector<uint8_t>> ReadFileBytesUpTo(const std::string& path, uint64_t maxBytes, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
+  // Non-blocking: a named pipe in place of the file must not hang the caller in open().
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno != ENOENT) LogFailure("read (open)", path, errno);
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    LogError("read failed for \"" + path + "\": not a regular file");
+    return std::nullopt;
+  }
+  if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+    ::close(fd);
+    if (tooLarge) *tooLarge = true;
+    return std::nullopt;
+  }
+  std::vector<uint8_t> out;
+  out.reserve(static_cast<size_t>(info.st_size));
+  uint8_t buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      LogFailure("read", path, errno);
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (out.size() + static_cast<size_t>(n) > maxBytes) {  // grew while being read
+      ::close(fd);
+      if (tooLarge) *tooLarge = true;
+      return std::nullopt;
+    }
+    out.insert(out.end(), buffer, buffer + n);
+  }
+  ::close(fd);
+  return out;
+}
+
 std::optional<std::string> ReadFileText(const std::string& path) {
   std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(path);
   if (!bytes) return std::nullopt;

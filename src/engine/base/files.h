@@ -17,6 +17,13 @@ namespace engine {
 
 // The whole file; nullopt when it is missing or cannot be read.
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path);
+// The whole regular file when it holds at most `maxBytes` bytes. The size is taken from the open
+// file before any byte is read, so a larger file costs nothing, and a file that grows past the
+// limit while it is read is refused too. nullopt for a missing, unreadable or non-regular file
+// (a folder, a pipe: opening never blocks) and for a too large one, which `tooLarge` tells apart
+// when given; a too large file is the caller's to log.
+std::optional<std::vector<uint8_t>> ReadFileBytesUpTo(const std::string& path, uint64_t maxBytes,
+                                                      bool* tooLarge = nullptr);
 // The whole file as UTF-8 text. A byte-order mark decides the encoding (UTF-8, UTF-16 LE/BE) and
 // is dropped; without one the bytes are taken as UTF-8. nullopt when the file cannot be read.
 std::optional<std::string> ReadFileText(const std::string& path);

@@ -1,8 +1,11 @@
 #include "engine/assets/image_decode.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -42,6 +45,45 @@ std::vector<uint8_t> JpegClaiming(std::vector<uint8_t> jpeg, uint16_t w, uint16_
   }
   ADD_FAILURE() << "no frame header";
   return jpeg;
+}
+
+// A w x h image where neighbouring pixels differ and every odd column is see-through.
+std::vector<uint8_t> Varied(int w, int h) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<uint8_t>(x * 7), p[1] = static_cast<uint8_t>(y * 5), p[2] = static_cast<uint8_t>((x + y) * 3);
+      p[3] = x % 2 ? 0 : 255;
+    }
+  return rgba;
+}
+
+// RGBA pixels as a PNG, optionally Adam7-interlaced (the test writers do not interlace).
+std::vector<uint8_t> PngOf(const std::vector<uint8_t>& rgba, int w, int h, bool interlaced) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    ADD_FAILURE() << "PNG encoding failed";
+    return {};
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* o = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        o->insert(o->end(), data, data + n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_bytep> rows(static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) rows[y] = const_cast<png_bytep>(&rgba[static_cast<size_t>(y) * w * 4]);
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
 }
 
 TEST(ImageDecode, PngKeepsExactPixelsTopRowFirst) {
@@ -174,6 +216,98 @@ TEST(ImageDecode, RefusesImagesPastTheSizeCap) {
   const auto tall = assets_test::EncodePng(2, 65);
   EXPECT_EQ(engine::DecodeImage(tall, "tall.png", 64), nullptr);
   EXPECT_NE(engine::DecodeImage(tall, "tall.png", 65), nullptr);  // the cap itself is allowed
+}
+
+// Pictures shown small are reduced while they decode: the smallest whole factor that brings both
+// sides within the fit side (JPEGs first by the decoder's own 1/2, 1/4, 1/8).
+TEST(ImageDecode, FitSideReducesByTheSmallestWholeFactor) {
+  struct Row {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int fitSide;
+    int width, height;
+  };
+  const Row rows[] = {
+      {"wide png", assets_test::EncodePng(1000, 10), 256, 250, 3},
+      {"png just past", assets_test::EncodePng(300, 200), 256, 150, 100},
+      {"png at the fit side", assets_test::EncodePng(256, 20), 256, 256, 20},
+      {"no fitting asked", assets_test::EncodePng(300, 200), 0, 300, 200},
+      {"fit side raised to 16", assets_test::EncodePng(64, 64), 4, 16, 16},
+      {"jpeg scaled by the decoder only", assets_test::EncodeJpeg(2048, 1024), 256, 256, 128},
+      {"jpeg scaled by 1/2, then by 2", assets_test::EncodeJpeg(1000, 600), 256, 250, 150},
+  };
+  for (const Row& row : rows) {
+    auto image = engine::DecodeImage(row.bytes, row.name, engine::kMaxImageSide, row.fitSide);
+    ASSERT_NE(image, nullptr) << row.name;
+    EXPECT_EQ(image->width, row.width) << row.name;
+    EXPECT_EQ(image->height, row.height) << row.name;
+    EXPECT_EQ(image->rgba.size(), static_cast<size_t>(row.width) * row.height * 4) << row.name;
+  }
+  // The fit side does not lift the cap on the source.
+  LogRecorder log;
+  EXPECT_EQ(engine::DecodeImage(assets_test::EncodePng(engine::kMaxImageSide + 1, 1), "wide.png",
+                                engine::kMaxImageSide, 256),
+            nullptr);
+  EXPECT_TRUE(log.AnyContains("4097x1 exceeds the cap of 4096"));
+}
+
+// Each reduced pixel is the alpha-weighted mean of the pixels it covers (see-through pixels lend
+// it no colour), whether the PNG is stored row by row or interlaced.
+TEST(ImageDecode, ReducedPixelsAreAlphaWeightedMeansInterlacedOrNot) {
+  const int w = 37, h = 29, f = 3;  // fit side 16: a factor of 3 gives 13 x 10
+  const std::vector<uint8_t> source = Varied(w, h);
+  std::vector<uint8_t> expected;
+  for (int oy = 0; oy < (h + f - 1) / f; ++oy)
+    for (int ox = 0; ox < (w + f - 1) / f; ++ox) {
+      uint32_t a = 0, r = 0, g = 0, b = 0, n = 0;
+      for (int y = oy * f; y < std::min(h, oy * f + f); ++y)
+        for (int x = ox * f; x < std::min(w, ox * f + f); ++x) {
+          const uint8_t* p = &source[(static_cast<size_t>(y) * w + x) * 4];
+          a += p[3], r += p[0] * p[3], g += p[1] * p[3], b += p[2] * p[3], ++n;
+        }
+      expected.push_back(static_cast<uint8_t>((r + a / 2) / a));
+      expected.push_back(static_cast<uint8_t>((g + a / 2) / a));
+      expected.push_back(static_cast<uint8_t>((b + a / 2) / a));
+      expected.push_back(static_cast<uint8_t>((a + n / 2) / n));
+    }
+  for (const bool interlaced : {false, true}) {
+    auto image = engine::DecodeImage(PngOf(source, w, h, interlaced), "varied.png", engine::kMaxImageSide, 16);
+    ASSERT_NE(image, nullptr) << interlaced;
+    EXPECT_EQ(image->width, 13);
+    EXPECT_EQ(image->height, 10);
+    EXPECT_EQ(image->rgba, expected) << (interlaced ? "interlaced" : "row by row");
+  }
+  // Taken whole, the interlaced file gives back its exact pixels.
+  auto whole = engine::DecodeImage(PngOf(source, w, h, true), "varied.png");
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->rgba, source);
+}
+
+// A file's size is checked before any of it is read: a huge file the host names costs nothing.
+TEST(ImageDecode, FilesPastTheByteCapAreRefusedUnread) {
+  assets_test::TempDir dir;
+  const auto png = assets_test::AsString(assets_test::EncodePng(6, 6));
+  const auto giant = dir.Write("giant.png", png);
+  std::filesystem::resize_file(giant, uintmax_t{1} << 30);  // 1 GiB, mostly holes
+  const auto atCap = dir.Write("at_cap.png", "not a picture");
+  std::filesystem::resize_file(atCap, engine::kMaxImageFileBytes);
+
+  LogRecorder log;
+  EXPECT_EQ(engine::DecodeImageFile(giant), nullptr);
+  EXPECT_TRUE(log.AnyContains("image file too large: " + giant.string()));
+  // A file of the cap's size is read (and here fails to decode).
+  EXPECT_EQ(engine::DecodeImageFile(atCap), nullptr);
+  EXPECT_FALSE(log.AnyContains("image file too large: " + atCap.string()));
+  EXPECT_TRUE(log.AnyContains("image decode failed: " + atCap.string()));
+  // A caller's own, smaller cap.
+  const auto lamp = dir.Write("lamp.png", png);
+  EXPECT_EQ(engine::DecodeImageFile(lamp, engine::kMaxImageSide, 0, png.size() - 1), nullptr);
+  EXPECT_NE(engine::DecodeImageFile(lamp, engine::kMaxImageSide, 0, png.size()), nullptr);
+  // A named pipe in place of an icon: refused at once, not waited on.
+  const auto pipe = dir.path() / "pipe.png";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(engine::DecodeImageFile(pipe), nullptr);
+  EXPECT_TRUE(log.AnyContains("image file not readable: " + pipe.string()));
 }
 
 TEST(ImageDecode, FilesFromTheIconFolder) {
