@@ -341,6 +341,9 @@ std::optional<std::string> FormatOne(const format_detail::Arg& arg, std::string_
 
 constexpr int kMaxIndex = 1'000'000;
 constexpr int kMaxWidth = 100'000;
+// What a format may add to its own text and its arguments' texts in all (padding, placeholders
+// used again and again): a host-given format must not make a huge string out of a small one.
+constexpr size_t kMaxGrowth = 64 * 1024;
 
 bool ReadNumber(std::string_view format, size_t& i, int limit, int& out) {
   if (i >= format.size() || format[i] < '0' || format[i] > '9') return false;
@@ -363,6 +366,9 @@ void SkipSpaces(std::string_view format, size_t& i) {
 namespace format_detail {
 
 std::optional<std::string> FormatArgs(std::string_view format, std::span<const Arg> args) {
+  size_t limit = format.size() + kMaxGrowth;
+  for (const Arg& arg : args)
+    if (const auto* text = std::get_if<std::string>(&arg.value)) limit += text->size();
   std::string out;
   out.reserve(format.size() + 16 * args.size());
   size_t i = 0;
@@ -418,6 +424,7 @@ std::optional<std::string> FormatArgs(std::string_view format, std::span<const A
     if (!text) return std::nullopt;
     const size_t length = Utf16Length(*text);  // widths count UTF-16 units, as the host does
     const size_t pad = static_cast<size_t>(width) > length ? static_cast<size_t>(width) - length : 0;
+    if (out.size() + pad + text->size() > limit) return std::nullopt;
     if (!leftAlign) out.append(pad, ' ');
     out += *text;
     if (leftAlign) out.append(pad, ' ');

@@ -22,8 +22,10 @@
 //   other types     their `ToString()` member (any type with one)
 //
 // A bad format (an unmatched brace, an index beyond the arguments, a format text the argument
-// cannot take) never throws: Format returns the format text unchanged and logs an error;
-// TryFormat returns std::nullopt and logs nothing.
+// cannot take, an alignment width past 100,000, a result more than 64 KiB longer than the format
+// and its text arguments together) never throws: Format returns the format text unchanged and
+// logs an error; TryFormat returns std::nullopt and logs nothing. The last rule bounds what a
+// host-given format can make of a small text ("{0,100000}" a thousand times would be 100 MB).
 #pragma once
 
 #include <cstdint>

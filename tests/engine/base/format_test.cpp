@@ -139,4 +139,39 @@ TEST(Format, BadHostFormatKeepsTextAndLogs) {
   EXPECT_EQ(engine::TryFormat("{{}}"), "{}");
 }
 
+// A host-given format cannot make a huge text out of a small one: the whole result may grow at
+// most 64 KiB past the format and its text arguments, however the growth is spread.
+TEST(Format, WholeResultIsCapped) {
+  std::string padded;  // "{0,100000}" a thousand times: 10 KB asking for 100 MB
+  for (int i = 0; i < 1000; ++i) padded += "{0,100000}";
+  std::string repeated;  // a 1 MB argument used 3,000 times: 3 GB
+  for (int i = 0; i < 3000; ++i) repeated += "{0}";
+  const std::string megabyte(1 << 20, 'x');
+  struct Row {
+    const char* name;
+    std::string format;
+    std::string argument;
+    bool fits;
+  };
+  const Row rows[] = {
+      {"widths past the cap", padded, "a", false},
+      {"one wide placeholder", "{0,60000}|", "a", true},
+      {"two wide placeholders", "{0,40000}{0,40000}", "a", false},
+      {"a large argument once", "save json: {0}", megabyte, true},
+      {"a large argument again and again", repeated, megabyte, false},
+  };
+  for (const Row& row : rows) {
+    LogCapture log;
+    const std::optional<std::string> text = engine::TryFormat(row.format, row.argument);
+    EXPECT_EQ(text.has_value(), row.fits) << row.name;
+    if (text) EXPECT_LE(text->size(), row.format.size() + row.argument.size() + 64 * 1024) << row.name;
+    // Format keeps the format text as it is, and says so once.
+    const std::string kept = engine::Format(row.format, row.argument);
+    if (!row.fits) {
+      EXPECT_EQ(kept, row.format) << row.name;
+      EXPECT_EQ(log.errors.size(), 1u) << row.name;
+    }
+  }
+}
+
 }  // namespace
