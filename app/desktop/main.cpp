@@ -33,6 +33,7 @@
 #ifdef QUILL_HAS_FAKEHOST
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/startup_traffic.h"
+#include "services/zent_logger.h"
 #endif
 
 namespace quill::desktop {
@@ -302,6 +303,8 @@ int Run(int argc, char** argv) {
   }
   App app;
   app.options = *parsed;
+  // Saved homes and host payloads go into log records whole only when asked for.
+  quill::ZentLogger::SetFullPayloads(app.options.verbose);
   if (app.options.page.empty()) app.options.page = "dashboard";  // the sample home through the controller
   const std::filesystem::path data = DataFolderFor(app.options);
   app.shots = app.options.shots.value_or(data / "screenshots");
@@ -313,6 +316,9 @@ int Run(int argc, char** argv) {
   }
   if (!UsableDataFolder(data)) return 2;
   SetDataFolder(data.string());
+  // The platform cache (the host's icon copies) belongs to this data folder: runs on other data
+  // folders at the same time must not rewrite the icons this one is reading.
+  SetCacheFolder((data / "cache").string());
   RemoveStaleTemporaryFiles();  // what writers killed mid-write left behind
 
 #ifdef QUILL_HAS_FAKEHOST

@@ -275,7 +275,7 @@ bool AppController::CurrentBuildingHasModified() {
     const std::string savedJson = FloorToJson(*sav);
     const std::string currentJson = FloorToJson(*copy);
     if (savedJson != currentJson) {
-      ZentLogger::LogFormat("modified true savedJson:{0} currentJson{1}", savedJson, currentJson);
+      ZentLogger::LogFormat("modified true savedJson:{0} currentJson{1}", LogPayload(savedJson), LogPayload(currentJson));
       return true;
     }
   }

@@ -69,11 +69,11 @@ std::optional<std::string> SensorText(const std::string& nickName, const std::op
   std::string error;
   const std::optional<DataOfSensor> data = ReadData<DataOfSensor>(deviceData, error);
   if (!error.empty()) {
-    ZentLogger::LogError("Parse sensor err, device:" + nickName + ",data: " + deviceData.value_or(""));
+    ZentLogger::LogError("Parse sensor err, device:" + nickName + ",data: " + LogPayload(deviceData.value_or("")).ToString());
     return std::nullopt;
   }
   if (!data) {
-    ZentLogger::Log("No Sensor data, device:" + nickName + ", data: " + deviceData.value_or(""));
+    ZentLogger::Log("No Sensor data, device:" + nickName + ", data: " + LogPayload(deviceData.value_or("")).ToString());
     return std::nullopt;
   }
   std::string temperature, humidity;

@@ -15,7 +15,8 @@ quill::Error WrapResponseAction::ReadError(const std::string& text) {
   quill::Error error;
   std::string why;
   if (engine::json::FromJsonLenient(text, error, &why)) return error;
-  ZentLogger::LogErrorFormat(ZentLogTag::MethodCenter, "NativeMethodCenter unreadable error answer {0}: {1}", why, text);
+  ZentLogger::LogErrorFormat(ZentLogTag::MethodCenter, "NativeMethodCenter unreadable error answer {0}: {1}", why,
+                             LogPayload(text));
   return quill::Error(-1, text);
 }
 

@@ -56,10 +56,10 @@ NativeInvokeQuillProxy::NativeInvokeQuillProxy() {
 void NativeInvokeQuillProxy::NativeInvokeQuill(const std::string& methodName, const std::string& jsonModel) const {
   for (const auto& [name, handler] : _actionOfMethdodNameMap) {
     if (name != methodName) continue;
-    if (!handler(jsonModel)) ZentLogger::LogErrorFormat("NativeInvokeQuill error {0} {1}", methodName, jsonModel);
+    if (!handler(jsonModel)) ZentLogger::LogErrorFormat("NativeInvokeQuill error {0} {1}", methodName, LogPayload(jsonModel));
     return;
   }
-  ZentLogger::LogErrorFormat("NativeInvokeQuill handle is nil {0} {1}", methodName, jsonModel);
+  ZentLogger::LogErrorFormat("NativeInvokeQuill handle is nil {0} {1}", methodName, LogPayload(jsonModel));
 }
 
 std::vector<std::string> NativeInvokeQuillProxy::MethodNames() const {

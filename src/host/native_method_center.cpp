@@ -132,18 +132,18 @@ void NativeMethodCenter::OnApiOk(const std::string& text) {
   std::optional<CallbackPayload> payload = CallbackPayload::FromJson(text, &why);
   if (!payload) {
     ZentLogger::LogErrorFormat(ZentLogTag::MethodCenter, "NativeMethodCenter OnApiOk dropped, bad envelope {0}: {1}",
-                               why, text);
+                               why, LogPayload(text));
     return;
   }
-  ZentLogger::LogFormat(ZentLogTag::MethodCenter, "NativeMethodCenter OnApiOk: {0} value:{1} Identifier:{2} ", text,
-                        payload->Value(), payload->Identifier());
+  ZentLogger::LogFormat(ZentLogTag::MethodCenter, "NativeMethodCenter OnApiOk: {0} value:{1} Identifier:{2} ",
+                        LogPayload(text), LogPayload(payload->Value()), payload->Identifier());
   engine::MainThreadQueue::Instance().Enqueue([payload = std::move(*payload)] {
     if (auto action = PopActionFromPayload(payload)) action->CallOk(payload.Value());
   });
 }
 
 void NativeMethodCenter::OnApiError(const std::string& text) {
-  ZentLogger::LogErrorFormat(ZentLogTag::MethodCenter, "NativeMethodCenter OnApiError: {0}", text);
+  ZentLogger::LogErrorFormat(ZentLogTag::MethodCenter, "NativeMethodCenter OnApiError: {0}", LogPayload(text));
   std::string why;
   std::optional<CallbackPayload> payload = CallbackPayload::FromJson(text, &why);
   if (!payload) {
@@ -161,11 +161,12 @@ void NativeMethodCenter::OnNativeInvokeQuill(const std::string& invokeJson) {
   std::optional<InvokeQuillPayload> payload = InvokeQuillPayload::FromJson(invokeJson, &why);
   if (!payload) {
     ZentLogger::LogErrorFormat(ZentLogTag::MethodCenter,
-                               "NativeMethodCenter OnNativeInvokeQuill dropped, bad envelope {0}: {1}", why, invokeJson);
+                               "NativeMethodCenter OnNativeInvokeQuill dropped, bad envelope {0}: {1}", why,
+                               LogPayload(invokeJson));
     return;
   }
   ZentLogger::LogFormat(ZentLogTag::MethodCenter, "NativeMethodCenter OnNativeInvokeQuill: {0} {1} ",
-                        payload->methodName, invokeJson);
+                        payload->methodName, LogPayload(invokeJson));
   NativeInvokeQuillProxy::Instance().NativeInvokeQuill(payload->methodName, payload->Value());
 }
 

@@ -5,8 +5,14 @@
 // Formats use numbered placeholders ("FetchRoomList {0}") and are applied only when at least one
 // argument is given: Log("a {0}") sends "a {0}" unchanged. A format the arguments do not fit is
 // sent as it stands.
+//
+// Records stay small: a large text (a saved home, a host message) goes in as a LogPayload, which
+// carries only its first bytes and its total size, and a message past 16 KiB is cut the same
+// way. With full payloads on (the desktop's --verbose) both carry everything.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -21,6 +27,22 @@ namespace quill {
 enum class ZentLogTag : int { Common = 0, Floor2D = 1, MethodCenter = 2 };
 
 std::string_view ZentLogTagName(ZentLogTag tag);
+
+// A large text as a log record carries it: its first kLogPayloadPrefix bytes (cut at a character
+// boundary) and its size, "{\"floors\":[... [2712345 bytes in all]", or the whole of it while
+// full payloads are on. A format argument like any other:
+//   ZentLogger::LogFormat("save json: {0}", LogPayload(json));
+// It only views the text, which must outlive the call.
+inline constexpr size_t kLogPayloadPrefix = 1024;
+// The longest message a record carries while full payloads are off; a longer one is cut to this
+// many bytes and its size, as a payload is.
+inline constexpr size_t kLogMessageLimit = 16 * 1024;
+
+struct LogPayload {
+  explicit LogPayload(std::string_view payload) : text(payload) {}
+  std::string_view text;
+  std::string ToString() const;
+};
 
 // The record sent to the host: {"type":3,"tag":"Common","message":"...","trace":""}.
 struct PrintLogRequest {
@@ -104,6 +126,14 @@ class ZentLogger {
   static void LogException(ZentLogTag tag, const std::exception& exception);
   static engine::LogType filterLogType() { return engine::ConsoleFilter(); }
 
+  // Whether records carry payloads and long messages whole (off: a prefix and the size). The
+  // desktop turns it on with --verbose; any thread may ask.
+  static void SetFullPayloads(bool full) { fullPayloads_.store(full, std::memory_order_relaxed); }
+  static bool FullPayloads() { return fullPayloads_.load(std::memory_order_relaxed); }
+  // `text` cut to its first `limit` bytes at a character boundary, followed by
+  // "... [<size> bytes in all]"; unchanged when it is no longer than `limit`.
+  static std::string Abridged(std::string_view text, size_t limit);
+
   // The finished record and its sending; public for the engine log hook and tests.
   template <class... A>
   static void _Log(ZentLogTag tag, engine::LogType type, std::string_view format, const A&... args) {
@@ -112,6 +142,8 @@ class ZentLogger {
   static void Send(ZentLogTag tag, engine::LogType type, std::string message);
 
  private:
+  static inline std::atomic<bool> fullPayloads_{false};
+
   template <class... A>
   static std::string Message(std::string_view format, const A&... args) {
     if constexpr (sizeof...(A) == 0) {

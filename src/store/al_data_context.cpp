@@ -90,7 +90,7 @@ std::shared_ptr<BuildingModel> ALDataContext::LoadBuildingAt(const std::optional
   }
   const std::optional<std::string> text = fileHandler_.ReadItem(filePath);
   if (!text || text->empty()) {
-    ZentLogger::LogFormat("floorPlanPath data {0} {1}", filePath, text.value_or(""));
+    ZentLogger::LogFormat("floorPlanPath data {0} {1}", filePath, LogPayload(text.value_or("")));
     if (moveAsideUnreadable) MoveAsideUnreadable(filePath);
     return nullptr;
   }
@@ -108,7 +108,7 @@ std::shared_ptr<BuildingModel> ALDataContext::LoadBuildingAt(const std::optional
       if (unreadableSavedFile_ == filePath) unreadableSavedFile_.clear();
       break;
   }
-  ZentLogger::LogFormat("floorPlanPath data {0} {1}", filePath, *text);
+  ZentLogger::LogFormat("floorPlanPath data {0} {1}", filePath, LogPayload(*text));
   // A refused generation is kept too, aside: the save that follows must not replace it.
   if (load.failure == StoredBuildingLoad::Failure::SaveVersion && moveAsideUnreadable) MoveAsideUnreadable(filePath);
   return load.building;

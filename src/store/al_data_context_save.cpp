@@ -90,7 +90,7 @@ void ALDataContext::WriteAndSendBuilding(const std::shared_ptr<SaveRoad>& road) 
     return FinishSave(*road, false, Error(-1, "writing " + temporary + " failed"));
   }
   temporaryOwnerRoad_ = road->id;
-  ZentLogger::LogFormat(ZentLogTag::Floor2D, "save json: {0}", road->json);
+  ZentLogger::LogFormat(ZentLogTag::Floor2D, "save json: {0}", LogPayload(road->json));
 
   NativeMethodCenter* bridge = NativeMethodCenter::Instance();
   if (!bridge) return FinishSave(*road, false, NoBridgeError());

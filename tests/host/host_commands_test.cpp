@@ -157,6 +157,26 @@ TEST_F(HostCommands, EnvelopeCommands) {
   EXPECT_TRUE(events->Contains("OnNativeInvokeQuill dropped"));
 }
 
+// A storm of large commands: each record carries a bounded prefix of its payload and the
+// payload's size; the command itself gets the whole payload.
+TEST_F(HostCommands, CommandPayloadsReachTheLogAsABoundedPrefix) {
+  std::string devices = R"({"devices":[)";
+  for (int i = 0; i < 5000; ++i) devices += (i ? "," : "") + kDevice;
+  devices += "]}";
+  for (const std::string& method : {std::string("updateDeviceState"), std::string("noSuchCommand")}) {
+    SCOPED_TRACE(method);
+    controller.calls.clear();
+    events->Clear();
+    Envelope(method, devices);
+    Drain();
+    EXPECT_EQ(controller.calls.size(), method == "updateDeviceState" ? 1u : 0u);
+    const auto logs = events->logs();
+    ASSERT_FALSE(logs.empty());
+    for (const auto& record : logs) EXPECT_LE(record.request.message.size(), 2 * kLogPayloadPrefix + 200);
+    EXPECT_TRUE(events->Contains(" bytes in all]"));
+  }
+}
+
 TEST_F(HostCommands, OnBackPressedAnswersAtOnceForEachPage) {
   for (int p = 0; p <= 6; ++p) {
     const Page page = static_cast<Page>(p);

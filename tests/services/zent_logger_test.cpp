@@ -48,6 +48,38 @@ TEST_F(Logger, RecordsAndFormats) {
   EXPECT_EQ(logs[0].identifier.size(), 36u);
 }
 
+// Large texts (saved homes, host payloads) reach the record as a prefix and their size, and no
+// message is longer than its bound; full payloads (the desktop's --verbose) carry everything.
+TEST_F(Logger, PayloadsAndLongMessagesAreCutToTheirBoundWithTheirSize) {
+  std::string home = "{\"floors\":[\"";
+  while (home.size() < 2'700'000) home += "客厅 Living room, ";  // three-byte characters on the cut
+  home += "\"]}";
+  const std::string total = std::to_string(home.size()) + " bytes in all]";
+  ZentLogger::LogFormat(ZentLogTag::Floor2D, "save json: {0}", LogPayload(home));
+  ZentLogger::Log("floorPlanPath data " + home);  // a caller that did not mark its payload
+  ZentLogger::LogFormat("small {0}", LogPayload("{}"));
+  ZentLogger::SetFullPayloads(true);
+  ZentLogger::LogFormat(ZentLogTag::Floor2D, "save json: {0}", LogPayload(home));
+  ZentLogger::Log(home);
+  ZentLogger::SetFullPayloads(false);
+
+  const auto logs = events->logs();
+  ASSERT_EQ(logs.size(), 5u);
+  const std::string& payload = logs[0].request.message;
+  EXPECT_LE(payload.size(), std::string("save json: ").size() + kLogPayloadPrefix + 40);
+  EXPECT_EQ(payload.rfind("save json: {\"floors\":[\"客厅", 0), 0u);
+  EXPECT_NE(payload.find("... [" + total), std::string::npos) << payload.substr(payload.size() - 60);
+  const std::string& longMessage = logs[1].request.message;
+  EXPECT_LE(longMessage.size(), kLogMessageLimit + 40);
+  EXPECT_NE(longMessage.find("... [" + std::to_string(home.size() + 19) + " bytes in all]"), std::string::npos);
+  // Cut at character boundaries: the records are valid UTF-8 (the JSON reader checks), and a
+  // small payload is left whole.
+  EXPECT_EQ(logs[2].request.message, "small {}");
+  EXPECT_EQ(logs[3].request.message, "save json: " + home);
+  EXPECT_EQ(logs[4].request.message, home);
+  EXPECT_EQ(ZentLogger::Abridged("héllo", 2), "h... [6 bytes in all]");  // not inside the é
+}
+
 TEST_F(Logger, DroppedWithoutASinkAndConsoleFamilyNeverSent) {
   MultiPlatformApiFactory::SetEngineBaseEventApi(nullptr);
   ZentLogger::Log("dropped");

@@ -72,6 +72,31 @@ TEST_F(LoadTest, SavedFileOutcomes) {
   }
 }
 
+// A whole home reaches the host's log as a bounded prefix and its size, on load and on save.
+TEST_F(LoadTest, WholeHomesReachTheLogAsABoundedPrefixWithTheirSize) {
+  auto building = fixtures::GenerateBuilding(fixtures::WorstCaseBuildingSize());
+  const std::string text = BuildingToJson(*building);
+  ASSERT_GT(text.size(), 2'500'000u);  // about 2.7 MB
+  ASSERT_TRUE(engine::WriteFileAtomic(savedPath, text));
+  events->logs.clear();
+  ASSERT_NE(context.LoadSavedBuilding(), nullptr);
+  context.setBuildingModel(building);
+  context.SaveBuilding([](bool) {});
+  Pump();
+
+  auto record = [&](const std::string& start) -> std::string {
+    for (const PrintLogRequest& r : events->logs)
+      if (r.message.rfind(start, 0) == 0) return r.message;
+    return "";
+  };
+  const std::string loaded = record("floorPlanPath data " + savedPath + " {");
+  EXPECT_TRUE(loaded.ends_with("... [" + std::to_string(text.size()) + " bytes in all]")) << loaded.substr(0, 80);
+  const std::string saved = record("save json: {");
+  EXPECT_NE(saved.find(" bytes in all]"), std::string::npos);
+  for (const PrintLogRequest& r : events->logs)
+    EXPECT_LE(r.message.size(), kLogPayloadPrefix + 200) << r.message.substr(0, 80);
+}
+
 // The files next to the saved one whose names start with the saved file's name + `suffix`.
 std::vector<std::filesystem::path> FilesBeside(const std::string& saved, const std::string& suffix) {
   std::vector<std::filesystem::path> found;

@@ -51,7 +51,7 @@ std::optional<T> ReadRequest(std::string_view operation, const std::string& json
   T request{};
   std::string why;
   if (!engine::json::FromJson(json, request, &why)) {
-    ZentLogger::LogErrorFormat("FakeHost {0}: unreadable request {1}: {2}", operation, why, json);
+    ZentLogger::LogErrorFormat("FakeHost {0}: unreadable request {1}: {2}", operation, why, LogPayload(json));
     return std::nullopt;
   }
   return request;
@@ -133,7 +133,7 @@ void BusinessApiEditor::FetchDeviceList(const std::string& identifier, const std
 void BusinessApiEditor::SetDeviceState(const std::string& identifier, const std::string& json) {
   const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {
-    return ZentLogger::LogErrorFormat("FakeHost SetDeviceState: unreadable request {0}", json);
+    return ZentLogger::LogErrorFormat("FakeHost SetDeviceState: unreadable request {0}", LogPayload(json));
   }
   const auto command = parsed.find("changeLocationCommand");
   if (command == parsed.end() || command->is_null()) return;  // nothing to do, and no answer
