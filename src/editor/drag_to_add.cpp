@@ -713,6 +713,7 @@ engine::TemplateBuilder FloatIconBuilder(const std::string& name, bool withText,
       lr.SetAnchors({0, 0}, {1, withIcon ? 0.35f : 1.0f});
       lr.SetSizeDelta({-16, 0});
       auto& text = label.AddComponent<engine::Text>();
+      text.richText = false;  // a device's nickname or a room's name is shown as written
       text.SetFontSize(30);
       text.alignment = engine::TextAnchor::MiddleCenter;
       text.SetColor(engine::Color{1, 1, 1, 1});
