@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "bench_scratch.h"
 #include "app_controller/app_controller.h"
 #include "app_controller/free_camera.h"
 #include "engine/assets/archive.h"
@@ -100,7 +101,7 @@ struct Dashboard {
     scene.Step(1.0f / 30);  // the views build their rooms and icons
     // The host's states, each with a picture in the host's icon folder (a blue disc, as the
     // host's own pictures are): icons show once their device's state is known.
-    const std::filesystem::path icons = std::filesystem::temp_directory_path() / "quill-dashboard-bench-icons";
+    const std::filesystem::path icons = quill::bench::ScratchFolder() / "quill-dashboard-bench-icons";
     std::filesystem::create_directories(icons);
     engine::RgbaImage disc;
     disc.width = disc.height = 96;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench_scratch.h"
 #include "app_controller/adsorb_guide_lines.h"
 #include "app_controller/app_controller.h"
 #include "engine/assets/archive.h"
@@ -54,7 +55,7 @@ struct Bench {
   NativeMethodCenter center;
   AppController* controller = nullptr;
   engine::Camera* camera = nullptr;
-  std::filesystem::path file = std::filesystem::temp_directory_path() / "quill-bench-edit-dispatch.json";
+  std::filesystem::path file = quill::bench::ScratchFolder() / "quill-bench-edit-dispatch.json";
 
   Bench() {
     engine::SetConsoleEnabled(false);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench_scratch.h"
 #include "app_controller/adsorb_guide_lines.h"
 #include "app_controller/app_controller.h"
 #include "engine/assets/archive.h"
@@ -83,7 +84,7 @@ struct Bench {
   NativeMethodCenter center;
   AppController* controller = nullptr;
   engine::Camera* camera = nullptr;
-  std::filesystem::path file = std::filesystem::temp_directory_path() / "quill-bench-element-drag.json";
+  std::filesystem::path file = quill::bench::ScratchFolder() / "quill-bench-element-drag.json";
   // The doors as loaded, to put them back between runs.
   std::vector<OpeningModel> doorsAsLoaded;
 

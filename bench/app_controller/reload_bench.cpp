@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench_scratch.h"
 #include "app_controller/app_controller.h"
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
@@ -21,7 +22,7 @@ struct Bench {
   engine::Scene scene;
   NativeMethodCenter center;
   AppController* controller = nullptr;
-  std::filesystem::path file = std::filesystem::temp_directory_path() / "quill-bench-controller.json";
+  std::filesystem::path file = quill::bench::ScratchFolder() / "quill-bench-controller.json";
   std::shared_ptr<BuildingModel> building = fixtures::GenerateBuilding(fixtures::WorstCaseBuildingSize());
 
   Bench() {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench_scratch.h"
 #include "app_controller/app_controller.h"
 #include "editor/floor2d_editor.h"
 #include "editor/floor2d_editor_gesture_logic.h"
@@ -30,7 +31,7 @@ struct Bench {
   NativeMethodCenter center;
   AppController* controller = nullptr;
   Floor2DEditor* editor = nullptr;
-  std::filesystem::path file = std::filesystem::temp_directory_path() / "quill-bench-editor.json";
+  std::filesystem::path file = quill::bench::ScratchFolder() / "quill-bench-editor.json";
   std::shared_ptr<BuildingModel> building = fixtures::GenerateBuilding(fixtures::WorstCaseBuildingSize());
 
   Bench() {

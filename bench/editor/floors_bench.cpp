@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench_scratch.h"
 #include "app_controller/app_controller.h"
 #include "editor/floor2d_editor.h"
 #include "editor/room_naming_rules.h"
@@ -30,7 +31,7 @@ struct FloorsBench {
   NativeMethodCenter center;
   AppController* controller = nullptr;
   Floor2DEditor* editor = nullptr;
-  std::filesystem::path file = std::filesystem::temp_directory_path() / "quill-bench-floors.json";
+  std::filesystem::path file = quill::bench::ScratchFolder() / "quill-bench-floors.json";
 
   FloorsBench() {
     engine::SetConsoleEnabled(false);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench_scratch.h"
 #include "app_controller/app_controller.h"
 #include "editor/editor_menus.h"
 #include "editor/editor_templates.h"
@@ -36,7 +37,7 @@ struct MenuBench {
   NativeMethodCenter center;
   AppController* controller = nullptr;
   Floor2DEditor* editor = nullptr;
-  std::filesystem::path file = std::filesystem::temp_directory_path() / "quill-bench-menus.json";
+  std::filesystem::path file = quill::bench::ScratchFolder() / "quill-bench-menus.json";
 
   explicit MenuBench(bool worstCase) {
     engine::SetConsoleEnabled(false);

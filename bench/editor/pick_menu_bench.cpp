@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench_scratch.h"
 #include "app_controller/app_controller.h"
 #include "editor/drag_to_add.h"
 #include "editor/floor2d_editor.h"
@@ -38,7 +39,7 @@ struct Bench {
   NativeMethodCenter center;
   AppController* controller = nullptr;
   Floor2DEditor* editor = nullptr;
-  std::filesystem::path file = std::filesystem::temp_directory_path() / "quill-bench-pick-menu.json";
+  std::filesystem::path file = quill::bench::ScratchFolder() / "quill-bench-pick-menu.json";
   std::shared_ptr<BuildingModel> building = fixtures::GenerateBuilding(fixtures::WorstCaseBuildingSize());
   std::vector<std::shared_ptr<LocationModel>> hostLocations;
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_scratch.h"
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
 #include "engine/assets/template_registry.h"
@@ -64,7 +65,7 @@ std::shared_ptr<OpeningModel> OpeningAt(int i) {
 
 void BM_DeviceStateBatch300(benchmark::State& state) {
   World w;
-  const auto folder = std::filesystem::temp_directory_path() / "quill-bench-icons";
+  const auto folder = quill::bench::ScratchFolder() / "quill-bench-icons";
   std::filesystem::create_directories(folder);
   for (const char* name : {"d_on.png", "d_off.png"}) std::ofstream(folder / name) << "png";
   ResourceManager::sharedInstance().SetIconDecoder([](const std::string&) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench_scratch.h"
 #include "app_controller/app_controller.h"
 #include "editor/floor2d_editor.h"
 #include "engine/base/log.h"
@@ -24,7 +25,7 @@ void BM_GenerateToFirstFrame(benchmark::State& state) {
   engine::Scene scene;
   NativeMethodCenter center;
   center.Activate();
-  const auto file = std::filesystem::temp_directory_path() / "quill-bench-generate.json";
+  const auto file = quill::bench::ScratchFolder() / "quill-bench-generate.json";
   {
     auto building = BuildingModel::CreateDefaultBuilding(0);
     auto floor = std::make_shared<FloorModel>();

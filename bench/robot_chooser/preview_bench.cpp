@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_scratch.h"
 #include "engine/render/image.h"
 #include "robot_import/popups/choose_robot_map_grid_controller.h"
 
@@ -14,7 +15,7 @@ namespace {
 // A map-like preview: grey rooms with darker walls on white.
 std::string PreviewFile() {
   static const std::string path = [] {
-    const auto file = std::filesystem::temp_directory_path() / "quill_bench_robot_preview_1000.png";
+    const auto file = quill::bench::ScratchFolder() / "quill_bench_robot_preview_1000.png";
     engine::RgbaImage image;
     image.width = image.height = 1000;
     image.pixels.resize(1000 * 1000 * 4);
