@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ with clang (ASan + UBSan) in their own build folder and runs
-# each for a while over its seed corpus, all at once. New inputs go to a scratch folder, never into
-# the checked-in seeds; a crashing input is kept under <build>/artifacts/<target>/.
+# Builds the whole tree with clang (ASan + UBSan, libFuzzer coverage) in its own build folder: every
+# library, quill-desktop, the tests and benchmarks (built, not run: test.sh runs them in its own
+# build) and the libFuzzer targets of fuzz/, so that what only clang refuses shows up here. Then
+# runs each target for a while over its seed corpus, all at once. New inputs go to a scratch
+# folder, never into the checked-in seeds; a crashing input is kept under <build>/artifacts/<target>/.
 #   scripts/fuzz.sh [SECONDS per target, default 20] [TARGET...]
-# Exits non-zero when a target finds a crash, a leak or a broken check.
+# With TARGETs named, only those are built (a quick local run). Exits non-zero when the build
+# fails or a target finds a crash, a leak or a broken check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,14 +20,17 @@ CLANGXX=${QUILL_FUZZ_CLANGXX:-clang++-14}
 cmake -S . -B "$BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" \
-  -DQUILL_SANITIZE=ON -DQUILL_BUILD_TESTS=OFF -DQUILL_BUILD_BENCH=OFF -DQUILL_BUILD_FUZZ=ON > /dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS" --target quill_fuzz
+  -DQUILL_SANITIZE=ON -DQUILL_BUILD_TESTS=ON -DQUILL_BUILD_BENCH=ON -DQUILL_BUILD_FUZZ=ON > /dev/null
 
 if [ $# -gt 0 ]; then
   TARGETS=("$@")
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TARGETS[@]/#/fuzz_}"
 else
   TARGETS=()
   for dir in fuzz/corpus/*/; do TARGETS+=("$(basename "$dir")"); done
+  start=$(date +%s)
+  cmake --build "$BUILD_DIR" -j "$JOBS"
+  echo "clang build of the whole tree: $(( $(date +%s) - start )) s"
 fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
