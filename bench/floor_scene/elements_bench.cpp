@@ -59,8 +59,8 @@ std::shared_ptr<OpeningModel> OpeningAt(int i) {
   const char* id = kOpenings[i % 8];
   const bool window = std::string(id).find("window") != std::string::npos || std::string(id) == "blinds";
   const float x = static_cast<float>(i % 16) * 2, z = static_cast<float>(i / 16) * 2;
-  return std::make_shared<OpeningModel>(window ? OpeningType::Window : OpeningType::Door, Vector3(x, 0, z),
-                                        Vector3(x + 1.2f, 0, z), 2.0f, id);
+  return std::make_shared<OpeningModel>(window ? OpeningType::Window : OpeningType::Door, Vector3{x, 0, z},
+                                        Vector3{x + 1.2f, 0, z}, 2.0f, id);
 }
 
 void BM_DeviceStateBatch300(benchmark::State& state) {

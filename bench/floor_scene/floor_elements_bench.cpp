@@ -32,7 +32,7 @@ std::shared_ptr<RoomModel> StairRoom(float ox, float oz, int walls) {
   WallList list;
   for (size_t i = 0; i < pts.size(); ++i) {
     const auto a = pts[i], b = pts[(i + 1) % pts.size()];
-    list.push_back(std::make_shared<LinearWallModel>(Vector3(a.x, 0, a.y), Vector3(b.x, 0, b.y), false));
+    list.push_back(std::make_shared<LinearWallModel>(Vector3{a.x, 0, a.y}, Vector3{b.x, 0, b.y}, false));
   }
   return std::make_shared<RoomModel>(list, std::make_shared<LocationModel>("Room", "loc"));
 }

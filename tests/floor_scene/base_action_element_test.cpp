@@ -186,8 +186,8 @@ TEST_F(ElementTest, PanStepsArePulledBackIntoTheValidArea) {
   e.rect = {-1, 38, 2, 2};
   e.HandlePanGesture({FingerGestureState::Executing, nullptr}, {0, 0, 3});
   ASSERT_EQ(steps.size(), 2u);
-  EXPECT_EQ(steps[0], Vector3(0, 0, 3));
-  EXPECT_EQ(steps[1], Vector3(0, 0, -3));
+  EXPECT_EQ(steps[0], (Vector3{0, 0, 3}));
+  EXPECT_EQ(steps[1], (Vector3{0, 0, -3}));
   EXPECT_EQ(states[1], FingerGestureState::Executing);
 
   // A rectangle wider than the area on both sides gets both terms.
@@ -213,7 +213,7 @@ TEST_F(ElementTest, CorrectionWaitsForTheNextFrameUnlessImmediate) {
   EXPECT_TRUE(e.corrections.empty());
   Frames(1);
   ASSERT_EQ(e.corrections.size(), 1u);
-  EXPECT_EQ(e.corrections[0], Vector3(-3, 0, 0));
+  EXPECT_EQ(e.corrections[0], (Vector3{-3, 0, 0}));
   Frames(1);
   EXPECT_EQ(e.corrections.size(), 1u);
   e.CorrectPositionIfNeed(true);

@@ -141,8 +141,8 @@ TEST_F(DecorationElementTest, TranslatedSegmentsMoveAllFour) {
   const auto before = e.decoration()->display2DSegments;
   e.translateSegments({0.5f, 3, -1});
   for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(e.decoration()->display2DSegments[i].a, before[i].a + Vector2(0.5f, -1));
-    EXPECT_EQ(e.decoration()->display2DSegments[i].b, before[i].b + Vector2(0.5f, -1));
+    EXPECT_EQ(e.decoration()->display2DSegments[i].a, before[i].a + (Vector2{0.5f, -1}));
+    EXPECT_EQ(e.decoration()->display2DSegments[i].b, before[i].b + (Vector2{0.5f, -1}));
   }
 }
 
@@ -231,7 +231,7 @@ TEST_F(DecorationElementTest, UnknownOrEmptyPrefabFromAFileIsSkippedAndTheModelK
     auto model = std::make_shared<DecorationModel>("x", id, DecorationCategory("Others"));
     model->position = {1, 0, 1};
     EXPECT_EQ(DecorationElement::Instantiate(scene, nullptr, model), nullptr);
-    EXPECT_EQ(model->position, Vector3(1, 0, 1));
+    EXPECT_EQ(model->position, (Vector3{1, 0, 1}));
     EXPECT_EQ(model->bindingElement().get(), nullptr);
   }
   EXPECT_EQ(logs.Count("AddDecoration template is null"), 2);

@@ -160,7 +160,7 @@ TEST_F(DeviceElementTest, CornerMarksAndGroupIconSize) {
     scene.DestroyImmediate(&e.gameObject());
   }
   DeviceElement& group = MakeDevice(Record("g", DeviceType::Group, DeviceState::ON));
-  EXPECT_EQ(group.iconCanvasImage()->size, Vector2(0.65f, 0.65f));
+  EXPECT_EQ(group.iconCanvasImage()->size, (Vector2{0.65f, 0.65f}));
 }
 
 TEST_F(DeviceElementTest, PictureFromTheContextFolderAndNoneWithoutOne) {
@@ -386,13 +386,13 @@ TEST_F(DeviceElementTest, PlacementIn2DAnd3D) {
   DeviceElement& e = MakeDevice(Record("q", DeviceType::Plug, DeviceState::ON));
   e.SetCenter({2, 3});
   scene.Step(0.02f);
-  EXPECT_EQ(e.transform().localPosition(), Vector3(2, 2.4f, 3));
+  EXPECT_EQ(e.transform().localPosition(), (Vector3{2, 2.4f, 3}));
   e.setIsSelected(true);
   e.LazyUpdate();
-  EXPECT_EQ(e.transform().localPosition(), Vector3(2, 3.2f, 3));
+  EXPECT_EQ(e.transform().localPosition(), (Vector3{2, 3.2f, 3}));
   controller.mode = BuildingPreviewMode::Preview3DInteractable;
   e.LazyUpdate();
-  EXPECT_EQ(e.transform().localPosition(), Vector3(2, 1.6f, 3));
+  EXPECT_EQ(e.transform().localPosition(), (Vector3{2, 1.6f, 3}));
   // Only the one container is a direct child: what the icon hides stays hidden.
   EXPECT_EQ(e.gameObject().childCount(), 1);
   EXPECT_FALSE(e.NameIcon->activeSelf());

@@ -55,7 +55,7 @@ TEST_F(OpeningElementTest, SingleDoorLeafArcAndTouchBoxFollowTheMirrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "along " << c.along << " across " << c.across);
-    auto model = std::make_shared<OpeningModel>(OpeningType::Door, Vector3(0, 0, 0), Vector3(0.9f, 0, 0), 2.0f, "single_door");
+    auto model = std::make_shared<OpeningModel>(OpeningType::Door, Vector3{0, 0, 0}, Vector3{0.9f, 0, 0}, 2.0f, "single_door");
     model->SetIsFlipAlongDirection(c.along);
     model->SetIsFlipCrossDirection(c.across);
     OpeningElement* e = OpeningElement::Instantiate(scene, nullptr, model);
@@ -193,13 +193,13 @@ TEST_F(OpeningElementTest, MissingSpriteHidesTheSymbolAndLogsOnce) {
 
 TEST_F(OpeningElementTest, UnknownKindFromAFileIsSkippedAndTheModelKept) {
   testing::LogRecords logs;
-  auto model = std::make_shared<OpeningModel>(OpeningType::Door, Vector3(0, 0, 0), Vector3(1, 0, 0), 2.0f, "revolving_door");
+  auto model = std::make_shared<OpeningModel>(OpeningType::Door, Vector3{0, 0, 0}, Vector3{1, 0, 0}, 2.0f, "revolving_door");
   EXPECT_EQ(OpeningElement::Instantiate(scene, nullptr, model), nullptr);
   EXPECT_EQ(logs.Count("no 2D template for revolving_door"), 1);
   EXPECT_EQ(model->prefabID(), "revolving_door");
   EXPECT_EQ(model->bindingElement().get(), nullptr);
   // Windows without a template of their own use the shared one.
-  auto window = std::make_shared<OpeningModel>(OpeningType::Window, Vector3(0, 0, 0), Vector3(1, 0, 0), 2.0f, "floor_to_ceiling_window");
+  auto window = std::make_shared<OpeningModel>(OpeningType::Window, Vector3{0, 0, 0}, Vector3{1, 0, 0}, 2.0f, "floor_to_ceiling_window");
   OpeningElement* e = OpeningElement::Instantiate(scene, nullptr, window);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->gameObject().name(), "OpeningWindowTemplate");

@@ -33,7 +33,7 @@ std::shared_ptr<RoomModel> RoomOf(const std::vector<Vector2>& corners, const std
   WallList walls;
   for (size_t i = 0; i < corners.size(); ++i) {
     const Vector2 a = corners[i], b = corners[(i + 1) % corners.size()];
-    walls.push_back(std::make_shared<LinearWallModel>(Vector3(a.x, 0, a.y), Vector3(b.x, 0, b.y), false));
+    walls.push_back(std::make_shared<LinearWallModel>(Vector3{a.x, 0, a.y}, Vector3{b.x, 0, b.y}, false));
   }
   // Stored rooms may carry an empty location (the reading form).
   auto location = name.empty() ? std::make_shared<LocationModel>() : std::make_shared<LocationModel>(name, "loc-" + name);
@@ -508,12 +508,12 @@ TEST_F(RoomTest, WallsUnderAScreenPointAndTheFacingDistance) {
 }
 
 TEST_F(RoomTest, TurningXOntoADirectionIsAYaw) {
-  for (Vector3 d : {Vector3(1, 0, 0), Vector3(-1, 0, 0), Vector3(0, 0, 1), Vector3(0, 0, 0)}) {
+  for (Vector3 d : {Vector3{1, 0, 0}, Vector3{-1, 0, 0}, Vector3{0, 0, 1}, Vector3{0, 0, 0}}) {
     const engine::Quaternion q = WallElement::TurnXOnto(d);
-    const Vector3 up = q * Vector3(0, 1, 0);
+    const Vector3 up = q * Vector3{0, 1, 0};
     EXPECT_NEAR(up.y, 1, 1e-5);  // never flipped over
     if (d.sqrMagnitude() > 0) {
-      const Vector3 x = q * Vector3(1, 0, 0);
+      const Vector3 x = q * Vector3{1, 0, 0};
       EXPECT_NEAR((x - d).magnitude(), 0, 1e-5);
     }
   }
@@ -686,13 +686,13 @@ TEST_F(RoomTest, RoomMovesCarryTheirModelsOnce) {
   room.CaculateAdsorbElementsMap();
   room.CaculateInRoomElements();
   room.Translate({1, 0, 0}, false);
-  EXPECT_EQ(door->moved, Vector3(1, 0, 0));
-  EXPECT_EQ(sofa->moved, Vector3(1, 0, 0));
-  EXPECT_EQ(WallModel(room, 0)->start(), Vector3(1, 0, 3));
+  EXPECT_EQ(door->moved, (Vector3{1, 0, 0}));
+  EXPECT_EQ(sofa->moved, (Vector3{1, 0, 0}));
+  EXPECT_EQ(WallModel(room, 0)->start(), (Vector3{1, 0, 3}));
   // A change of shape moves only what lies on the walls.
   room.Translate({0, 0, 1}, true);
-  EXPECT_EQ(door->moved, Vector3(1, 0, 1));
-  EXPECT_EQ(sofa->moved, Vector3(1, 0, 0));
+  EXPECT_EQ(door->moved, (Vector3{1, 0, 1}));
+  EXPECT_EQ(sofa->moved, (Vector3{1, 0, 0}));
 }
 
 TEST_F(RoomTest, SurplusWallElementsGoAndTheRestAreRenamed) {
@@ -733,7 +733,7 @@ TEST_F(RoomTest, ThreeDFloorsAndTitlePlacesPerTarget) {
   room.editTarget = EditTarget::Device;
   room.LayoutRoomTitle();
   EXPECT_EQ(text.alignment, engine::TextAnchor::UpperLeft);
-  EXPECT_EQ(dynamic_cast<engine::RectTransform&>(textObject.transform()).pivot(), Vector2(0, 1));
+  EXPECT_EQ(dynamic_cast<engine::RectTransform&>(textObject.transform()).pivot(), (Vector2{0, 1}));
   EXPECT_NEAR(anchor.transform().position().x, 0, 1e-4);
   EXPECT_NEAR(anchor.transform().position().z, 3, 1e-4);
   room.editTarget = EditTarget::Floor;

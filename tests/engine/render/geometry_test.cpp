@@ -78,7 +78,7 @@ TEST_F(RibbonTest, CornersAreMitredAndDegenerateLinesDrawNothing) {
   GeometryBuffer g;
   AppendRibbon(g, corner, line, topDown, Color::white);
   // The corner's two vertices lie on the diagonal, sqrt(2) half-widths out.
-  EXPECT_NEAR((g.vertices[2].position - Vector3{2, 0, 0}).magnitude(), std::sqrt(0.5f), 1e-4f);
+  EXPECT_NEAR((g.vertices[2].position - (Vector3{2, 0, 0})).magnitude(), std::sqrt(0.5f), 1e-4f);
   g.Clear();
   const std::vector<Vector3> same{{1, 0, 1}, {1, 0, 1}};
   EXPECT_EQ(AppendRibbon(g, same, line, topDown, Color::white), 0u);
@@ -98,21 +98,21 @@ TEST_F(RibbonTest, CapsAddHalfDiscsAtBothEnds) {
 
 TEST_F(RibbonTest, ColourGradientKeysGetVerticesOfTheirOwn) {
   line.startWidth = line.endWidth = 0.2f;
-  line.colorGradient = Gradient({{Color(1, 0, 0, 1), 0}, {Color(0, 0, 1, 1), 0.5f}, {Color(1, 0, 0, 1), 1}}, {});
+  line.colorGradient = Gradient({{Color{1, 0, 0, 1}, 0}, {Color{0, 0, 1, 1}, 0.5f}, {Color{1, 0, 0, 1}, 1}}, {});
   const std::vector<Vector3> pts{{0, 0, 0}, {4, 0, 0}};
   GeometryBuffer g;
   EXPECT_EQ(AppendRibbon(g, pts, line, topDown, Color::white), 12u);  // two quads: a vertex pair at the middle key
   ASSERT_EQ(g.vertices.size(), 6u);
   EXPECT_NEAR(g.vertices[2].position.x, 2, 1e-5f);
-  EXPECT_EQ(g.vertices[0].color, Color32::FromColor(Color(1, 0, 0, 1)));
-  EXPECT_EQ(g.vertices[2].color, Color32::FromColor(Color(0, 0, 1, 1)));
-  EXPECT_EQ(g.vertices[5].color, Color32::FromColor(Color(1, 0, 0, 1)));
+  EXPECT_EQ(g.vertices[0].color, Color32::FromColor(Color{1, 0, 0, 1}));
+  EXPECT_EQ(g.vertices[2].color, Color32::FromColor(Color{0, 0, 1, 1}));
+  EXPECT_EQ(g.vertices[5].color, Color32::FromColor(Color{1, 0, 0, 1}));
   EXPECT_FLOAT_EQ(g.vertices[2].uv.x, 0.5f);
   // Keys on existing points add nothing; a loop keeps its points.
-  line.colorGradient = Gradient({{Color(0, 1, 0, 1), 0}, {Color(0, 1, 0, 1), 1}}, {});
+  line.colorGradient = Gradient({{Color{0, 1, 0, 1}, 0}, {Color{0, 1, 0, 1}, 1}}, {});
   g.Clear();
   EXPECT_EQ(AppendRibbon(g, pts, line, topDown, Color::white), 6u);
-  EXPECT_EQ(g.vertices[3].color, Color32::FromColor(Color(0, 1, 0, 1)));
+  EXPECT_EQ(g.vertices[3].color, Color32::FromColor(Color{0, 1, 0, 1}));
 }
 
 TEST(MaterialStateTest, ReadsQueueBlendAndDash) {

@@ -117,7 +117,7 @@ TEST_F(ElementsPicture, EveryOpeningDrawsItsSymbolAndItsModel) {
                            Item{"casement_window", OpeningType::Window}, Item{"blinds", OpeningType::Window},
                            Item{"bay_window", OpeningType::Window}, Item{"floor_to_ceiling_window", OpeningType::Window}}) {
     SCOPED_TRACE(item.id);
-    auto model = std::make_shared<OpeningModel>(item.type, Vector3(-0.6f, 0, 0), Vector3(0.6f, 0, 0), 2.0f, item.id);
+    auto model = std::make_shared<OpeningModel>(item.type, Vector3{-0.6f, 0, 0}, Vector3{0.6f, 0, 0}, 2.0f, item.id);
     OpeningElement* symbol = OpeningElement::Instantiate(scene_, nullptr, model);
     ASSERT_NE(symbol, nullptr);
     symbol->setOpeningWithoutUpdate(model);
@@ -139,7 +139,7 @@ TEST_F(ElementsPicture, EveryOpeningDrawsItsSymbolAndItsModel) {
 TEST_F(ElementsPicture, MirroredDoorSymbolsStillDraw) {
   for (int mirror = 0; mirror < 4; ++mirror) {
     SCOPED_TRACE(mirror);
-    auto model = std::make_shared<OpeningModel>(OpeningType::Door, Vector3(-0.6f, 0, 0), Vector3(0.6f, 0, 0), 2.0f, "single_door");
+    auto model = std::make_shared<OpeningModel>(OpeningType::Door, Vector3{-0.6f, 0, 0}, Vector3{0.6f, 0, 0}, 2.0f, "single_door");
     model->SetIsFlipAlongDirection(mirror & 1);
     model->SetIsFlipCrossDirection(mirror & 2);
     OpeningElement* symbol = OpeningElement::Instantiate(scene_, nullptr, model);

@@ -43,7 +43,7 @@ std::shared_ptr<RoomModel> RoomOf(const std::vector<Vector2>& corners) {
   WallList walls;
   for (size_t i = 0; i < corners.size(); ++i) {
     const Vector2 a = corners[i], b = corners[(i + 1) % corners.size()];
-    walls.push_back(std::make_shared<LinearWallModel>(Vector3(a.x, 0, a.y), Vector3(b.x, 0, b.y), false));
+    walls.push_back(std::make_shared<LinearWallModel>(Vector3{a.x, 0, a.y}, Vector3{b.x, 0, b.y}, false));
   }
   return std::make_shared<RoomModel>(walls, std::make_shared<LocationModel>("Kitchen", "Room1"));
 }
@@ -148,10 +148,10 @@ TEST_F(FloorElementsPicture, SelectedRoomWithHintsAndPanIcons) {
   EXPECT_TRUE(Near(image, {3, 0, 0}, 2, Accent)) << "bottom wall";
   // Pan icons: an accent disc at each wall's middle; on the side walls the lengths ("3") lie
   // over them, dark on the hints' white plates.
-  for (Vector3 middle : {Vector3(2, 0, 3), Vector3(2, 0, 0), Vector3(4, 0, 1.5f), Vector3(0, 0, 1.5f)})
+  for (Vector3 middle : {Vector3{2, 0, 3}, Vector3{2, 0, 0}, Vector3{4, 0, 1.5f}, Vector3{0, 0, 1.5f}})
     EXPECT_GT(Count(image, {middle.x - 0.2f, middle.z - 0.2f}, {middle.x + 0.2f, middle.z + 0.2f}, Accent), 10)
         << middle.x << ", " << middle.z;
-  for (Vector3 middle : {Vector3(4, 0, 1.5f), Vector3(0, 0, 1.5f)})
+  for (Vector3 middle : {Vector3{4, 0, 1.5f}, Vector3{0, 0, 1.5f}})
     EXPECT_GT(Count(image, {middle.x - 0.1f, middle.z - 0.1f}, {middle.x + 0.1f, middle.z + 0.1f}, Dark), 3)
         << middle.x << ", " << middle.z;
   // The floor tinted by its selection, the title in the accent colour in the middle.
