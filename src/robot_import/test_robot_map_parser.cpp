@@ -116,6 +116,7 @@ engine::Text& Label(engine::Scene& scene, engine::SceneObject& parent, const std
   r.SetSizeDelta({0, 0});
   r.SetAnchoredPosition({0, 0});
   engine::Text& t = o.AddComponent<engine::Text>();
+  t.richText = false;
   t.SetText(text);
   t.SetFontSize(size);
   t.SetColor(colour);

@@ -255,6 +255,7 @@ SceneObject* BuildChooseRobotMapGrid(Scene& scene, SceneObject* parent) {
   generate.colors.fadeDuration = 0;
   RectTransform& captionRect = Inset(scene, "Text", generateRect.gameObject(), 24, 0, 24, 0);
   auto& caption = captionRect.gameObject().AddComponent<Text>();
+  caption.richText = false;  // the host's string table text, shown as written
   caption.SetFontSize(40);
   caption.SetColor(Color::white);
   caption.alignment = TextAnchor::MiddleCenter;
