@@ -1,6 +1,7 @@
 #include "resources/resource_manager.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -158,6 +159,30 @@ TEST_F(ResourceManagerTest, DeviceIconsDecodeOncePerPathAndTag) {
   EXPECT_EQ(rm().iconCacheSize(), 0u);
 }
 
+// A w x h PNG of one opaque colour, written directly (signature, header, one data chunk, end)
+// with zlib at its fastest: the toolkit's encoder takes seconds over 16 million pixels.
+std::string FlatPng(uint32_t w, uint32_t h, engine::Color32 c) {
+  std::string row(1, '\0');  // filter: none
+  for (uint32_t x = 0; x < w; ++x) row += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b), '\xff'};
+  std::string raw;
+  raw.reserve(row.size() * h);
+  for (uint32_t y = 0; y < h; ++y) raw += row;
+  uLongf size = compressBound(raw.size());
+  std::string packed(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 1);
+  packed.resize(size);
+  auto be = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    return be(static_cast<uint32_t>(data.size())) + body +
+           be(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  };
+  const std::string header = be(w) + be(h) + std::string{8, 6, 0, 0, 0};  // 8-bit RGBA, not interlaced
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
 // Icon files the host names are not trusted: a huge file is refused from its size before it is
 // read, a huge picture is decoded at the icon's size and still shows.
 TEST_F(ResourceManagerTest, HugeIconFilesAreRefusedAndHugeIconsReduced) {
@@ -168,7 +193,7 @@ TEST_F(ResourceManagerTest, HugeIconFilesAreRefusedAndHugeIconsReduced) {
     std::ofstream(giant, std::ios::binary) << SolidPng(8, 8);
     std::filesystem::resize_file(giant, uintmax_t{1} << 30);
   }
-  std::ofstream(big, std::ios::binary) << SolidPng(4096, 4096, {10, 200, 30, 255});
+  std::ofstream(big, std::ios::binary) << FlatPng(4096, 4096, {10, 200, 30, 255});
   std::ofstream(wide, std::ios::binary) << SolidPng(1000, 10);
 
   logs.Clear();

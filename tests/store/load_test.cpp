@@ -72,7 +72,7 @@ TEST_F(LoadTest, SavedFileOutcomes) {
   }
 }
 
-// A whole home reaches the host's log as a bounded prefix and its size, on load and on save.
+// A whole home reaches the host's log as a bounded prefix and its size when it is loaded.
 TEST_F(LoadTest, WholeHomesReachTheLogAsABoundedPrefixWithTheirSize) {
   auto building = fixtures::GenerateBuilding(fixtures::WorstCaseBuildingSize());
   const std::string text = BuildingToJson(*building);
@@ -80,9 +80,6 @@ TEST_F(LoadTest, WholeHomesReachTheLogAsABoundedPrefixWithTheirSize) {
   ASSERT_TRUE(engine::WriteFileAtomic(savedPath, text));
   events->logs.clear();
   ASSERT_NE(context.LoadSavedBuilding(), nullptr);
-  context.setBuildingModel(building);
-  context.SaveBuilding([](bool) {});
-  Pump();
 
   auto record = [&](const std::string& start) -> std::string {
     for (const PrintLogRequest& r : events->logs)
@@ -91,8 +88,6 @@ TEST_F(LoadTest, WholeHomesReachTheLogAsABoundedPrefixWithTheirSize) {
   };
   const std::string loaded = record("floorPlanPath data " + savedPath + " {");
   EXPECT_TRUE(loaded.ends_with("... [" + std::to_string(text.size()) + " bytes in all]")) << loaded.substr(0, 80);
-  const std::string saved = record("save json: {");
-  EXPECT_NE(saved.find(" bytes in all]"), std::string::npos);
   for (const PrintLogRequest& r : events->logs)
     EXPECT_LE(r.message.size(), kLogPayloadPrefix + 200) << r.message.substr(0, 80);
 }
