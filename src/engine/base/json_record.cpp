@@ -1,8 +1,8 @@
 #include "engine/base/json_record.h"
 
+#include <bit>
 #include <charconv>
-
-#include <fmt/format.h>
+#include <cstring>
 
 #include "engine/base/log.h"
 
@@ -41,16 +41,35 @@ void Writer::EndArray() {
   if (!hasItem_.empty()) hasItem_.pop_back();
 }
 
+namespace {
+size_t PlainRunEnd(std::string_view text, size_t i);
+
+// A short text that needs no escaping (every record key, most values) goes in with one append,
+// quotes (and the key's colon) included.
+bool AppendPlainQuoted(std::string& out, std::string_view text, bool colon) {
+  char buf[72];
+  if (text.size() > sizeof buf - 3 || PlainRunEnd(text, 0) != text.size()) return false;
+  buf[0] = '"';
+  std::memcpy(buf + 1, text.data(), text.size());
+  buf[text.size() + 1] = '"';
+  buf[text.size() + 2] = ':';
+  out.append(buf, text.size() + (colon ? 3 : 2));
+  return true;
+}
+}  // namespace
+
 void Writer::Key(std::string_view key) {
   BeforeValue();
-  AppendQuoted(out_, key);
-  out_.push_back(':');
+  if (!AppendPlainQuoted(out_, key, true)) {
+    AppendQuoted(out_, key);
+    out_.push_back(':');
+  }
   afterKey_ = true;
 }
 
 void Writer::String(std::string_view text) {
   BeforeValue();
-  AppendQuoted(out_, text);
+  if (!AppendPlainQuoted(out_, text, false)) AppendQuoted(out_, text);
 }
 
 namespace {
@@ -62,15 +81,68 @@ void AppendInteger(std::string& out, I value) {
   out.append(buf, res.ptr);
 }
 
-// fmt writes the shortest text that reads back to the same float or double.
+// The shortest digits that read back to the same value (std::to_chars), laid out as fmt's "{}"
+// lays them out, so that stored texts keep the form they have always had: fixed notation for a
+// leading-digit exponent in [-4, 16), else d[.ddd]e+XX; no trailing ".0".
+// Writes at most 48 bytes at `buf`; gives the count.
 template <class F>
-void AppendFloating(std::string& out, F value) {
+size_t FormatFloating(char* buf, F value) {
   if (!std::isfinite(value)) {
     detail::ReportNonFinite();
-    out.push_back('0');
-    return;
+    buf[0] = '0';
+    return 1;
   }
-  fmt::format_to(std::back_inserter(out), "{}", value);
+  char sci[40];
+  const char* end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+  const char* p = sci;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  // Digits and the exponent of the first digit.
+  char digits[24];
+  int count = 0;
+  const char* e = p;
+  while (e < end && *e != 'e') {
+    if (*e != '.') digits[count++] = *e;
+    ++e;
+  }
+  int exponent = 0;
+  {
+    const char* q = e + 1;
+    const bool minus = *q == '-';
+    ++q;  // to_chars always writes the exponent's sign
+    for (; q < end; ++q) exponent = exponent * 10 + (*q - '0');
+    if (minus) exponent = -exponent;
+  }
+  if (exponent < -4 || exponent >= 16) {
+    std::memcpy(buf, sci, static_cast<size_t>(end - sci));
+    return static_cast<size_t>(end - sci);
+  }
+  char* w = buf;
+  if (negative) *w++ = '-';
+  const int pointAfter = exponent + 1;  // digits before the decimal point
+  if (pointAfter >= count) {
+    // 1234e5 -> 123400000
+    for (int i = 0; i < count; ++i) *w++ = digits[i];
+    for (int i = count; i < pointAfter; ++i) *w++ = '0';
+  } else if (pointAfter > 0) {
+    // 1234e-2 -> 12.34
+    for (int i = 0; i < pointAfter; ++i) *w++ = digits[i];
+    *w++ = '.';
+    for (int i = pointAfter; i < count; ++i) *w++ = digits[i];
+  } else {
+    // 1234e-6 -> 0.001234
+    *w++ = '0';
+    *w++ = '.';
+    for (int i = pointAfter; i < 0; ++i) *w++ = '0';
+    for (int i = 0; i < count; ++i) *w++ = digits[i];
+  }
+  return static_cast<size_t>(w - buf);
+}
+
+template <class F>
+void AppendFloating(std::string& out, F value) {
+  char buf[48];
+  out.append(buf, FormatFloating(buf, value));
 }
 
 }  // namespace
@@ -133,6 +205,34 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
   return n;
 }
 
+// The end of the run from `i` of bytes that go into a JSON string as they are (printable ASCII
+// other than '"' and '\\'), scanned eight bytes at a time.
+size_t PlainRunEnd(std::string_view text, size_t i) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const char* data = text.data();
+  const size_t n = text.size();
+  while (std::endian::native == std::endian::little && i + 8 <= n) {
+    uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    // High bit of a byte set where it is < 0x20, '"', '\\' or >= 0x80. Borrows only run towards
+    // higher bytes, so the lowest flagged byte (the first in memory) is always a real one.
+    const uint64_t control = (word - kOnes * 0x20) & ~word;
+    const uint64_t quote = word ^ (kOnes * '"');
+    const uint64_t backslash = word ^ (kOnes * '\\');
+    const uint64_t special =
+        (control | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | word) & kHigh;
+    if (special) return i + static_cast<size_t>(std::countr_zero(special) >> 3);
+    i += 8;
+  }
+  while (i < n) {
+    const unsigned char c = static_cast<unsigned char>(data[i]);
+    if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+    ++i;
+  }
+  return i;
+}
+
 }  // namespace
 
 void AppendQuoted(std::string& out, std::string_view text) {
@@ -142,11 +242,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
   while (i < text.size()) {
     // Copy the run of bytes that need no escaping in one go.
     size_t start = i;
-    while (i < text.size()) {
-      unsigned char c = static_cast<unsigned char>(text[i]);
-      if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
-      ++i;
-    }
+    i = PlainRunEnd(text, i);
     out.append(text.data() + start, i - start);
     if (i >= text.size()) break;
     unsigned char c = static_cast<unsigned char>(text[i]);
