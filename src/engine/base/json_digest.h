@@ -1,7 +1,7 @@
-// A 128-bit digest of the text a value writes as JSON, taken without writing it: it mixes the
+// A digest of the text a value writes as JSON, taken without writing it: it mixes the
 // value stream the writer would format (structure, numbers by their bits, texts by their bytes).
 // The text is a function of that stream, so two values with equal digests write the same text,
-// short of a chance collision (about 2^-64 per comparison); nothing is formatted, so it costs a
+// short of a chance collision (about 2^-64 per comparison of different values); nothing is formatted, so it costs a
 // small part of a write. Compare digests of values of one static type only.
 #pragma once
 
@@ -27,9 +27,11 @@ class Digester {
     kBeginObject = 1, kEndObject, kBeginArray, kEndArray, kKey, kField, kString, kInt, kUInt, kFloat, kDouble,
     kTrue, kFalse, kNull, kRaw
   };
+  // Each step is a bijection of the state for a given word, so streams that differ in one word
+  // always differ in the end; the count of words mixed is kept beside the state.
   void Mix(uint64_t word) {
     digest_.a = ((digest_.a << 5 | digest_.a >> 59) ^ word) * 0x9E3779B97F4A7C15ull;
-    digest_.b = ((digest_.b << 23 | digest_.b >> 41) ^ word) * 0xC2B2AE3D27D4EB4Full;
+    ++digest_.b;
   }
   void MixText(uint64_t tag, std::string_view text) {
     Mix(tag << 56 | text.size());

@@ -8,77 +8,21 @@
 
 namespace engine::json {
 
-void Writer::BeforeValue() {
-  if (afterKey_) {
-    afterKey_ = false;
-    return;
-  }
-  if (!hasItem_.empty()) {
-    if (hasItem_.back()) out_.push_back(',');
-    hasItem_.back() = true;
-  }
-}
-
-void Writer::BeginObject() {
-  BeforeValue();
-  out_.push_back('{');
-  hasItem_.push_back(false);
-}
-
-void Writer::EndObject() {
-  out_.push_back('}');
-  if (!hasItem_.empty()) hasItem_.pop_back();
-}
-
-void Writer::BeginArray() {
-  BeforeValue();
-  out_.push_back('[');
-  hasItem_.push_back(false);
-}
-
-void Writer::EndArray() {
-  out_.push_back(']');
-  if (!hasItem_.empty()) hasItem_.pop_back();
-}
-
 namespace {
+
 size_t PlainRunEnd(std::string_view text, size_t i);
 
-// A short text that needs no escaping (every record key, most values) goes in with one append,
-// quotes (and the key's colon) included.
-bool AppendPlainQuoted(std::string& out, std::string_view text, bool colon) {
-  char buf[72];
-  if (text.size() > sizeof buf - 3 || PlainRunEnd(text, 0) != text.size()) return false;
-  buf[0] = '"';
-  std::memcpy(buf + 1, text.data(), text.size());
-  buf[text.size() + 1] = '"';
-  buf[text.size() + 2] = ':';
-  out.append(buf, text.size() + (colon ? 3 : 2));
-  return true;
-}
-}  // namespace
-
-void Writer::Key(std::string_view key) {
-  BeforeValue();
-  if (!AppendPlainQuoted(out_, key, true)) {
-    AppendQuoted(out_, key);
-    out_.push_back(':');
+// Whether a comma goes before the next value or key; marks the open container as holding one.
+// A value right after its key takes none.
+bool CommaDue(std::vector<bool>& hasItem, bool& afterKey) {
+  if (afterKey) {
+    afterKey = false;
+    return false;
   }
-  afterKey_ = true;
-}
-
-void Writer::String(std::string_view text) {
-  BeforeValue();
-  if (!AppendPlainQuoted(out_, text, false)) AppendQuoted(out_, text);
-}
-
-namespace {
-
-template <class I>
-void AppendInteger(std::string& out, I value) {
-  char buf[24];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, res.ptr);
+  if (hasItem.empty()) return false;
+  const bool comma = hasItem.back();
+  hasItem.back() = true;
+  return comma;
 }
 
 // The shortest digits that read back to the same value (std::to_chars), laid out as fmt's "{}"
@@ -139,43 +83,107 @@ size_t FormatFloating(char* buf, F value) {
   return static_cast<size_t>(w - buf);
 }
 
+// Each token goes in with one append, its comma included: small appends dominate a write.
+constexpr size_t kShortText = 64;
+
+// `comma`, then a short text that needs no escaping (every record key, most values) quoted,
+// then `tail`; false (nothing written) for any other text.
+bool AppendShortPlain(std::string& out, bool comma, std::string_view text, std::string_view tail) {
+  if (text.size() > kShortText || PlainRunEnd(text, 0) != text.size()) return false;
+  char buf[kShortText + 8];
+  size_t n = 0;
+  if (comma) buf[n++] = ',';
+  buf[n++] = '"';
+  std::memcpy(buf + n, text.data(), text.size());
+  n += text.size();
+  buf[n++] = '"';
+  std::memcpy(buf + n, tail.data(), tail.size());
+  out.append(buf, n + tail.size());
+  return true;
+}
+
+template <class I>
+void AppendInteger(std::string& out, bool comma, I value) {
+  char buf[32];
+  buf[0] = ',';
+  const size_t start = comma ? 1 : 0;
+  const char* end = std::to_chars(buf + start, buf + sizeof buf, value).ptr;
+  out.append(buf, static_cast<size_t>(end - buf));
+}
+
 template <class F>
-void AppendFloating(std::string& out, F value) {
-  char buf[48];
-  out.append(buf, FormatFloating(buf, value));
+void AppendFloating(std::string& out, bool comma, F value) {
+  char buf[56];
+  buf[0] = ',';
+  const size_t start = comma ? 1 : 0;
+  out.append(buf, start + FormatFloating(buf + start, value));
+}
+
+void AppendToken(std::string& out, bool comma, std::string_view token) {
+  if (comma) {
+    char buf[8];
+    buf[0] = ',';
+    std::memcpy(buf + 1, token.data(), token.size());
+    out.append(buf, token.size() + 1);
+  } else {
+    out.append(token);
+  }
 }
 
 }  // namespace
 
-void Writer::Int(int64_t value) {
-  BeforeValue();
-  AppendInteger(out_, value);
+void Writer::BeforeValue() {
+  if (CommaDue(hasItem_, afterKey_)) out_.push_back(',');
 }
 
-void Writer::UInt(uint64_t value) {
-  BeforeValue();
-  AppendInteger(out_, value);
+void Writer::BeginObject() {
+  AppendToken(out_, CommaDue(hasItem_, afterKey_), "{");
+  hasItem_.push_back(false);
 }
 
-void Writer::Float(float value) {
-  BeforeValue();
-  AppendFloating(out_, value);
+void Writer::EndObject() {
+  out_.push_back('}');
+  if (!hasItem_.empty()) hasItem_.pop_back();
 }
 
-void Writer::Double(double value) {
-  BeforeValue();
-  AppendFloating(out_, value);
+void Writer::BeginArray() {
+  AppendToken(out_, CommaDue(hasItem_, afterKey_), "[");
+  hasItem_.push_back(false);
 }
 
-void Writer::Bool(bool value) {
-  BeforeValue();
-  out_.append(value ? "true" : "false");
+void Writer::EndArray() {
+  out_.push_back(']');
+  if (!hasItem_.empty()) hasItem_.pop_back();
 }
 
-void Writer::Null() {
-  BeforeValue();
-  out_.append("null");
+void Writer::Key(std::string_view key) {
+  const bool comma = CommaDue(hasItem_, afterKey_);
+  if (!AppendShortPlain(out_, comma, key, ":")) {
+    if (comma) out_.push_back(',');
+    AppendQuoted(out_, key);
+    out_.push_back(':');
+  }
+  afterKey_ = true;
 }
+
+void Writer::String(std::string_view text) {
+  const bool comma = CommaDue(hasItem_, afterKey_);
+  if (AppendShortPlain(out_, comma, text, {})) return;
+  if (comma) out_.push_back(',');
+  AppendQuoted(out_, text);
+}
+
+void Writer::Int(int64_t value) { AppendInteger(out_, CommaDue(hasItem_, afterKey_), value); }
+
+void Writer::UInt(uint64_t value) { AppendInteger(out_, CommaDue(hasItem_, afterKey_), value); }
+
+void Writer::Float(float value) { AppendFloating(out_, CommaDue(hasItem_, afterKey_), value); }
+
+void Writer::Double(double value) { AppendFloating(out_, CommaDue(hasItem_, afterKey_), value); }
+
+void Writer::Bool(bool value) { AppendToken(out_, CommaDue(hasItem_, afterKey_), value ? "true" : "false"); }
+
+void Writer::Null() { AppendToken(out_, CommaDue(hasItem_, afterKey_), "null"); }
 
 void Writer::Raw(std::string_view json) {
   BeforeValue();
