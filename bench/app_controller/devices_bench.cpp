@@ -1,10 +1,13 @@
 // Device states on the worst-case home (4 floors x 300 devices, each with the icon its floor view
 // makes), page Main, a 300-ID filter stored: one update of a single device (under 1 ms),
 // of all 1,200 (under 10 ms), 100 single updates in one frame (under 30 ms), and the pick menu's
-// groups with 1,200 placed and 1,200 fetched devices (under 5 ms).
+// groups and data source with 1,200 placed and 2,400 fetched devices (under 5 ms).
 #include <benchmark/benchmark.h>
 
+#include "support/scaling.h"
+
 #include "app_controller/app_controller.h"
+#include "ui/base_collection_view.h"
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
 #include "engine/assets/template_registry.h"
@@ -92,13 +95,69 @@ void BM_HundredSingleUpdatesInOneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HundredSingleUpdatesInOneFrame)->Unit(benchmark::kMillisecond);
 
+// The states of all devices of a one-floor home of 8, 32 and 128 rooms (9.4 devices per room, as
+// in the worst case): growth against linear. Each size's home is loaded untimed before its turn.
+void BM_UpdateAllDevicesScaling(benchmark::State& state) {
+  DeviceBench b;
+  const std::vector<int> sizes{8, 32, 128};
+  std::vector<std::shared_ptr<BuildingModel>> homes;
+  std::vector<InvokeQuillUpdateDeviceState> updates;
+  for (int rooms : sizes) {
+    homes.push_back(fixtures::GenerateBuilding({1, rooms, 40, rooms * 4, rooms * 4, rooms * 300 / 32}));
+    InvokeQuillUpdateDeviceState update;
+    for (const auto& floor : homes.back()->floors)
+      for (const auto& device : floor->GetAllDeviceModels()) update.devices.push_back(device->deviceInfo());
+    updates.push_back(std::move(update));
+  }
+  bool on = false;
+  bench::MeasureScaling(
+      state, sizes,
+      [&](size_t i) {
+        for (int n = 0; n < 2; ++n) {
+          for (auto& d : updates[i].devices) d.state = on ? DeviceState::ON : DeviceState::OFF;
+          on = !on;
+          b.controller->BatchUpdateDevicesState(updates[i]);
+        }
+      },
+      [&](size_t i) {
+        b.controller->ReloadBuilding(homes[i], true);
+        b.scene.Step(0.02f);
+        b.controller->BatchUpdateDevicesState(updates[i]);
+      });
+}
+BENCHMARK(BM_UpdateAllDevicesScaling)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The device pick menu of the worst-case home: its 1,200 placed devices and the host's list of
+// 2,400, whose 1,200 unplaced ones are grouped (by location for 1,200 - 600 of them, the others
+// under "Others" and "Shared Devices") and filled into the menu's data source.
 void BM_GetMenuDevices(benchmark::State& state) {
   DeviceBench b;
   b.controller->featchedDevices.clear();
   for (const NativeDevice& r : b.records) b.controller->featchedDevices.push_back(std::make_shared<DeviceModel>(r));
+  for (size_t i = 0; i < b.records.size(); ++i) {
+    NativeDevice unplaced = b.records[i];
+    unplaced.deviceID = "menu-" + std::to_string(i);
+    unplaced.nickName = "Unplaced " + std::to_string(i);
+    if (i % 2 == 1) unplaced.locationID.reset();  // no location: "Others" or, when shared, "Shared Devices"
+    unplaced.isShared = i % 4 == 3;
+    b.controller->featchedDevices.push_back(std::make_shared<DeviceModel>(unplaced));
+  }
   size_t groups = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(groups = b.controller->GetMenuDevices().size());
-  state.SetLabel(std::to_string(b.records.size()) + " placed and fetched, " + std::to_string(groups) + " groups");
+  size_t devices = 0;
+  for (auto _ : state) {
+    const auto menu = b.controller->GetMenuDevices();
+    BaseCollectionViewDataSource source;
+    for (const auto& [location, group] : menu)
+      if (location != b.controller->locaion_other && location != b.controller->locaion_shared)
+        AppController::AddMenuItem(source, location, group);
+    b.controller->AddNoLocationDevices(source, menu);
+    benchmark::DoNotOptimize(source);
+    groups = menu.size();
+    devices = 0;
+    for (const auto& [location, group] : menu) devices += group.size();
+  }
+  state.SetLabel(std::to_string(b.records.size()) + " placed, " + std::to_string(b.controller->featchedDevices.size()) +
+                 " fetched: " + std::to_string(devices) + " devices in " + std::to_string(groups) + " groups");
 }
 BENCHMARK(BM_GetMenuDevices)->Unit(benchmark::kMillisecond);
 

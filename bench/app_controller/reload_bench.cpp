@@ -4,6 +4,7 @@
 // check's own cost floor. Targets: the reload's own share under 5 ms; the check under 100 ms.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -91,6 +92,31 @@ void BM_ReadOnceWriteTwice(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadOnceWriteTwice)->Unit(benchmark::kMillisecond);
+
+// The check beside that floor, alternated in one run. Target: check_over_floor at most 1.2.
+void BM_ModifiedCheckOverReadOnceWriteTwice(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  Bench b;
+  b.controller->ReloadBuilding(nullptr, true);
+  Clock::duration check{}, floor{};
+  bool modified = true;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(modified = b.controller->CurrentBuildingHasModified());
+    const auto t1 = Clock::now();
+    auto saved = b.controller->abstractLayer.LoadSavedBuilding();
+    size_t bytes = 0;
+    for (const auto& floor : saved->floors) bytes += FloorToJson(*floor).size();
+    for (const auto& floor : b.controller->abstractLayer.buildingModel()->floors) bytes += FloorToJson(*floor).size();
+    benchmark::DoNotOptimize(bytes);
+    const auto t2 = Clock::now();
+    check += t1 - t0;
+    floor += t2 - t1;
+  }
+  state.counters["check_over_floor"] = static_cast<double>(check.count()) / static_cast<double>(floor.count());
+  state.SetLabel(modified ? "modified (wrong)" : "unmodified");
+}
+BENCHMARK(BM_ModifiedCheckOverReadOnceWriteTwice)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quill

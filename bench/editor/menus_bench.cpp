@@ -4,6 +4,7 @@
 // unsaved-edits cache write.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -135,6 +136,34 @@ void BM_EditTargetSwitchCacheWriteOnly(benchmark::State& state) {
   for (auto _ : state) b.controller->abstractLayer.RefreshCacheData();
 }
 BENCHMARK(BM_EditTargetSwitchCacheWriteOnly)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The cache write against its own floor: the saved file read once, every floor written twice
+// (the check of whether anything changed) and the building written once more (the cache's text)
+// and stored, alternated in one run. Target: cache_over_floor at most 1.2.
+void BM_CacheWriteOverReadAndWrites(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  MenuBench b(true);
+  ALDataContext& data = b.controller->abstractLayer;
+  const std::string cachePath = ALDataContext::CachePathOf(b.file.string());
+  Clock::duration cache{}, floor{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    data.RefreshCacheData();
+    const auto t1 = Clock::now();
+    auto saved = data.LoadSavedBuilding();
+    size_t bytes = 0;
+    for (const auto& f : saved->floors) bytes += FloorToJson(*f).size();
+    for (const auto& f : data.buildingModel()->floors) bytes += FloorToJson(*f).size();
+    std::ofstream(cachePath + ".reference") << BuildingToJson(*data.buildingModel());
+    benchmark::DoNotOptimize(bytes);
+    const auto t2 = Clock::now();
+    cache += t1 - t0;
+    floor += t2 - t1;
+  }
+  std::filesystem::remove(cachePath + ".reference");
+  state.counters["cache_over_floor"] = static_cast<double>(cache.count()) / static_cast<double>(floor.count());
+}
+BENCHMARK(BM_CacheWriteOverReadAndWrites)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_EditTargetSwitchWithoutCacheWrite(benchmark::State& state) {
   MenuBench b(true);

@@ -4,6 +4,8 @@
 // archive (build the quill_mainbundle target first).
 #include <benchmark/benchmark.h>
 
+#include "support/scaling.h"
+
 #include <memory>
 #include <vector>
 
@@ -39,10 +41,11 @@ std::vector<Vector2> NotchedRoom(float ox, float oz) {
   return pts;
 }
 
-std::shared_ptr<FloorModel> WorstFloor() {
+// Rows of 8 rooms (rooms / 8 rows; 4 for the worst case), 4 doors and windows per room.
+std::shared_ptr<FloorModel> RoomsFloor(int rooms) {
   auto f = std::make_shared<FloorModel>();
   f->name = "Worst";
-  for (int r = 0; r < 4; ++r)
+  for (int r = 0; r < rooms / 8; ++r)
     for (int c = 0; c < 8; ++c) {
       const float ox = c * 6.0f, oz = r * 6.0f;
       const std::string id = "loc-" + std::to_string(r * 8 + c);
@@ -60,6 +63,8 @@ std::shared_ptr<FloorModel> WorstFloor() {
     }
   return f;
 }
+
+std::shared_ptr<FloorModel> WorstFloor() { return RoomsFloor(32); }
 
 struct Fixture {
   Fixture() {
@@ -133,6 +138,34 @@ void BM_UndoWithRebuild(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UndoWithRebuild)->Unit(benchmark::kMillisecond);
+
+// A full build and a 2D relayout of floors of 8, 32 and 128 rooms: growth against linear.
+struct ScalingFixture : Fixture {
+  const std::vector<int> sizes{8, 32, 128};
+  std::vector<FloorDisplayer*> views;
+  ScalingFixture() {
+    displayer->gameObject().SetActive(false);
+    for (int rooms : sizes) {
+      auto& o = scene.CreateObject("Floor" + std::to_string(rooms));
+      views.push_back(&o.AddComponent<FloorDisplayer>());
+      views.back()->floor = RoomsFloor(rooms);
+    }
+    scene.Step(0.02f);
+  }
+};
+
+void BM_FloorBuildScaling(benchmark::State& state) {
+  ScalingFixture f;
+  bench::MeasureScaling(
+      state, f.sizes, [&](size_t i) { f.views[i]->Refresh(false); }, [&](size_t) { f.scene.Step(0.02f); });  // the destroyed elements go
+}
+BENCHMARK(BM_FloorBuildScaling)->Unit(benchmark::kMillisecond);
+
+void BM_FloorLayout2DScaling(benchmark::State& state) {
+  ScalingFixture f;
+  bench::MeasureScaling(state, f.sizes, [&](size_t i) { f.views[i]->LayoutChildren(); });
+}
+BENCHMARK(BM_FloorLayout2DScaling)->Unit(benchmark::kMillisecond);
 
 std::vector<std::shared_ptr<DeviceModel>> Devices300() {
   std::vector<std::shared_ptr<DeviceModel>> out;

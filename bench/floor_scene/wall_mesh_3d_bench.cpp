@@ -2,6 +2,8 @@
 // by layers and, for comparison, by the general mesh boolean (unite the hole boxes, subtract).
 #include <benchmark/benchmark.h>
 
+#include "support/scaling.h"
+
 #include <optional>
 #include <vector>
 
@@ -36,14 +38,14 @@ struct Floor {
   std::vector<WallHole> holes;
 };
 
-// 8 x 4 rooms; in each, a door in its left and top walls (shared with the neighbours) and two
-// windows in its right wall, one up to the wall top. distinctHeights gives every opening its own
-// heights (the most layers).
-Floor WorstFloor(bool distinctHeights) {
+// Rows of 8 rooms (rooms / 8 rows; 4 for the worst case); in each, a door in its left and top
+// walls (shared with the neighbours) and two windows in its right wall, one up to the wall top.
+// distinctHeights gives every opening its own heights (the most layers).
+Floor RoomsFloor(int roomCount, bool distinctHeights) {
   std::vector<std::vector<std::vector<Vector2>>> rooms;
   Floor f;
   int n = 0;
-  for (int r = 0; r < 4; ++r) {
+  for (int r = 0; r < roomCount / 8; ++r) {
     for (int c = 0; c < 8; ++c, ++n) {
       const float ox = c * 6.0f, oz = r * 6.0f;
       const IntPath path = ToIntPath(NotchedRoom(ox, oz));
@@ -63,6 +65,8 @@ Floor WorstFloor(bool distinctHeights) {
   return f;
 }
 
+Floor WorstFloor(bool distinctHeights) { return RoomsFloor(32, distinctHeights); }
+
 void BM_WallMeshByLayers(benchmark::State& state) {
   const Floor f = WorstFloor(state.range(0) != 0);
   size_t triangles = 0;
@@ -74,6 +78,18 @@ void BM_WallMeshByLayers(benchmark::State& state) {
   state.counters["triangles"] = double(triangles);
 }
 BENCHMARK(BM_WallMeshByLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The wall mesh of 8, 32 and 128 rooms (4 openings each): growth against linear.
+void BM_WallMeshScaling(benchmark::State& state) {
+  const std::vector<int> sizes{8, 32, 128};
+  std::vector<Floor> floors;
+  for (int rooms : sizes) floors.push_back(RoomsFloor(rooms, false));
+  bench::MeasureScaling(state, sizes, [&](size_t i) {
+    MeshDraft d = HoledWallDraft(floors[i].band, floors[i].holes, kT);
+    benchmark::DoNotOptimize(d);
+  });
+}
+BENCHMARK(BM_WallMeshScaling)->Unit(benchmark::kMillisecond);
 
 // The rooms' bands united (the first step of every rebuild).
 void BM_WallBandUnion(benchmark::State& state) {

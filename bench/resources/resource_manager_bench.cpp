@@ -1,6 +1,9 @@
 // Device icons on every state update and themed icon lookups on every theme switch: both must
 // stay cheap enough to run per frame over a whole home.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <stdlib.h>
 
@@ -57,9 +60,24 @@ void BM_GetDeviceIcon300Hits(benchmark::State& state) {
   ResourceManager& rm = ResourceManager::sharedInstance();
   const std::optional<std::string> tag = "v1";
   for (const auto& p : paths) rm.GetDeviceIcon(p, tag);
+  // Beside the hits, in the same run: the file check every call must make (access(2) on each
+  // path), the floor of a hit on this machine and its load.
+  using Clock = std::chrono::steady_clock;
+  Clock::duration hits{}, checks{};
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     for (const auto& p : paths) benchmark::DoNotOptimize(rm.GetDeviceIcon(p, tag));
+    const auto t1 = Clock::now();
+    state.PauseTiming();
+    const auto t2 = Clock::now();
+    for (const auto& p : paths) benchmark::DoNotOptimize(::access(p->c_str(), F_OK));
+    checks += Clock::now() - t2;
+    state.ResumeTiming();
+    hits += t1 - t0;
   }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["hits_ms"] = std::chrono::duration<double, std::milli>(hits).count() / n;
+  state.counters["file_checks_ms"] = std::chrono::duration<double, std::milli>(checks).count() / n;
   ResourceManager::ResetForTests();
   std::filesystem::remove_all(dir);
 }

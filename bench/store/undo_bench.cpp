@@ -1,11 +1,13 @@
 // Undo steps on large floors: recording one step (the floor's text before and after a drag),
 // applying one (undo or redo: the text read back into the building), and the memory that 30
-// steps hold. Targets: a step under 5 ms on the worst-case floor; 30 steps holding at most half
-// of two full texts per step.
+// steps hold. Targets: a step at most 1.2x the floor's own text write (BM_RecordStepOverWrite);
+// 30 steps holding at most half of two full texts per step.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <set>
 
+#include "engine/base/json_digest.h"
 #include "model/building_json.h"
 #include "model/support/building_fixtures.h"
 #include "store/al_data_context.h"
@@ -96,7 +98,38 @@ void BM_FloorRead(benchmark::State& state) {
   Label(state, context);
 }
 
+// The digest a step opened on an unchanged floor compares instead of writing it again.
+void BM_FloorDigest(benchmark::State& state) {
+  ALDataContext context;
+  context.setBuildingModel(OneFloor(state.range(0) != 0));
+  for (auto _ : state) benchmark::DoNotOptimize(engine::json::DigestOf(*context.currentFloorModel()));
+  Label(state, context);
+}
+
+// Recording a step against the floor's own text write, alternated in one run. Target:
+// record_over_write at most 1.2.
+void BM_RecordStepOverWrite(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  ALDataContext context;
+  context.setBuildingModel(OneFloor(state.range(0) != 0));
+  for (int i = 0; i < 40; ++i) Drag(context, 0.01f);  // a full stack: each step drops the oldest
+  Clock::duration record{}, write{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    Drag(context, 0.01f);
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(FloorToJson(*context.currentFloorModel()));
+    const auto t2 = Clock::now();
+    record += t1 - t0;
+    write += t2 - t1;
+  }
+  state.counters["record_over_write"] = static_cast<double>(record.count()) / static_cast<double>(write.count());
+  Label(state, context);
+}
+
 BENCHMARK(BM_FloorWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorDigest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordStepOverWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

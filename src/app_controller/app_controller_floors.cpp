@@ -267,13 +267,27 @@ bool AppController::CurrentBuildingHasModified() {
         element->SetNeedUpdate(true);
       }
     }
-    auto copy = ReadFloorJson(FloorToJson(*cur));
+    // The host records of the devices do not count either: for the write, each room lists
+    // copies of its devices without them, and gets its own list back after. A written floor
+    // reads back to the same text, so this is the text a copy of the floor would give, without
+    // writing and reading that copy.
+    std::vector<std::vector<std::shared_ptr<DeviceModel>>> ownDevices;
+    for (const auto& room : cur->rooms) {
+      ownDevices.emplace_back();
+      if (!room) continue;
+      ownDevices.back() = room->deviceModels;
+      for (auto& device : room->deviceModels) {
+        if (!device) continue;
+        device = std::make_shared<DeviceModel>(*device);
+        device->CleanDeviceInfo();
+      }
+    }
+    const std::string currentJson = FloorToJson(*cur);
+    for (size_t r = 0; r < cur->rooms.size(); ++r)
+      if (cur->rooms[r]) cur->rooms[r]->deviceModels = std::move(ownDevices[r]);
     for (BaseActionElement* element : tempSelectedElements) element->setIsSelected(true);
-    if (!copy) return true;
-    for (const auto& device : copy->GetAllDeviceModels()) device->CleanDeviceInfo();
     for (const auto& device : sav->GetAllDeviceModels()) device->CleanDeviceInfo();
     const std::string savedJson = FloorToJson(*sav);
-    const std::string currentJson = FloorToJson(*copy);
     if (savedJson != currentJson) {
       ZentLogger::LogFormat("modified true savedJson:{0} currentJson{1}", LogPayload(savedJson), LogPayload(currentJson));
       return true;

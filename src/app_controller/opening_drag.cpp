@@ -24,6 +24,14 @@ namespace quill {
 
 namespace {
 
+// While every opening of a floor view is re-snapped in one pass, the rooms' walls stand still:
+// their snap targets are made once for the pass instead of once per opening.
+struct RoomGroupsOfPass {
+  const FloorDisplayer* view = nullptr;
+  std::vector<std::shared_ptr<AdsorbableGroup>> groups;
+};
+const RoomGroupsOfPass* g_roomGroupsOfPass = nullptr;
+
 constexpr float kEqualSqr = 1e-10f;
 // How far the leading end of a pushed opening stops beyond the other's end.
 constexpr float kPushClearance = 0.01f;
@@ -84,6 +92,10 @@ void AppController::MoveOpeningElement(BaseActionElement* actionElement, FingerG
       own.push_back(std::move(e));
     }
     source.selfAdsorbableGroup = std::make_shared<AdsorbableGroup>(std::move(own));
+    if (viewRef && g_roomGroupsOfPass && g_roomGroupsOfPass->view == viewRef.get()) {
+      source.otherAdsorbableGroups = g_roomGroupsOfPass->groups;
+      return source;
+    }
     if (viewRef)
       for (const auto& room : viewRef->roomControllers())
         if (room) source.otherAdsorbableGroups.push_back(std::make_shared<AdsorbableGroup>(room->AsAdsorbableGroup(false)));
@@ -253,6 +265,14 @@ void AppController::DelayToAdsorbAllOpening() {
     if (!view) return;
     // Refs: an opening the re-snap of another deletes or parks reads null and is skipped.
     const std::vector<engine::Ref<OpeningElement>> openings = view->openingElements();
+    RoomGroupsOfPass pass;
+    pass.view = view;
+    for (const auto& room : view->roomControllers())
+      if (room) pass.groups.push_back(std::make_shared<AdsorbableGroup>(room->AsAdsorbableGroup(false)));
+    g_roomGroupsOfPass = &pass;
+    struct EndOfPass {
+      ~EndOfPass() { g_roomGroupsOfPass = nullptr; }
+    } endOfPass;
     for (const auto& element : openings)
       if (element && !element->gameObject().destroyPending())
         self->MoveOpeningElement(element.get(), FingerGestureState::Ended, engine::Vector3());

@@ -11,7 +11,9 @@
 #include "floor_scene/device_element.h"
 #include "floor_scene/length_hints.h"
 #include "floor_scene/selection_frames.h"
+#include "floor_scene/wall_element.h"
 #include "floor_scene/opening_element.h"
+#include "floor_scene/room_controller.h"
 #include "geometry/math_utils.h"
 #include "geometry/scene_helpers.h"
 #include "host/analytics.h"
@@ -24,6 +26,33 @@ namespace quill {
 using engine::SceneObject;
 using engine::Vector2;
 using engine::Vector3;
+
+namespace {
+
+constexpr const char* kRoomPoolKey = "room";  // as the room operations park rooms
+
+// A room element before it is parked by a rebuild: its models let go first (so that the
+// selection taken off below never reaches them: the same floor may be built again from them),
+// then the room and its walls deselected without telling the floor (the delegates are dropped;
+// the floor sets them again when it takes the element back), and its outline cleared.
+void ResetRoomForPool(RoomController& element) {
+  element.wallSelectDidChangedDelegate = nullptr;
+  element.panGestureHandleDelegate = nullptr;
+  element.wallDidPanDelegate = nullptr;
+  if (const std::shared_ptr<RoomModel> room = element.room();
+      room && room->bindingElement().get() == static_cast<ModelElement*>(&element))
+    room->bindingElement() = {};
+  element.setRoomModelWithoutUpdate(nullptr);
+  for (const auto& wall : element.WallElements())
+    if (wall) wall->setWall(nullptr);
+  for (const auto& wall : element.WallElements())
+    if (wall) wall->setIsSelected(false);
+  element.setIsSelected(false);
+  element.isFurnitureSelected = false;
+  element.clearSegment();
+}
+
+}  // namespace
 
 Stopwatch::Stopwatch() : start_(engine::GetClock().Seconds()) {}
 int64_t Stopwatch::ElapsedMilliseconds() const {
@@ -114,7 +143,37 @@ void FloorDisplayer::ReportEditQuit() {
 void FloorDisplayer::Refresh(bool fromRobotMap) {
   if (!floor) return;
   const Stopwatch watch;
-  ClearChildrenSceneObject();
+  // The elements go to the reuse pool and come back out of it below, bound to the floor's models
+  // as new ones would be: a rebuild (every undo or redo of a floor edit) makes and destroys
+  // nothing it can reuse. Each element is cut off from this floor before its selection is taken
+  // off, so parking sends no selection notice: the elements leave as silently as destroyed ones
+  // would, and come back unselected, as new ones do. 3D door and window models are destroyed.
+  for (const auto& room : std::vector(roomControllers_)) {
+    RoomController* element = room.get();
+    if (!element) continue;
+    DisconnectRoom(element);
+    ResetRoomForPool(*element);
+    StorageElement(kRoomPoolKey, &element->gameObject());
+  }
+  roomControllers_.clear();
+  roomSelectHandles_.clear();
+  for (const auto& e : std::vector(openingElements_)) {
+    if (!e) continue;
+    DisconnectSelection(e.get());
+    e->setIsSelected(false);
+    StorageElement(e->opening() ? e->opening()->prefabID() : std::string(), &e->gameObject());
+  }
+  openingElements_.clear();
+  for (const auto& e : std::vector(decorationElements_)) {
+    if (!e) continue;
+    DisconnectSelection(e.get());
+    e->setIsSelected(false);
+    StorageElement(e->decoration() ? e->decoration()->name() : std::string(), &e->gameObject());
+  }
+  decorationElements_.clear();
+  decorationObjects_.clear();
+  for (const auto& o : opening3DObjects_) engine::DestroyUniversal(o);
+  opening3DObjects_.clear();
   for (const auto& room : std::vector(floor->rooms)) AddRoom(room, false);
   RefreshSelectPriority();
   RefreshFloorSizeHint();

@@ -260,7 +260,9 @@ std::vector<std::shared_ptr<InteractableModel>> FloorDisplayer::InRoomElementMod
 std::vector<std::shared_ptr<InteractableModel>> FloorDisplayer::AdsorbElementsToWall(const LinearWallModel& wall,
                                                                                      const RoomModel& room) const {
   std::vector<std::shared_ptr<InteractableModel>> out;
-  if (!floor) return out;
+  // Only what the room lists can go with its wall: a room whose lists are empty (as every room is
+  // while a build adds it) has nothing to look for among the floor's items.
+  if (!floor || (room.openingModels.empty() && room.decorationsModels.empty())) return out;
   const Segment2 wallSegment = wall.segment();
   auto listed = [](const auto& list, const std::string& modelID) {
     return std::any_of(list.begin(), list.end(), [&](const auto& m) { return m && m->modelID == modelID; });

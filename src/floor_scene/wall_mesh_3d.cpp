@@ -394,24 +394,33 @@ MeshDraft HoledWallDraft(const IntPaths& band, std::span<const WallHole> holes, 
     }
     windows.push_back({{r.x0 - kClear, r.y0 - kClear, r.x1 + kClear, r.y1 + kClear}, {&box}});
   }
+  auto nudge = [&](Rect& r) {
+    while (taken(xs, r.x0)) --r.x0;
+    while (taken(xs, r.x1)) ++r.x1;
+    while (taken(ys, r.y0)) --r.y0;
+    while (taken(ys, r.y1)) ++r.y1;
+  };
+  for (Window& w : windows) nudge(w.rect);
+  // A merge only grows the window that takes the other in, so only that one is checked again
+  // (from its next window on); a pass with no merge ends it. The windows reached are those of
+  // merging one pair at a time from the start, since a window's rectangle is the union of its
+  // boxes' nudged ones whatever the order.
   for (bool changed = true; changed;) {
     changed = false;
-    for (Window& w : windows) {
-      while (taken(xs, w.rect.x0)) --w.rect.x0;
-      while (taken(xs, w.rect.x1)) ++w.rect.x1;
-      while (taken(ys, w.rect.y0)) --w.rect.y0;
-      while (taken(ys, w.rect.y1)) ++w.rect.y1;
-    }
-    for (size_t i = 0; i < windows.size() && !changed; ++i)
-      for (size_t j = i + 1; j < windows.size(); ++j) {
-        if (!windows[i].rect.Overlaps(windows[j].rect)) continue;
+    for (size_t i = 0; i < windows.size(); ++i)
+      for (size_t j = i + 1; j < windows.size();) {
+        if (!windows[i].rect.Overlaps(windows[j].rect)) {
+          ++j;
+          continue;
+        }
         Rect& a = windows[i].rect;
         const Rect& b = windows[j].rect;
         a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+        nudge(a);
         windows[i].boxes.insert(windows[i].boxes.end(), windows[j].boxes.begin(), windows[j].boxes.end());
         windows.erase(windows.begin() + static_cast<std::ptrdiff_t>(j));
         changed = true;
-        break;
+        j = i + 1;
       }
   }
 

@@ -11,6 +11,7 @@
 #include "engine/base/main_thread_queue.h"
 #include "host/multi_platform_api.h"
 #include "model/building_json.h"
+#include "store/floor_state_texts.h"
 #include "services/live_string_table.h"
 #include "services/zent_logger.h"
 
@@ -225,15 +226,11 @@ std::shared_ptr<StashCommandManager> ALDataContext::currentStashCommandManager()
 
 FloorStateText ALDataContext::CurrentFloorText() const {
   const std::shared_ptr<FloorModel> floor = currentFloorModel();
-  auto text = std::make_shared<const std::string>(FloorToJson(*floor));
   // The usual case: nothing changed since the last recorded step, so its after-state is shared.
   const auto manager = stashCommandManagerMap.find(StashCommandManagerUniqueKey(floor->ID()));
-  if (manager == stashCommandManagerMap.end() || !manager->second) return text;
-  if (const auto* last = dynamic_cast<const FloorEditCommand*>(manager->second->undoLastCommand().get())) {
-    const FloorStateText& previous = last->floorJsonAfterCommandExecute;
-    if (previous && *previous == *text) return previous;
-  }
-  return text;
+  if (manager == stashCommandManagerMap.end() || !manager->second)
+    return std::make_shared<const std::string>(FloorToJson(*floor));
+  return FloorTextForNewStep(*floor, manager->second.get());
 }
 
 void ALDataContext::TraceEditCommandBegin(TraceEditType traceEditType) {
@@ -248,9 +245,7 @@ void ALDataContext::TraceEditCommandEnd() {
     // Closed before it is recorded: a second End never records the same step again.
     const std::shared_ptr<FloorEditCommand> command = std::move(_currentEditCommand);
     const std::shared_ptr<StashCommandManager> manager = currentStashCommandManager();
-    auto after = std::make_shared<const std::string>(FloorToJson(*currentFloorModel()));
-    const FloorStateText& before = command->floorJsonBeforeCommandExecute;
-    command->floorJsonAfterCommandExecute = before && *before == *after ? before : FloorStateText(std::move(after));
+    SetAfterState(*command, *currentFloorModel());
     manager->StashCommand(command);
     if (editor_) editor_->RefreshUndoRedoButtons();
   }

@@ -1,6 +1,7 @@
 #include "store/stash_command.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quill {
 
@@ -11,9 +12,15 @@ void FloorEditCommand::Compact() {
   const std::string& b = *before;
   const std::string& a = *after;
   const size_t limit = std::min(a.size(), b.size());
+  // Whole blocks compared with memcmp first: the texts agree over almost all their length.
+  constexpr size_t kBlock = 256;
   size_t prefix = 0;
+  while (prefix + kBlock <= limit && std::memcmp(a.data() + prefix, b.data() + prefix, kBlock) == 0) prefix += kBlock;
   while (prefix < limit && a[prefix] == b[prefix]) ++prefix;
   size_t suffix = 0;
+  while (suffix + kBlock <= limit - prefix &&
+         std::memcmp(a.data() + a.size() - suffix - kBlock, b.data() + b.size() - suffix - kBlock, kBlock) == 0)
+    suffix += kBlock;
   while (suffix < limit - prefix && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix]) ++suffix;
   compactedBefore_ = Difference{prefix, suffix, b.substr(prefix, b.size() - prefix - suffix)};
   floorJsonBeforeCommandExecute.reset();

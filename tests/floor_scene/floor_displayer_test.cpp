@@ -20,9 +20,11 @@
 #include "floor_scene/decoration_element.h"
 #include "floor_scene/device_element.h"
 #include "floor_scene/opening_element.h"
+#include "floor_scene/wall_element.h"
 #include "floor_scene/support/mesh_checks.h"
 #include "floor_scene/support/plan_fakes.h"
 #include "host/multi_platform_api.h"
+#include "model/building_json.h"
 #include "model/decoration_model.h"
 #include "model/device_model.h"
 #include "services/user_cache.h"
@@ -384,6 +386,74 @@ TEST_F(FloorDisplayerTest, ParkedDoorIsReusedAndListedOnce) {
   d.addModelToRoom(door, "loc-1");              // a second listing attempt
   EXPECT_EQ(f->rooms[0]->openingModels.size(), 1u);
   EXPECT_EQ(f->openings.size(), 1u);
+}
+
+// A full rebuild (every undo or redo of a floor edit) parks its elements and takes them back: it
+// must leave the view a build from templates gives, with the same selection notices, and keep the
+// selection stored in the models it is rebuilt from.
+TEST_F(FloorDisplayerTest, RebuildFromThePoolGivesTheViewOfAFreshBuild) {
+  auto f = ThreeRooms();
+  f->openings = {DoorOn("loc-1", 1, 2), DoorOn("loc-2", 2.2f, 2.8f)};
+  FloorDisplayer& a = MakeFloor(f, "A");
+  a.roomControllers()[0]->WallElements()[2]->setIsSelected(true);
+  std::vector<SceneObject*> before;
+  for (const auto& e : a.roomControllers()) before.push_back(&e->gameObject());
+  for (const auto& e : a.openingElements()) before.push_back(&e->gameObject());
+  const std::string text = FloorToJson(*f);
+
+  // The same floor again: the stored selection survives the parking.
+  a.Refresh(false);
+  scene.Step(0.02f);
+  EXPECT_TRUE(f->rooms[0]->linearWalls()[2]->isSelected());
+  EXPECT_TRUE(a.roomControllers()[0]->WallElements()[2]->isSelected());
+
+  // An undo's new floor, beside a fresh build of the same text.
+  auto parsed = ReadFloorJson(text);
+  auto fresh = ReadFloorJson(text);
+  ASSERT_TRUE(parsed && fresh);
+  selections.clear();
+  a.ReloadFlooar(parsed);
+  scene.Step(0.02f);
+  std::vector<std::pair<size_t, bool>> pooledNotices, freshNotices;
+  auto index = [](const FloorDisplayer& d, SceneObject* o) {
+    for (size_t i = 0; i < d.roomControllers().size(); ++i)
+      if (&d.roomControllers()[i]->gameObject() == o) return i;
+    for (size_t i = 0; i < d.roomControllers().size(); ++i)
+      for (size_t w = 0; w < d.roomControllers()[i]->WallElements().size(); ++w)
+        if (&d.roomControllers()[i]->WallElements()[w]->gameObject() == o) return 100 * (i + 1) + w;
+    return size_t{999};
+  };
+  for (const Selection& n : selections) pooledNotices.push_back({index(a, n.object), n.selected});
+  selections.clear();
+  FloorDisplayer& b = MakeFloor(fresh, "B");
+  for (const Selection& n : selections)
+    if (n.floor == &b) freshNotices.push_back({index(b, n.object), n.selected});
+  EXPECT_EQ(pooledNotices, freshNotices);
+
+  ASSERT_EQ(a.roomControllers().size(), b.roomControllers().size());
+  for (size_t i = 0; i < a.roomControllers().size(); ++i) {
+    RoomController& x = *a.roomControllers()[i];
+    RoomController& y = *b.roomControllers()[i];
+    EXPECT_EQ(x.room(), parsed->rooms[i]);
+    EXPECT_EQ(x.gameObject().name(), y.gameObject().name());
+    EXPECT_EQ(x.isSelected(), y.isSelected()) << i;
+    EXPECT_TRUE(x.gameObject().activeSelf());
+    EXPECT_NE(std::find(before.begin(), before.end(), &x.gameObject()), before.end()) << "reused, not made again";
+    ASSERT_EQ(x.WallElements().size(), y.WallElements().size());
+    for (size_t w = 0; w < x.WallElements().size(); ++w) {
+      EXPECT_EQ(x.WallElements()[w]->wall(), parsed->rooms[i]->linearWalls()[w]);
+      EXPECT_EQ(x.WallElements()[w]->isSelected(), y.WallElements()[w]->isSelected()) << i << " " << w;
+    }
+  }
+  EXPECT_TRUE(a.roomControllers()[0]->WallElements()[2]->isSelected());
+  EXPECT_FALSE(pooledNotices.empty());
+  ASSERT_EQ(a.openingElements().size(), b.openingElements().size());
+  for (size_t i = 0; i < a.openingElements().size(); ++i) {
+    EXPECT_EQ(a.openingElements()[i]->opening(), parsed->openings[i]);
+    EXPECT_EQ(a.openingElements()[i]->isSelected(), b.openingElements()[i]->isSelected());
+    EXPECT_NE(std::find(before.begin(), before.end(), &a.openingElements()[i]->gameObject()), before.end());
+  }
+  for (SceneObject* o : before) EXPECT_FALSE(o->destroyPending());
 }
 
 TEST_F(FloorDisplayerTest, UndoOfDoorsOnTheSameFloorRebuildsThemFromThePool) {

@@ -2,6 +2,9 @@
 // step rebuilds, implicit steps, and the shared texts of neighbouring steps.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "model/support/building_fixtures.h"
@@ -179,6 +182,41 @@ TEST_F(UndoTest, NeighbouringStepsShareTheirText) {
   EXPECT_NE(second->floorJsonBeforeCommandExecute, second->floorJsonAfterCommandExecute);
   EXPECT_EQ(third->floorJsonBeforeCommandExecute, third->floorJsonAfterCommandExecute);
   EXPECT_EQ(second->floorJsonAfterCommandExecute, third->floorJsonBeforeCommandExecute);
+}
+
+// A step opened on a floor that has not changed since the last step takes that step's text
+// without writing the floor again; one opened after a change made outside any step (a
+// selection, a rename, a nudge of one coordinate) writes the floor as it now stands.
+TEST_F(UndoTest, NextStepStartsFromTheFloorAsItStands) {
+  auto floor = context.currentFloorModel();
+  const std::vector<std::function<void()>> outsideChanges = {
+      [&] { floor->rooms[0]->linearWalls()[1]->setIsSelected(true); },
+      [&] { floor->name += "x"; },
+      [&] {
+        auto& wall = floor->rooms[1]->linearWalls()[0];
+        wall->setBreakpointRatio(std::nextafter(wall->breakpointRatio(), 1.0f));
+      },
+  };
+  for (size_t i = 0; i < outsideChanges.size(); ++i) {
+    MoveRoom(1);
+    outsideChanges[i]();
+    const std::string now = FloorToJson(*floor);
+    MoveRoom(1);
+    const auto& steps = context.currentStashCommandManager()->undoCommands();
+    auto previous = std::dynamic_pointer_cast<FloorEditCommand>(steps[steps.size() - 2]);
+    auto last = std::dynamic_pointer_cast<FloorEditCommand>(steps.back());
+    EXPECT_NE(last->floorJsonBeforeCommandExecute, previous->floorJsonAfterCommandExecute) << i;
+    EXPECT_EQ(*last->floorJsonBeforeCommandExecute, now) << i;
+    context.currentStashCommandManager()->Undo();
+    EXPECT_EQ(FloorToJson(*context.currentFloorModel()), now) << i;
+    floor = context.currentFloorModel();
+    // After the undo the next step starts from the state the undo restored.
+    MoveRoom(1);
+    const auto& after = context.currentStashCommandManager()->undoCommands();
+    auto top = std::dynamic_pointer_cast<FloorEditCommand>(after.back());
+    EXPECT_EQ(*top->floorJsonBeforeCommandExecute, now) << i;
+    floor = context.currentFloorModel();
+  }
 }
 
 TEST_F(UndoTest, OldestStepKeepsItsBeforeStateAsADifference) {

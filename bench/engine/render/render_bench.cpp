@@ -8,6 +8,8 @@
 // BaselineWorstCaseFloor: the same triangles with the same shaders from static buffers, one draw
 // per material (per run of one material in the far-to-near blended part), no scene: what this
 // rasteriser needs for the frame at the least.
+// RenderWorstCaseFloorOverBaseline: the two alternated in one run; the worst-case floor's target
+// is stated as that ratio, not as an absolute frame time.
 //
 // The file reads only what the scene and renderer offered before their GPU caches, so the same
 // source measures an older renderer too.
@@ -669,6 +671,54 @@ void BaselineWorstCaseFloor(benchmark::State& state) {
   f.Report(state);
 }
 BENCHMARK(BaselineWorstCaseFloor)->Arg(8)->Arg(32)->Arg(128)->ArgName("rooms")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// RenderWorstCaseFloor (perspective) against its own static-buffer baseline, frames alternated in
+// one run, each in its own GL context. Its target is this ratio (over_baseline), not an absolute
+// frame time: on a shared software rasteriser the baseline's own frame moves with the load.
+void RenderWorstCaseFloorOverBaseline(benchmark::State& state) {
+  auto renderContext = HeadlessContext::Create(1080, 2340);
+  auto baselineContext = HeadlessContext::Create(1080, 2340);
+  if (!renderContext || !baselineContext) {
+    state.SkipWithError("no headless GL");
+    return;
+  }
+  Scene scene;
+  BuildFloor(scene, true, 32);
+  renderContext->MakeCurrent();
+  auto renderer = SceneRenderer::Create(*renderContext);
+  baselineContext->MakeCurrent();
+  Baseline baseline;
+  if (!renderer || !baseline.Build(scene, *baselineContext)) {
+    state.SkipWithError("programs do not build");
+    return;
+  }
+  renderer->finish = true;
+  for (int i = 0; i < 3; ++i) {
+    renderContext->MakeCurrent();
+    renderer->Render(scene);
+    baselineContext->MakeCurrent();
+    baseline.Frame();
+  }
+  double renderMs = 0, baselineMs = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    renderContext->MakeCurrent();
+    const RenderStats s = renderer->Render(scene);
+    baselineContext->MakeCurrent();
+    const auto t0 = std::chrono::steady_clock::now();
+    baseline.Frame();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    renderMs += s.milliseconds;
+    baselineMs += ms;
+    ++frames;
+    state.SetIterationTime(s.milliseconds / 1000.0);
+  }
+  const double n = static_cast<double>(std::max<int64_t>(frames, 1));
+  state.counters["frame_ms"] = renderMs / n;
+  state.counters["baseline_ms"] = baselineMs / n;
+  state.counters["over_baseline"] = baselineMs > 0 ? renderMs / baselineMs : 0;
+}
+BENCHMARK(RenderWorstCaseFloorOverBaseline)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace engine

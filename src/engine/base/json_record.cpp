@@ -1,27 +1,143 @@
 #include "engine/base/json_record.h"
 
+#include <bit>
 #include <charconv>
-
-#include <fmt/format.h>
+#include <cstring>
 
 #include "engine/base/log.h"
 
 namespace engine::json {
 
-void Writer::BeforeValue() {
-  if (afterKey_) {
-    afterKey_ = false;
-    return;
+namespace {
+
+size_t PlainRunEnd(std::string_view text, size_t i);
+
+// Whether a comma goes before the next value or key; marks the open container as holding one.
+// A value right after its key takes none.
+bool CommaDue(std::vector<bool>& hasItem, bool& afterKey) {
+  if (afterKey) {
+    afterKey = false;
+    return false;
   }
-  if (!hasItem_.empty()) {
-    if (hasItem_.back()) out_.push_back(',');
-    hasItem_.back() = true;
+  if (hasItem.empty()) return false;
+  const bool comma = hasItem.back();
+  hasItem.back() = true;
+  return comma;
+}
+
+// The shortest digits that read back to the same value (std::to_chars), laid out as fmt's "{}"
+// lays them out, so that stored texts keep the form they have always had: fixed notation for a
+// leading-digit exponent in [-4, 16), else d[.ddd]e+XX; no trailing ".0".
+// Writes at most 48 bytes at `buf`; gives the count.
+template <class F>
+size_t FormatFloating(char* buf, F value) {
+  if (!std::isfinite(value)) {
+    detail::ReportNonFinite();
+    buf[0] = '0';
+    return 1;
+  }
+  char sci[40];
+  const char* end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+  const char* p = sci;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  // Digits and the exponent of the first digit.
+  char digits[24];
+  int count = 0;
+  const char* e = p;
+  while (e < end && *e != 'e') {
+    if (*e != '.') digits[count++] = *e;
+    ++e;
+  }
+  int exponent = 0;
+  {
+    const char* q = e + 1;
+    const bool minus = *q == '-';
+    ++q;  // to_chars always writes the exponent's sign
+    for (; q < end; ++q) exponent = exponent * 10 + (*q - '0');
+    if (minus) exponent = -exponent;
+  }
+  if (exponent < -4 || exponent >= 16) {
+    std::memcpy(buf, sci, static_cast<size_t>(end - sci));
+    return static_cast<size_t>(end - sci);
+  }
+  char* w = buf;
+  if (negative) *w++ = '-';
+  const int pointAfter = exponent + 1;  // digits before the decimal point
+  if (pointAfter >= count) {
+    // 1234e5 -> 123400000
+    for (int i = 0; i < count; ++i) *w++ = digits[i];
+    for (int i = count; i < pointAfter; ++i) *w++ = '0';
+  } else if (pointAfter > 0) {
+    // 1234e-2 -> 12.34
+    for (int i = 0; i < pointAfter; ++i) *w++ = digits[i];
+    *w++ = '.';
+    for (int i = pointAfter; i < count; ++i) *w++ = digits[i];
+  } else {
+    // 1234e-6 -> 0.001234
+    *w++ = '0';
+    *w++ = '.';
+    for (int i = pointAfter; i < 0; ++i) *w++ = '0';
+    for (int i = 0; i < count; ++i) *w++ = digits[i];
+  }
+  return static_cast<size_t>(w - buf);
+}
+
+// Each token goes in with one append, its comma included: small appends dominate a write.
+constexpr size_t kShortText = 64;
+
+// `comma`, then a short text that needs no escaping (every record key, most values) quoted,
+// then `tail`; false (nothing written) for any other text.
+bool AppendShortPlain(std::string& out, bool comma, std::string_view text, std::string_view tail) {
+  if (text.size() > kShortText || PlainRunEnd(text, 0) != text.size()) return false;
+  char buf[kShortText + 8];
+  size_t n = 0;
+  if (comma) buf[n++] = ',';
+  buf[n++] = '"';
+  std::memcpy(buf + n, text.data(), text.size());
+  n += text.size();
+  buf[n++] = '"';
+  std::memcpy(buf + n, tail.data(), tail.size());
+  out.append(buf, n + tail.size());
+  return true;
+}
+
+template <class I>
+void AppendInteger(std::string& out, bool comma, I value) {
+  char buf[32];
+  buf[0] = ',';
+  const size_t start = comma ? 1 : 0;
+  const char* end = std::to_chars(buf + start, buf + sizeof buf, value).ptr;
+  out.append(buf, static_cast<size_t>(end - buf));
+}
+
+template <class F>
+void AppendFloating(std::string& out, bool comma, F value) {
+  char buf[56];
+  buf[0] = ',';
+  const size_t start = comma ? 1 : 0;
+  out.append(buf, start + FormatFloating(buf + start, value));
+}
+
+void AppendToken(std::string& out, bool comma, std::string_view token) {
+  if (comma) {
+    char buf[8];
+    buf[0] = ',';
+    std::memcpy(buf + 1, token.data(), token.size());
+    out.append(buf, token.size() + 1);
+  } else {
+    out.append(token);
   }
 }
 
+}  // namespace
+
+void Writer::BeforeValue() {
+  if (CommaDue(hasItem_, afterKey_)) out_.push_back(',');
+}
+
 void Writer::BeginObject() {
-  BeforeValue();
-  out_.push_back('{');
+  AppendToken(out_, CommaDue(hasItem_, afterKey_), "{");
   hasItem_.push_back(false);
 }
 
@@ -31,8 +147,7 @@ void Writer::EndObject() {
 }
 
 void Writer::BeginArray() {
-  BeforeValue();
-  out_.push_back('[');
+  AppendToken(out_, CommaDue(hasItem_, afterKey_), "[");
   hasItem_.push_back(false);
 }
 
@@ -42,68 +157,33 @@ void Writer::EndArray() {
 }
 
 void Writer::Key(std::string_view key) {
-  BeforeValue();
-  AppendQuoted(out_, key);
-  out_.push_back(':');
+  const bool comma = CommaDue(hasItem_, afterKey_);
+  if (!AppendShortPlain(out_, comma, key, ":")) {
+    if (comma) out_.push_back(',');
+    AppendQuoted(out_, key);
+    out_.push_back(':');
+  }
   afterKey_ = true;
 }
 
 void Writer::String(std::string_view text) {
-  BeforeValue();
+  const bool comma = CommaDue(hasItem_, afterKey_);
+  if (AppendShortPlain(out_, comma, text, {})) return;
+  if (comma) out_.push_back(',');
   AppendQuoted(out_, text);
 }
 
-namespace {
+void Writer::Int(int64_t value) { AppendInteger(out_, CommaDue(hasItem_, afterKey_), value); }
 
-template <class I>
-void AppendInteger(std::string& out, I value) {
-  char buf[24];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, res.ptr);
-}
+void Writer::UInt(uint64_t value) { AppendInteger(out_, CommaDue(hasItem_, afterKey_), value); }
 
-// fmt writes the shortest text that reads back to the same float or double.
-template <class F>
-void AppendFloating(std::string& out, F value) {
-  if (!std::isfinite(value)) {
-    detail::ReportNonFinite();
-    out.push_back('0');
-    return;
-  }
-  fmt::format_to(std::back_inserter(out), "{}", value);
-}
+void Writer::Float(float value) { AppendFloating(out_, CommaDue(hasItem_, afterKey_), value); }
 
-}  // namespace
+void Writer::Double(double value) { AppendFloating(out_, CommaDue(hasItem_, afterKey_), value); }
 
-void Writer::Int(int64_t value) {
-  BeforeValue();
-  AppendInteger(out_, value);
-}
+void Writer::Bool(bool value) { AppendToken(out_, CommaDue(hasItem_, afterKey_), value ? "true" : "false"); }
 
-void Writer::UInt(uint64_t value) {
-  BeforeValue();
-  AppendInteger(out_, value);
-}
-
-void Writer::Float(float value) {
-  BeforeValue();
-  AppendFloating(out_, value);
-}
-
-void Writer::Double(double value) {
-  BeforeValue();
-  AppendFloating(out_, value);
-}
-
-void Writer::Bool(bool value) {
-  BeforeValue();
-  out_.append(value ? "true" : "false");
-}
-
-void Writer::Null() {
-  BeforeValue();
-  out_.append("null");
-}
+void Writer::Null() { AppendToken(out_, CommaDue(hasItem_, afterKey_), "null"); }
 
 void Writer::Raw(std::string_view json) {
   BeforeValue();
@@ -133,6 +213,34 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
   return n;
 }
 
+// The end of the run from `i` of bytes that go into a JSON string as they are (printable ASCII
+// other than '"' and '\\'), scanned eight bytes at a time.
+size_t PlainRunEnd(std::string_view text, size_t i) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const char* data = text.data();
+  const size_t n = text.size();
+  while (std::endian::native == std::endian::little && i + 8 <= n) {
+    uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    // High bit of a byte set where it is < 0x20, '"', '\\' or >= 0x80. Borrows only run towards
+    // higher bytes, so the lowest flagged byte (the first in memory) is always a real one.
+    const uint64_t control = (word - kOnes * 0x20) & ~word;
+    const uint64_t quote = word ^ (kOnes * '"');
+    const uint64_t backslash = word ^ (kOnes * '\\');
+    const uint64_t special =
+        (control | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | word) & kHigh;
+    if (special) return i + static_cast<size_t>(std::countr_zero(special) >> 3);
+    i += 8;
+  }
+  while (i < n) {
+    const unsigned char c = static_cast<unsigned char>(data[i]);
+    if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+    ++i;
+  }
+  return i;
+}
+
 }  // namespace
 
 void AppendQuoted(std::string& out, std::string_view text) {
@@ -142,11 +250,7 @@ void AppendQuoted(std::string& out, std::string_view text) {
   while (i < text.size()) {
     // Copy the run of bytes that need no escaping in one go.
     size_t start = i;
-    while (i < text.size()) {
-      unsigned char c = static_cast<unsigned char>(text[i]);
-      if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
-      ++i;
-    }
+    i = PlainRunEnd(text, i);
     out.append(text.data() + start, i - start);
     if (i >= text.size()) break;
     unsigned char c = static_cast<unsigned char>(text[i]);

@@ -1,4 +1,5 @@
 #include "engine/base/json_record.h"
+#include "engine/base/json_digest.h"
 
 #include <array>
 #include <charconv>
@@ -299,6 +300,76 @@ TEST(JsonRecord, FloatsUseTheShortestTextThatReadsBack) {
   EXPECT_EQ(engine::json::ToJson(simple), R"({"f":0.1,"d":0.1})");
   FloatBox whole{3.0f, -2.0};
   EXPECT_EQ(engine::json::ToJson(whole), R"({"f":3,"d":-2})");
+}
+
+// Stored texts are compared byte for byte (unsaved-edits and modification checks): the number
+// forms must not change under them. Fixed notation for a leading digit from 1e-4 to below 1e16.
+TEST(JsonRecord, NumberFormsAtTheNotationBorders) {
+  const std::pair<double, const char*> doubles[] = {
+      {0.0, "0"},           {-0.0, "-0"},          {1e-4, "0.0001"},    {1.5e-5, "1.5e-05"},
+      {1e15, "1000000000000000"}, {1e16, "1e+16"}, {1766822400.0, "1766822400"}, {1766822400.125, "1766822400.125"},
+      {-2.5e-300, "-2.5e-300"}, {123.456, "123.456"}};
+  for (const auto& [value, text] : doubles) {
+    FloatBox box{0, value};
+    EXPECT_EQ(engine::json::ToJson(box), std::string(R"({"f":0,"d":)") + text + "}") << text;
+  }
+  const std::pair<float, const char*> floats[] = {
+      {100000.0f, "100000"}, {123456789.0f, "123456790"}, {0.3f, "0.3"}, {-0.00012f, "-0.00012"},
+      {3.4e38f, "3.4e+38"}, {1e-45f, "1e-45"}};
+  for (const auto& [value, text] : floats) {
+    FloatBox box{value, 0};
+    EXPECT_EQ(engine::json::ToJson(box), std::string(R"({"f":)") + text + R"(,"d":0})") << text;
+  }
+}
+
+// The escape scan goes eight bytes at a time: a byte to escape at every place in and across
+// such blocks.
+TEST(JsonRecord, EscapesAtEveryPlaceOfALongText) {
+  const std::pair<char, std::string> specials[] = {{'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\x1f', "\\u001f"}};
+  for (const auto& [c, escaped] : specials)
+    for (size_t at = 0; at < 20; ++at) {
+      std::string text(at, 'a');
+      text.push_back(c);
+      text.append(19 - at, 'b');
+      text += "\xC3\xA9";  // a two-byte sequence after the block
+      engine::json::Writer w;
+      w.String(text);
+      EXPECT_EQ(w.str(), "\"" + std::string(at, 'a') + escaped + std::string(19 - at, 'b') + "\xC3\xA9\"") << at;
+    }
+}
+
+// The digest stands for the text: equal texts, equal digests (a missing text and an empty one
+// write alike, so do NaN and 0); a change of one value changes it.
+TEST(JsonRecord, DigestFollowsTheText) {
+  Room room;
+  room.points = {{1, 2}, {3, 4}};
+  room.tags = {{"a", 1}};
+  Room copy = room;
+  EXPECT_EQ(engine::json::DigestOf(room), engine::json::DigestOf(copy));
+  Room empty = room;
+  empty.note = "";
+  EXPECT_EQ(engine::json::ToJson(empty), engine::json::ToJson(room));
+  EXPECT_EQ(engine::json::DigestOf(empty), engine::json::DigestOf(room));
+
+  FloatBox nan{std::numeric_limits<float>::quiet_NaN(), 0}, zero{0, 0};
+  {
+    ErrorLog quiet;
+    EXPECT_EQ(engine::json::ToJson(nan), engine::json::ToJson(zero));
+  }
+  EXPECT_EQ(engine::json::DigestOf(nan), engine::json::DigestOf(zero));
+
+  std::vector<Room> changed(6, room);
+  changed[0].points[1].y = std::nextafter(4.0f, 5.0f);
+  changed[1].name = "Roon";
+  changed[2].tags["a"] = 2;
+  changed[3].points.pop_back();
+  changed[4].outdoor = true;
+  changed[5].id = "x";
+  for (size_t i = 0; i < changed.size(); ++i) {
+    EXPECT_NE(engine::json::ToJson(changed[i]), engine::json::ToJson(room)) << i;
+    EXPECT_NE(engine::json::DigestOf(changed[i]), engine::json::DigestOf(room)) << i;
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(engine::json::DigestOf(changed[i]), engine::json::DigestOf(changed[j])) << i << j;
+  }
 }
 
 TEST(JsonRecord, NonFiniteNumbersAreNeverWrittenAsNull) {
