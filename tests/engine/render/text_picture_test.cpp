@@ -72,8 +72,10 @@ constexpr const char* kArabicFirst = "\u063A";         // غ
 constexpr const char* kArabicRest = "\u0631\u0641\u0629";  // رفة
 
 TEST_F(TextPictureTest, ArabicIsDrawnRightToLeftInJoinedForms) {
-  // The first logical letter in red: it must land at the right of the word.
-  const RgbaImage word = Draw({{kArabicFirst, Color::red}, {kArabicRest, Color::black}});
+  // The first logical letter in red, through the rich-text tags (bold dropped): it must land at
+  // the right of the word, still joined to the next letter across the colour change.
+  const RgbaImage word =
+      Draw(ParseRichText(std::string("<color=#ff0000>") + kArabicFirst + "</color><b>" + kArabicRest + "</b>", Color::black));
   const Ink first = InkOf(word, IsReddish), rest = InkOf(word, IsDark);
   ASSERT_GT(first.count, 20);
   ASSERT_GT(rest.count, 20);
