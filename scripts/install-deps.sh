@@ -18,8 +18,8 @@ PACKAGES=(
   liblz4-dev
   # assets (stb only writes screenshots; images decode with libpng and libjpeg-turbo)
   libzip-dev libstb-dev librsvg2-bin libpng-dev libjpeg62-turbo-dev zlib1g-dev
-  # text
-  libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
+  # text: glyphs, shaping and direction; Latin and Arabic, CJK, colour emoji
+  libfreetype-dev libharfbuzz-dev libfribidi-dev fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji
   # rendering
   libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libgles-dev libglfw3-dev xvfb xauth
   # Java bridge

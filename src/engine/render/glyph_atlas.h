@@ -1,9 +1,11 @@
-// Glyphs rasterised by FreeType into one single-channel atlas, and text laid out as glyph quads.
+// Glyphs rasterised by FreeType into one RGBA atlas, and text laid out as glyph quads.
 //
-// Glyphs are rendered once, at kPixelSize pixels per em, on first use; drawing scales the quads.
-// A character takes the first font that has it (DejaVu Sans, then WenQuanYi Micro Hei, as
-// FreeTypeFont::DefaultFontFiles lists them); one no font has draws the first font's missing-glyph
-// box. CPU only: the renderer uploads the pixels when `version` changes.
+// Glyphs are rendered once, at FontCollection::kRasterPixels per em, on first use; drawing scales
+// the quads. Outline glyphs are stored as white with their coverage in alpha, so the vertex colour
+// tints them; colour glyphs (emoji, from fixed-size bitmap strikes scaled to the raster size) keep
+// their colours and take only the text's alpha. Text is shaped by the FontCollection, the same
+// layout the widgets measure with. CPU only: the renderer uploads the rows in `dirtyRows` when
+// `version` changes.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +15,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets/font_collection.h"
 #include "engine/scene/math.h"
 #include "engine/scene/renderers.h"
-
-struct FT_LibraryRec_;
-struct FT_FaceRec_;
 
 namespace engine {
 
@@ -25,45 +25,51 @@ struct GlyphInfo {
   Vector2 uvMin, uvMax;  // in the atlas, v up
   Vector2 size;          // bitmap size in ems
   Vector2 bearing;       // left and top of the bitmap from the pen on the baseline, in ems
-  float advance = 0;     // in ems
+  bool color = false;    // a colour bitmap: drawn in its own colours
   bool drawn = false;    // false for blanks and for glyphs that did not fit
 };
 
 class GlyphAtlas {
  public:
-  static constexpr int kPixelSize = 48;
+  static constexpr int kPixelSize = FontCollection::kRasterPixels;
+  static constexpr int kChannels = 4;  // RGBA
 
   // Loads the fonts (missing files logged and skipped). Null (logged) when none loads.
   static std::unique_ptr<GlyphAtlas> Create(std::span<const std::filesystem::path> fontFiles, int side = 2048);
-  // The default font files.
+  // Over fonts already loaded; null fonts give null.
+  static std::unique_ptr<GlyphAtlas> Create(std::shared_ptr<const FontCollection> fonts, int side = 2048);
+  // Over the shared default collection (the one FreeTypeFont::LoadDefault measures with).
   static std::unique_ptr<GlyphAtlas> CreateDefault();
-  ~GlyphAtlas();
   GlyphAtlas(const GlyphAtlas&) = delete;
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-  // The glyph for `c`, rasterised on first use. When the atlas is full the glyph keeps its
-  // advance and is not drawn (logged once).
-  const GlyphInfo& Glyph(char32_t c);
+  // Glyph `index` of face `face`, rasterised on first use. When the atlas is full the glyph is
+  // not drawn (logged once).
+  const GlyphInfo& Glyph(uint16_t face, uint32_t index);
+  const FontCollection& fonts() const { return *fonts_; }
   // Line spacing and ascender of the first font, in ems.
-  float lineHeight() const { return lineHeight_; }
-  float ascender() const { return ascender_; }
+  float lineHeight() const { return fonts_->lineHeight(); }
+  float ascender() const { return fonts_->ascender(); }
 
   int side() const { return side_; }
-  // side x side coverage values, row 0 at v = 0.
+  // side x side RGBA texels, row 0 at v = 0.
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   uint64_t version() const { return version_; }
+  // The rows [first, last) written since the last TakeDirtyRows; empty when none.
+  std::pair<int, int> TakeDirtyRows();
 
  private:
-  GlyphAtlas() = default;
-  GlyphInfo Rasterise(char32_t c);
+  explicit GlyphAtlas(std::shared_ptr<const FontCollection> fonts) : fonts_(std::move(fonts)) {}
+  GlyphInfo Rasterise(uint16_t face, uint32_t index);
+  // A place for a w x h bitmap (shelf packing), or false when the atlas is full.
+  bool Reserve(int w, int h, int& x, int& y);
 
-  FT_LibraryRec_* library_ = nullptr;
-  std::vector<FT_FaceRec_*> faces_;
-  std::unordered_map<char32_t, GlyphInfo> glyphs_;
+  std::shared_ptr<const FontCollection> fonts_;
+  std::unordered_map<uint64_t, GlyphInfo> glyphs_;
   std::vector<uint8_t> pixels_;
   int side_ = 0;
   int penX_ = 1, penY_ = 1, rowHeight_ = 0;
-  float lineHeight_ = 1.2f, ascender_ = 0.9f;
+  int dirtyFirst_ = 0, dirtyLast_ = 0;
   uint64_t version_ = 1;
   bool reportedFull_ = false;
 };
@@ -84,8 +90,10 @@ struct TextLayout {
 };
 
 // Lays out coloured runs (UTF-8) into glyph quads; `blockSize` (when given) receives the block's
-// width and height. Lines break at '\n' and, with a wrap width, after spaces (inside a word only
-// when the word alone is wider than the line).
+// width and height. Each '\n'-separated paragraph is shaped whole (bidi levels, fallback faces,
+// joined forms), wrapped with BreakLines as FontMetrics::WrapLines wraps, and drawn line by line
+// in visual order. A glyph takes the colour of its cluster's first character; colour glyphs take
+// only its alpha.
 std::vector<GlyphQuad> LayoutText(GlyphAtlas& atlas, std::span<const TextRun> runs, const TextLayout& layout,
                                   Vector2* blockSize = nullptr);
 

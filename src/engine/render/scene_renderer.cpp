@@ -1000,11 +1000,22 @@ unsigned SceneRenderer::TextureId(const Texture* texture) {
 unsigned SceneRenderer::AtlasTexture() {
   if (!atlas_) return whiteTexture_;
   if (atlasTexture_ && atlasVersion_ == atlas_->version()) return atlasTexture_;
-  if (!atlasTexture_) glGenTextures(1, &atlasTexture_);
-  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  // The whole atlas once, then only the rows new glyphs were written to.
+  const auto [first, last] = atlas_->TakeDirtyRows();
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_->side(), atlas_->side(), 0, GL_RED, GL_UNSIGNED_BYTE,
-               atlas_->pixels().data());
+  if (!atlasTexture_) {
+    glGenTextures(1, &atlasTexture_);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_->side(), atlas_->side(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 atlas_->pixels().data());
+  } else if (last > first) {
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    const size_t rowBytes = static_cast<size_t>(atlas_->side()) * GlyphAtlas::kChannels;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, atlas_->side(), last - first, GL_RGBA, GL_UNSIGNED_BYTE,
+                    atlas_->pixels().data() + static_cast<size_t>(first) * rowBytes);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  }
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

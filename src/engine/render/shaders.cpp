@@ -206,8 +206,9 @@ void main() {
 
 constexpr const char* kFragmentText = R"(
 void main() {
-  float coverage = texture(u_mainTex, v_uv).r;
-  o_color = vec4(v_color.rgb, v_color.a * coverage);
+  // Outline glyphs are white with coverage in alpha (tinted by the vertex colour); colour glyphs
+  // carry their own colours and come with a white vertex colour.
+  o_color = v_color * texture(u_mainTex, v_uv);
 }
 )";
 

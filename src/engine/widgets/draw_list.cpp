@@ -269,11 +269,8 @@ void AppendCaret(const InputField& field, std::vector<UiDrawItem>& out) {
     }
   size_t lineEnd = all.find(U'\n', caret);
   if (lineEnd == std::u32string::npos) lineEnd = all.size();
-  auto width = [&](size_t from, size_t to) {
-    float w = 0;
-    for (size_t i = from; i < to; ++i) w += m.Advance(all[i], size);
-    return w;
-  };
+  // Measured as the line is laid out (shaped), so the caret sits where the drawn text ends.
+  auto width = [&](size_t from, size_t to) { return m.LineWidth(EncodeUtf8(std::u32string_view(all).substr(from, to - from)), size); };
   const float lineWidth = width(lineStart, lineEnd);
   const int a = static_cast<int>(text->alignment);
   const float x0 = r.xMin() + (r.width - lineWidth) * 0.5f * static_cast<float>(a % 3);

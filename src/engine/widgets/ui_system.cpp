@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/assets/freetype_font.h"
 #include "engine/touch/touch.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/graphic.h"
@@ -66,7 +67,12 @@ UiSystem& UiSystem::Of(Scene& scene) {
   return *ui;
 }
 
-UiSystem::UiSystem(Scene& scene) : scene_(&scene), fallbackFont_(std::make_shared<FixedAdvanceFont>()) {}
+UiSystem::UiSystem(Scene& scene) : scene_(&scene) {
+  // Measure with the fonts the renderer draws with, so that fitting and clipping agree with the
+  // drawn glyphs; the fixed-advance stand-in only where no system font is installed.
+  if (auto fonts = FontCollection::Default()) fallbackFont_ = std::make_shared<FreeTypeFont>(std::move(fonts));
+  else fallbackFont_ = std::make_shared<FixedAdvanceFont>();
+}
 
 const FontMetrics& UiSystem::font() const { return defaultFont ? *defaultFont : *fallbackFont_; }
 

@@ -50,7 +50,9 @@ class UiSystem {
 
   Scene& scene() const { return *scene_; }
 
-  // Text metrics for texts without their own; null: a fixed-advance stand-in (0.5 em, 1.3 lines).
+  // Text metrics for texts without their own; null: the system fonts the renderer draws with
+  // (FreeTypeFont over FontCollection::Default), or where none is installed a fixed-advance
+  // stand-in (0.5 em, 1.3 lines).
   std::shared_ptr<const FontMetrics> defaultFont;
   const FontMetrics& font() const;
   float dragThreshold = 10;

@@ -316,7 +316,14 @@ TEST_F(PictureTest, TextMeshInkLiesInsideItsBlock) {
 
 TEST_F(PictureTest, DegreeSignsAndCjkHaveGlyphs) {
   ASSERT_NE(renderer_->atlas(), nullptr);
-  for (const char32_t c : {U'\u2103', U'\u2109', U'\u5BA2'}) EXPECT_TRUE(renderer_->atlas()->Glyph(c).drawn) << static_cast<int>(c);
+  GlyphAtlas& atlas = *renderer_->atlas();
+  for (const char32_t c : {U'\u2103', U'\u2109', U'\u5BA2'}) {
+    const auto shaped = atlas.fonts().Shape(std::u32string(1, c));
+    ASSERT_EQ(shaped->runs.size(), 1u);
+    const ShapedGlyph& g = shaped->runs[0].glyphs.at(0);
+    EXPECT_NE(g.index, 0u) << static_cast<int>(c);
+    EXPECT_TRUE(atlas.Glyph(g.face, g.index).drawn) << static_cast<int>(c);
+  }
 }
 
 // ---- Batching and stats
