@@ -47,6 +47,7 @@ const char* ProgramLabel(ProgramKind kind) {
     case ProgramKind::Dash: return "dash";
     case ProgramKind::Text: return "text";
     case ProgramKind::Depth: return "depth";
+    case ProgramKind::Atlas: return "atlas";
   }
   return "?";
 }
@@ -57,6 +58,7 @@ ProgramKind ProgramFor(ShaderKind kind) {
     case ShaderKind::Unlit: return ProgramKind::Unlit;
     case ShaderKind::Dash: return ProgramKind::Dash;
     case ShaderKind::Text: return ProgramKind::Text;
+    case ShaderKind::Atlas: return ProgramKind::Atlas;
   }
   return ProgramKind::Unlit;
 }
@@ -162,6 +164,7 @@ struct SceneRenderer::DynamicEntry {
   Vector3 lo, hi;
   uint64_t generation = 0;  // changes with every rebuild; unique across entries
   int64_t lastUsedFrame = 0;
+  bool atlased = false;     // text: its glyphs are mapped into the sprite atlas
 };
 
 // Per camera (in draw order): the instance buffer and the shared buffer of world-space geometry
@@ -579,6 +582,16 @@ void MeasureEntry(const GeometryBuffer& g, Vector3& lo, Vector3& hi) {
 
 }  // namespace
 
+// Blended sprites (unlit) and text take their pictures from the sprite atlas.
+bool SceneRenderer::Atlased(const MaterialState& state) const {
+  return batchSprites && state.transparent && (state.kind == ShaderKind::Unlit || state.kind == ShaderKind::Text);
+}
+
+void SceneRenderer::ToAtlas(MaterialState& state) const {
+  state.kind = ShaderKind::Atlas;
+  state.texture = &spriteAtlas_.texture();
+}
+
 void SceneRenderer::Gather(Scene& scene, const Camera& camera, CameraCache& cache, bool keepCasters) {
   items_.clear();
   instances_.clear();
@@ -637,15 +650,19 @@ void SceneRenderer::Gather(Scene& scene, const Camera& camera, CameraCache& cach
         state.texture = sr.sprite->texture.get();
         const Color tint = cached.color * Color{1, 1, 1, alpha};
         const Sprite& sp = *sr.sprite;
+        const std::optional<SpriteAtlas::UvMap> place = Atlased(state) ? spriteAtlas_.Place(sp.texture) : std::nullopt;
         key_.clear();
         KeyWriter(key_) << uint8_t{1} << toWorld << tint << sp.rect << sp.pivot << sp.texture->width
-                        << sp.texture->height << sr.drawnSize() << sr.flipX << sr.flipY << sr.color;
+                        << sp.texture->height << sr.drawnSize() << sr.flipX << sr.flipY << sr.color
+                        << place.has_value() << place.value_or(SpriteAtlas::UvMap{});
         bool rebuilt = false;
         DynamicEntry* e = Dynamic(sr, rebuilt);
         if (rebuilt) {
           AppendSprite(e->geometry, sr, toWorld, tint);
+          if (place) SpriteAtlas::MapVertices(e->geometry.vertices, *place, SpriteAtlas::kSpriteMipBias);
           MeasureEntry(e->geometry, e->lo, e->hi);
         }
+        if (place) ToAtlas(state);
         AddDynamicItem(state, *e, sr, camera);
         break;
       }
@@ -705,8 +722,10 @@ void SceneRenderer::Gather(Scene& scene, const Camera& camera, CameraCache& cach
         const Color tint = cached.color * Color{1, 1, 1, alpha};
         key_.clear();
         KeyWriter key(key_);
+        const bool atlasable = Atlased(state);
         key << uint8_t{3} << toWorld << tint << tm.fontSize << tm.characterSize << tm.lineSpacing << tm.anchor
-            << tm.alignment << tm.color << tm.richText << atlas_->version();
+            << tm.alignment << tm.color << tm.richText << atlas_->version() << atlasable
+            << (atlasable ? spriteAtlas_.generation() : 0);
         key.Bytes(tm.text.data(), tm.text.size());
         bool rebuilt = false;
         DynamicEntry* e = Dynamic(tm, rebuilt);
@@ -720,7 +739,17 @@ void SceneRenderer::Gather(Scene& scene, const Camera& camera, CameraCache& cach
           const auto quads = LayoutText(*atlas_, runs, layout);
           AppendGlyphs(e->geometry, quads, toWorld, tint);
           MeasureEntry(e->geometry, e->lo, e->hi);
+          e->atlased = false;
+          if (atlasable) {
+            float maxV = 0;
+            for (const GlyphQuad& q : quads) maxV = std::max({maxV, q.uvMin.y, q.uvMax.y});
+            if (const auto map = spriteAtlas_.GlyphMap(*atlas_, maxV)) {
+              SpriteAtlas::MapVertices(e->geometry.vertices, *map, 0);
+              e->atlased = true;
+            }
+          }
         }
+        if (e->atlased) ToAtlas(state);
         AddDynamicItem(state, *e, tm, camera);
         break;
       }
@@ -1347,6 +1376,7 @@ RenderStats SceneRenderer::Render(Scene& scene) {
     inFlight = nullptr;
   }
   currentProgram_ = 0;
+  if (batchSprites) spriteAtlas_.BeginFrame(atlas_.get());
   const int fbW = context_->width(), fbH = context_->height();
   const float screenW = static_cast<float>(std::max(1, scene.screen.width));
   const float screenH = static_cast<float>(std::max(1, scene.screen.height));
@@ -1390,6 +1420,7 @@ RenderStats SceneRenderer::Render(Scene& scene) {
                          ShadowsAllowed(scene.quality.level);
     sunDir_ = lights.sunDir;
     Gather(scene, camera, cache, shadows);
+    if (batchSprites && atlas_) spriteAtlas_.SyncGlyphs(*atlas_);  // glyphs the gather laid out
     stats_.drawItems += static_cast<int>(items_.size());
     AssembleShared(cache);
 

@@ -26,6 +26,9 @@
 // (see MaterialState), and mirror alike (mirrored ones flip their winding), draw as one instanced
 // call. Sprites, lines and texts are built in world space on the CPU, each kept until what it is
 // built from changes, and drawn from one shared buffer, written only when one of them changed.
+// Blended sprites and texts take their pictures from one atlas (SpriteAtlas) where they fit it, so
+// neighbours in the far-to-near order draw as one call whatever their pictures (the order, and
+// so what blends over what, stays the same).
 // The sun's shadow map is kept while the scene's change count, its casters (meshes and their
 // versions), the light and the shadow projection stay. A frame where nothing changed allocates
 // nothing. Main thread only; the context must be current.
@@ -44,6 +47,7 @@
 #include "engine/render/glyph_atlas.h"
 #include "engine/render/material_state.h"
 #include "engine/render/shaders.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/scene/scene.h"
 
@@ -80,6 +84,9 @@ class SceneRenderer {
 
   // Waits for the GPU at the end of Render so that `milliseconds` is the whole frame (benchmarks).
   bool finish = false;
+  // Blended sprites and text share the sprite atlas. False: each draws with its own texture (one
+  // call per change of picture), the reference the atlas's pictures are compared with.
+  bool batchSprites = true;
 
   // Called each frame for the UI to draw; unset, no UI is drawn.
   using UiSource = std::function<void(Scene&, std::vector<UiCanvasDraw>&)>;
@@ -160,6 +167,8 @@ class SceneRenderer {
 
   SceneRenderer() = default;
   void Gather(Scene& scene, const Camera& camera, CameraCache& cache, bool keepCasters);
+  bool Atlased(const MaterialState& state) const;
+  void ToAtlas(MaterialState& state) const;
   void AssembleShared(CameraCache& cache);
   const CachedState& StateOf(const Material& material);
   uint32_t StateIndex(const MaterialState& state);
@@ -208,6 +217,7 @@ class SceneRenderer {
   CachedState* lastState_ = nullptr;
   uint64_t generations_ = 0;
   std::unique_ptr<GlyphAtlas> atlas_;
+  SpriteAtlas spriteAtlas_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
   std::unordered_map<const Material*, CachedState> stateCache_;
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
