@@ -3,7 +3,8 @@
 // world space and drawn from one static buffer: one draw per material state for the opaque part,
 // the blended part far to near (the renderer's order: queue, sorting order, distance) in runs of
 // one state, with every sprite and glyph from one texture (a SpriteAtlas of the pictures), so the
-// device icons with their badges and labels are a few runs. Lights as the renderer picks them at
+// device icons with their badges and labels are a few runs (a run without text reads a copy of
+// the texture without mips, as the renderer does). Lights as the renderer picks them at
 // the scene's quality level (per pixel, per vertex, vertex-lit cameras); the sun's shadow map
 // drawn once. The UI canvases are left out.
 #pragma once
@@ -33,12 +34,12 @@ namespace engine::bench {
 class StaticFrameBaseline {
  public:
   ~StaticFrameBaseline() {
-    for (unsigned p : {lit_[0], lit_[1], unlit_, dash_, text_, atlasP_, depth_})
+    for (unsigned p : {lit_[0], lit_[1], unlit_, dash_, text_, atlasP_, depth_, unlitTex_})
       if (p) glDeleteProgram(p);
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ebo_);
     glDeleteVertexArrays(1, &vao_);
-    for (unsigned t : {atlasTexture_, glyphTexture_, white_, shadowTexture_})
+    for (unsigned t : {atlasTexture_, plainAtlasTexture_, glyphTexture_, white_, shadowTexture_})
       if (t) glDeleteTextures(1, &t);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   }
@@ -81,7 +82,8 @@ class StaticFrameBaseline {
     glActiveTexture(GL_TEXTURE0);
     unsigned current = 0;
     for (const Draw& d : draws_) {
-      const unsigned p = ProgramOf(d.state);
+      const bool plainAtlas = d.state.kind == ShaderKind::Atlas && !d.glyphs;
+      const unsigned p = plainAtlas ? unlitTex_ : ProgramOf(d.state);
       if (p != current) glUseProgram(current = p);
       if (d.state.cullBack) glEnable(GL_CULL_FACE);
       else glDisable(GL_CULL_FACE);
@@ -92,9 +94,10 @@ class StaticFrameBaseline {
       } else {
         glDisable(GL_BLEND);
       }
-      glBindTexture(GL_TEXTURE_2D, d.state.kind == ShaderKind::Atlas  ? atlasTexture_
-                                   : d.state.kind == ShaderKind::Text ? glyphTexture_
-                                                                      : white_);
+      glBindTexture(GL_TEXTURE_2D, plainAtlas                            ? plainAtlasTexture_
+                                   : d.state.kind == ShaderKind::Atlas ? atlasTexture_
+                                   : d.state.kind == ShaderKind::Text  ? glyphTexture_
+                                                                       : white_);
       if (d.state.kind == ShaderKind::Lit) glUniform1f(glGetUniformLocation(p, "u_glossiness"), d.state.glossiness);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * sizeof(uint32_t)));
@@ -110,11 +113,13 @@ class StaticFrameBaseline {
     float distance = 0;
     int sortingOrder = 0;
     bool casts = false;
+    bool glyphs = false;
     uint32_t index = 0;
   };
   struct Draw {
     MaterialState state;
     uint32_t first, count;
+    bool glyphs = false;
   };
 
   // The six clip planes of a view-projection matrix (as the renderer culls).
@@ -266,6 +271,7 @@ class StaticFrameBaseline {
             if (!map) allPlaced = false;
             else SpriteAtlas::MapVertices(piece.geometry.vertices, *map, 0);
             piece.state.kind = ShaderKind::Atlas;
+            piece.glyphs = true;
           }
           piece.state.texture = nullptr;
           break;
@@ -320,10 +326,12 @@ class StaticFrameBaseline {
       const auto first = static_cast<uint32_t>(all.indices.size());
       append(pieces_[i]);
       const auto count = static_cast<uint32_t>(all.indices.size()) - first;
-      if (!draws_.empty() && draws_.back().state == pieces_[i].state && draws_.back().first + draws_.back().count == first)
+      if (!draws_.empty() && draws_.back().state == pieces_[i].state && draws_.back().first + draws_.back().count == first) {
         draws_.back().count += count;
-      else
-        draws_.push_back({pieces_[i].state, first, count});
+        draws_.back().glyphs = draws_.back().glyphs || pieces_[i].glyphs;
+      } else {
+        draws_.push_back({pieces_[i].state, first, count, pieces_[i].glyphs});
+      }
     }
     indexCount_ = all.indices.size();
   }
@@ -375,8 +383,9 @@ class StaticFrameBaseline {
     const auto text = BuildProgram(SourceFor(ProgramKind::Text, ShaderDialect::Desktop330), "baseline text");
     const auto atlas = BuildProgram(SourceFor(ProgramKind::Atlas, ShaderDialect::Desktop330), "baseline atlas");
     const auto depth = BuildProgram(SourceFor(ProgramKind::Depth, ShaderDialect::Desktop330), "baseline depth");
-    if (!unlit || !dash || !text || !atlas || !depth) return false;
-    unlit_ = *unlit, dash_ = *dash, text_ = *text, atlasP_ = *atlas, depth_ = *depth;
+    const auto unlitTex = BuildProgram(SourceFor(ProgramKind::Unlit, ShaderDialect::Desktop330), "baseline sprites");
+    if (!unlit || !dash || !text || !atlas || !depth || !unlitTex) return false;
+    unlit_ = *unlit, dash_ = *dash, text_ = *text, atlasP_ = *atlas, depth_ = *depth, unlitTex_ = *unlitTex;
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -408,6 +417,7 @@ class StaticFrameBaseline {
 
     const Texture& at = sprites_.texture();
     atlasTexture_ = UploadTexture(GL_RGBA8, GL_RGBA, at.width, at.height, at.pixels.data());
+    plainAtlasTexture_ = UploadTexture(GL_RGBA8, GL_RGBA, at.width, at.height, at.pixels.data(), false);
     if (glyphs_) glyphTexture_ = UploadTexture(GL_R8, GL_RED, glyphs_->side(), glyphs_->side(), glyphs_->pixels().data());
     const uint8_t white[4] = {255, 255, 255, 255};
     white_ = UploadTexture(GL_RGBA8, GL_RGBA, 1, 1, white);
@@ -459,7 +469,7 @@ class StaticFrameBaseline {
 
     const RenderSettings& rs = scene.renderSettings;
     const Color ambient = rs.ambientLight * rs.ambientIntensity;
-    for (unsigned p : {lit_[0], lit_[1], unlit_, dash_, text_, atlasP_}) {
+    for (unsigned p : {lit_[0], lit_[1], unlit_, dash_, text_, atlasP_, unlitTex_}) {
       glUseProgram(p);
       glUniformMatrix4fv(glGetUniformLocation(p, "u_viewProj"), 1, GL_FALSE, viewProj_.m);
       glUniformMatrix4fv(glGetUniformLocation(p, "u_shadowMatrix"), 1, GL_FALSE, lookup.m);
@@ -490,19 +500,19 @@ class StaticFrameBaseline {
       glUniform3f(glGetUniformLocation(p, "u_eye"), eye.x, eye.y, eye.z);
       glUniform1f(glGetUniformLocation(p, "u_shadowStrength"), sun_ ? Mathf::Clamp01(sun_->shadowStrength) : 1.0f);
     }
-    glUseProgram(unlit_);
-    glUniform1i(glGetUniformLocation(unlit_, "u_hasTex"), 0);
+    glUseProgram(unlitTex_);
+    glUniform1i(glGetUniformLocation(unlitTex_, "u_hasTex"), 1);
     return true;
   }
 
-  static unsigned UploadTexture(GLenum internal, GLenum format, int w, int h, const void* pixels) {
+  static unsigned UploadTexture(GLenum internal, GLenum format, int w, int h, const void* pixels, bool mips = true) {
     unsigned id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -523,9 +533,9 @@ class StaticFrameBaseline {
   bool vertexLitPath_ = false, shadows_ = false;
   int pixelLights_ = 0, vertexLights_ = 0;
   float pos_[kMaxLights * 8] = {}, color_[kMaxLights * 8] = {}, dir_[kMaxLights * 8] = {};
-  unsigned lit_[2] = {}, unlit_ = 0, dash_ = 0, text_ = 0, atlasP_ = 0, depth_ = 0;
+  unsigned lit_[2] = {}, unlit_ = 0, dash_ = 0, text_ = 0, atlasP_ = 0, depth_ = 0, unlitTex_ = 0;
   unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
-  unsigned atlasTexture_ = 0, glyphTexture_ = 0, white_ = 0, shadowTexture_ = 0, shadowFbo_ = 0;
+  unsigned atlasTexture_ = 0, plainAtlasTexture_ = 0, glyphTexture_ = 0, white_ = 0, shadowTexture_ = 0, shadowFbo_ = 0;
 };
 
 }  // namespace engine::bench

@@ -395,6 +395,8 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &c->vao);
   }
   if (atlasTexture_) glDeleteTextures(1, &atlasTexture_);
+  for (unsigned id : spriteAtlasTextures_)
+    if (id) glDeleteTextures(1, &id);
   if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -566,7 +568,7 @@ void SceneRenderer::AddDynamicItem(const MaterialState& state, const DynamicEntr
   items_.push_back({StateIndex(state), nullptr, slot, static_cast<uint32_t>(entry.geometry.indices.size()), 0,
                     distance, renderer.sortingOrder,
                     renderer.shadowCastingMode == ShadowCastingMode::On && !state.transparent, false, entry.lo,
-                    entry.hi, entry.generation});
+                    entry.hi, entry.generation, renderer.kind() == RendererKind::Text && entry.atlased});
 }
 
 namespace {
@@ -805,6 +807,7 @@ void SceneRenderer::AppendToDraws(std::vector<Draw>& draws, const Item& item, Ca
         passIndices_.insert(passIndices_.end(), cache.indices.begin() + item.first,
                             cache.indices.begin() + item.first + item.count);
         d.count += item.count;
+        d.glyphs = d.glyphs || item.glyphs;
         return;
       }
     }
@@ -814,7 +817,8 @@ void SceneRenderer::AppendToDraws(std::vector<Draw>& draws, const Item& item, Ca
                      item.mirrored, nullptr});
     drawInstances_.push_back(instances_[item.instance]);
   } else {
-    draws.push_back({item.state, nullptr, static_cast<uint32_t>(passIndices_.size()), item.count, 0, 0, false, nullptr});
+    draws.push_back({item.state, nullptr, static_cast<uint32_t>(passIndices_.size()), item.count, 0, 0, false, nullptr,
+                     item.glyphs});
     passIndices_.insert(passIndices_.end(), cache.indices.begin() + item.first,
                         cache.indices.begin() + item.first + item.count);
   }
@@ -1043,6 +1047,25 @@ unsigned SceneRenderer::AtlasTexture() {
   return atlasTexture_;
 }
 
+unsigned SceneRenderer::SpriteAtlasTexture(bool mipmapped) {
+  const Texture& atlas = spriteAtlas_.texture();
+  unsigned& id = spriteAtlasTextures_[mipmapped ? 1 : 0];
+  uint64_t& version = spriteAtlasVersions_[mipmapped ? 1 : 0];
+  if (id && version == atlas.version) return id;
+  if (!atlas.valid()) return whiteTexture_;
+  if (!id) glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width, atlas.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.pixels.data());
+  if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  version = atlas.version;
+  return id;
+}
+
 void SceneRenderer::UseProgram(ProgramKind kind) { UseProgramId(programs_[static_cast<int>(kind)]); }
 
 void SceneRenderer::UseProgramId(unsigned program) {
@@ -1088,7 +1111,9 @@ void SceneRenderer::DrawList(const std::vector<Draw>& draws, CameraCache& cache,
   preparedPrograms_.clear();  // programs whose per-pass uniforms are set
   for (const Draw& d : draws) {
     const MaterialState& state = states_[d.state];
-    const ProgramKind kind = ProgramFor(state.kind);
+    // Atlased sprites alone draw unlit from the plain atlas; with text, through the atlas shader.
+    const bool plainAtlas = state.kind == ShaderKind::Atlas && !d.glyphs;
+    const ProgramKind kind = plainAtlas ? ProgramKind::Unlit : ProgramFor(state.kind);
     const unsigned p = kind == ProgramKind::Lit
                            ? LitProgram({lights.count, state.glossiness > 0, shadow.enabled, lights.vertexCount})
                            : programs_[static_cast<int>(kind)];
@@ -1124,6 +1149,9 @@ void SceneRenderer::DrawList(const std::vector<Draw>& draws, CameraCache& cache,
     glActiveTexture(GL_TEXTURE0);
     if (kind == ProgramKind::Text) {
       glBindTexture(GL_TEXTURE_2D, AtlasTexture());
+    } else if (state.kind == ShaderKind::Atlas) {
+      glBindTexture(GL_TEXTURE_2D, SpriteAtlasTexture(!plainAtlas));
+      glUniform1i(Uniform(p, "u_hasTex"), 1);
     } else {
       glBindTexture(GL_TEXTURE_2D, TextureId(state.texture));
       glUniform1i(Uniform(p, "u_hasTex"), state.texture ? 1 : 0);

@@ -127,6 +127,7 @@ class SceneRenderer {
     bool mirrored;
     Vector3 boundsMin, boundsMax;
     uint64_t version;     // the mesh's, or the entry's generation
+    bool glyphs = false;  // text drawn from the sprite atlas
   };
   struct Draw {
     uint32_t state;
@@ -135,6 +136,7 @@ class SceneRenderer {
     uint32_t instanceFirst, instanceCount;
     bool mirrored;
     Batch* batch;  // set: meshes of one material merged in one buffer, placements by slot
+    bool glyphs = false;  // sprite atlas: some of it is text (which needs the atlas's mips)
   };
   struct Group {
     uint32_t begin, end;  // into order_
@@ -194,6 +196,9 @@ class SceneRenderer {
   void EvictUnused();
   unsigned TextureId(const Texture* texture);
   unsigned AtlasTexture();
+  // The sprite atlas as drawn: with mips for draws holding text, else a plain copy (sprites read
+  // only its top level, and a texture without mips samples faster on a software rasteriser).
+  unsigned SpriteAtlasTexture(bool mipmapped);
   void UseProgram(ProgramKind kind);
   void UseProgramId(unsigned program);
   // The lit program for the variant, built on first use (the basic one when that fails).
@@ -218,6 +223,8 @@ class SceneRenderer {
   uint64_t generations_ = 0;
   std::unique_ptr<GlyphAtlas> atlas_;
   SpriteAtlas spriteAtlas_;
+  unsigned spriteAtlasTextures_[2] = {};  // plain, mipmapped
+  uint64_t spriteAtlasVersions_[2] = {};
   std::unordered_map<const Texture*, GpuTexture> textures_;
   std::unordered_map<const Material*, CachedState> stateCache_;
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;

@@ -177,8 +177,8 @@ int MaxChannelDifference(const engine::RgbaImage& a, const engine::RgbaImage& b)
 TEST_F(FloorDisplayerPicture, DeviceIconsBadgesAndLabelsDrawnTogetherLookAsDrawnOneByOne) {
   // The main 3D view at a slant: the icons face the camera, their distances differ and
   // neighbours overlap.
-  camera_->transform().SetPositionAndRotation({3.5f, 6, -3.5f}, engine::Quaternion::Euler(50, 0, 0));
-  camera_->orthographicSize = 2.4f;
+  camera_->transform().SetPositionAndRotation({3.5f, 6, -2.8f}, engine::Quaternion::Euler(50, 0, 0));
+  camera_->orthographicSize = 1.6f;
   camera_->backgroundColor = engine::Color{0.05f, 0.05f, 0.1f, 1};
   controller_.plan3DCamera = camera_;
   controller_.RecordInitialLineWidth();
@@ -220,13 +220,13 @@ TEST_F(FloorDisplayerPicture, DeviceIconsBadgesAndLabelsDrawnTogetherLookAsDrawn
     if (i % 5 == 1) r.cornerMarkType = CornerMarkType::BlueTooth;
     if (i % 5 == 3) r.cornerMarkType = CornerMarkType::Remote;
     auto model = std::make_shared<DeviceModel>(r);
-    model->ChangePosition({0.6f + (i % 6) * 1.15f, 0.7f + (i / 6) * 1.4f});
+    model->ChangePosition({2.45f + (i % 6) * 0.42f, 1.0f + (i / 6) * 0.35f});
     devices.push_back(model);
   }
   FloorDisplayer& d = MakeFloor(devices);
   ASSERT_EQ(d.deviceElements().size(), devices.size());
   // Two name labels, as while an icon is dragged.
-  d.deviceElements()[2]->SetDeviceNameActive(true);
+  d.deviceElements()[1]->SetDeviceNameActive(true);
   d.deviceElements()[10]->SetDeviceNameActive(true);
 
   renderer_->batchSprites = false;
