@@ -120,6 +120,7 @@ class StaticFrameBaseline {
     MaterialState state;
     uint32_t first, count;
     bool glyphs = false;
+    uint32_t glyphFirst = 0, glyphEnd = 0;
   };
 
   // The six clip planes of a view-projection matrix (as the renderer culls).
@@ -327,13 +328,32 @@ class StaticFrameBaseline {
       append(pieces_[i]);
       const auto count = static_cast<uint32_t>(all.indices.size()) - first;
       if (!draws_.empty() && draws_.back().state == pieces_[i].state && draws_.back().first + draws_.back().count == first) {
-        draws_.back().count += count;
-        draws_.back().glyphs = draws_.back().glyphs || pieces_[i].glyphs;
+        Draw& d = draws_.back();
+        d.count += count;
+        if (pieces_[i].glyphs) {
+          if (!d.glyphs) d.glyphFirst = first;
+          d.glyphEnd = first + count;
+          d.glyphs = true;
+        }
       } else {
-        draws_.push_back({pieces_[i].state, first, count, pieces_[i].glyphs});
+        draws_.push_back({pieces_[i].state, first, count, pieces_[i].glyphs, first, first + count});
       }
     }
     indexCount_ = all.indices.size();
+    // As the renderer does: the sprites before a run's first text and after its last read the
+    // texture without mips.
+    std::vector<Draw> split;
+    for (const Draw& d : draws_) {
+      if (!d.glyphs) {
+        split.push_back(d);
+        continue;
+      }
+      const uint32_t end = d.first + d.count;
+      if (d.glyphFirst > d.first) split.push_back({d.state, d.first, d.glyphFirst - d.first, false});
+      split.push_back({d.state, d.glyphFirst, d.glyphEnd - d.glyphFirst, true});
+      if (end > d.glyphEnd) split.push_back({d.state, d.glyphEnd, end - d.glyphEnd, false});
+    }
+    draws_ = std::move(split);
   }
 
   unsigned ProgramOf(const MaterialState& s) {

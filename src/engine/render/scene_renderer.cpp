@@ -804,10 +804,15 @@ void SceneRenderer::AppendToDraws(std::vector<Draw>& draws, const Item& item, Ca
         return;
       }
       if (!item.mesh) {
+        const auto at = static_cast<uint32_t>(passIndices_.size());
         passIndices_.insert(passIndices_.end(), cache.indices.begin() + item.first,
                             cache.indices.begin() + item.first + item.count);
         d.count += item.count;
-        d.glyphs = d.glyphs || item.glyphs;
+        if (item.glyphs) {
+          if (!d.glyphs) d.glyphFirst = at;
+          d.glyphEnd = at + item.count;
+          d.glyphs = true;
+        }
         return;
       }
     }
@@ -817,11 +822,44 @@ void SceneRenderer::AppendToDraws(std::vector<Draw>& draws, const Item& item, Ca
                      item.mirrored, nullptr});
     drawInstances_.push_back(instances_[item.instance]);
   } else {
-    draws.push_back({item.state, nullptr, static_cast<uint32_t>(passIndices_.size()), item.count, 0, 0, false, nullptr,
-                     item.glyphs});
+    const auto at = static_cast<uint32_t>(passIndices_.size());
+    draws.push_back({item.state, nullptr, at, item.count, 0, 0, false, nullptr, item.glyphs, at, at + item.count});
     passIndices_.insert(passIndices_.end(), cache.indices.begin() + item.first,
                         cache.indices.begin() + item.first + item.count);
   }
+}
+
+// A run of atlased sprites with text among them reads the atlas with mips all through; the sprites
+// before its first text and after its last draw apart from the plain copy (same order), which a
+// software rasteriser samples faster.
+void SceneRenderer::SplitGlyphRuns(std::vector<Draw>& draws) {
+  constexpr uint32_t kWorthACall = 6 * 16;  // indices: a few quads are not worth a call of their own
+  splitDraws_.clear();
+  for (const Draw& d : draws) {
+    if (!d.glyphs || d.mesh || d.batch) {
+      splitDraws_.push_back(d);
+      continue;
+    }
+    const uint32_t end = d.first + d.count;
+    const bool head = d.glyphFirst - d.first >= kWorthACall, tail = end - d.glyphEnd >= kWorthACall;
+    Draw part = d;
+    if (head) {
+      part.count = d.glyphFirst - d.first;
+      part.glyphs = false;
+      splitDraws_.push_back(part);
+    }
+    part = d;
+    part.first = head ? d.glyphFirst : d.first;
+    part.count = (tail ? d.glyphEnd : end) - part.first;
+    splitDraws_.push_back(part);
+    if (tail) {
+      part.first = d.glyphEnd;
+      part.count = end - d.glyphEnd;
+      part.glyphs = false;
+      splitDraws_.push_back(part);
+    }
+  }
+  draws.swap(splitDraws_);
 }
 
 void SceneRenderer::BuildDraws(CameraCache& cache, bool transparent, std::vector<Draw>& draws) {
@@ -840,6 +878,7 @@ void SceneRenderer::BuildDraws(CameraCache& cache, bool transparent, std::vector
       return a < b;
     });
     for (uint32_t i : order_) AppendToDraws(draws, items_[i], cache);
+    SplitGlyphRuns(draws);
     return;
   }
   // Opaque: by queue; then states by their nearest item; within a state, one instanced draw per

@@ -137,6 +137,7 @@ class SceneRenderer {
     bool mirrored;
     Batch* batch;  // set: meshes of one material merged in one buffer, placements by slot
     bool glyphs = false;  // sprite atlas: some of it is text (which needs the atlas's mips)
+    uint32_t glyphFirst = 0, glyphEnd = 0;  // the pass indices from the first text to the last
   };
   struct Group {
     uint32_t begin, end;  // into order_
@@ -182,6 +183,7 @@ class SceneRenderer {
                       const Camera& camera);
   void BuildDraws(CameraCache& cache, bool transparent, std::vector<Draw>& draws);
   void AppendToDraws(std::vector<Draw>& draws, const Item& item, CameraCache& cache);
+  void SplitGlyphRuns(std::vector<Draw>& draws);
   void DrawList(const std::vector<Draw>& draws, CameraCache& cache, const Matrix4x4& viewProj, const Vector3& eye,
                 const Lights& lights, const Shadow& shadow);
   void BindInstances(CameraCache& cache, const GpuMesh& mesh, uint32_t instanceFirst);
@@ -239,7 +241,7 @@ class SceneRenderer {
   std::vector<uint32_t> order_;
   std::vector<Group> groups_;
   std::vector<float> nearest_;
-  std::vector<Draw> opaqueDraws_, transparentDraws_, shadowDraws_;
+  std::vector<Draw> opaqueDraws_, transparentDraws_, shadowDraws_, splitDraws_;
   std::vector<Instance> drawInstances_;
   std::vector<uint32_t> passIndices_;
   std::vector<const Light*> localLights_;
