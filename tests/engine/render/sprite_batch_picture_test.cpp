@@ -3,7 +3,10 @@
 // overlapping so that the far-to-near order shows, among see-through and opaque meshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "picture_support.h"
 
