@@ -1,9 +1,18 @@
 // The 3D dashboard drawn headless at the phone's 1080 x 2340: the controller with the worst-case
-// floor (32 rooms, 128 openings, 128 furniture items, 300 device icons) in the main 3D view.
+// floor (32 rooms, 128 openings, 128 furniture items, 300 device icons) in the main 3D view. The
+// icons carry what a home shows on them: every third a sensor's reading, badges (charging, low
+// battery, offline) and corner marks (hub, Bluetooth) on others.
 //
 // DashboardFrameAtLevel: one frame (scene step and draw) at each render quality level, as the
 // controller sets it (camera path, sun shadows, lamps per pixel); frame_ms is the draw alone,
-// step_ms the scene step before it.
+// step_ms the scene step before it. Measured in the same iterations, frame by frame:
+//   per_draw_ms  the same frame with every sprite and text on its own texture (the renderer's
+//                batchSprites off: a draw per change of picture);
+//   baseline_ms  StaticFrameBaseline: the frame's triangles from one static buffer, the icons'
+//                quads from one texture: the least the rasteriser needs;
+// and the ratios of the medians: frame_vs_baseline, per_draw_vs_baseline. icon_draw_calls (and
+// per_draw_icon_draw_calls) is what the icons add to the frame's draw calls: the calls minus
+// those of the frame with the icons hidden (hidden_ms), measured after the loop.
 // FloorSlideFrame: the frames of the slide from the first floor to the second (both floors drawn
 // while the slide lasts).
 #include <benchmark/benchmark.h>
@@ -15,10 +24,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench_scratch.h"
 #include "app_controller/app_controller.h"
 #include "app_controller/free_camera.h"
+#include "app_controller/static_frame_baseline.h"
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
 #include "engine/assets/template_registry.h"
@@ -47,12 +58,19 @@ double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::ti
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
 struct Dashboard {
   engine::Scene scene;
   NativeMethodCenter center;
   AppController* controller = nullptr;
   std::unique_ptr<engine::HeadlessContext> context;
   std::unique_ptr<engine::SceneRenderer> renderer;
+  std::unique_ptr<engine::SceneRenderer> perDraw;  // batchSprites off, for comparison
 
   explicit Dashboard(int floors) {
     engine::SetConsoleEnabled(false);
@@ -65,10 +83,15 @@ struct Dashboard {
     if (!context) return;
     renderer = engine::SceneRenderer::Create(*context);
     if (!renderer) return;
-    renderer->finish = true;
-    // The widget canvases (the icons' and the side menu's) as the desktop draws them.
-    renderer->SetUiSource(engine::BuildUiDrawList);
-    renderer->groupAlpha = engine::GroupAlpha;
+    perDraw = engine::SceneRenderer::Create(*context);
+    for (engine::SceneRenderer* r : {renderer.get(), perDraw.get()}) {
+      if (!r) return;
+      r->finish = true;
+      // The widget canvases (the icons' and the side menu's) as the desktop draws them.
+      r->SetUiSource(engine::BuildUiDrawList);
+      r->groupAlpha = engine::GroupAlpha;
+    }
+    perDraw->batchSprites = false;
     auto& gui = scene.CreateObject("GUIManager").AddComponent<GUIManager>();
     gui.SetSystemDeviceStatusMode(false, false);
     auto& sun = scene.CreateObject("Directional Light").AddComponent<engine::Light>();
@@ -115,10 +138,22 @@ struct Dashboard {
     engine::WritePng(icons / "device.png", disc);
     NativeDevice::SetIconFolderSource([icons] { return std::optional<std::filesystem::path>(icons); });
     InvokeQuillUpdateDeviceState states;
+    int k = 0;
     for (const auto& floor : building->floors)
       for (const auto& device : floor->GetAllDeviceModels()) {
         NativeDevice record = device->deviceInfo();
         record.iconOn = record.iconOff = "device.png";
+        // Labels, badges and marks spread over the icons.
+        if (k % 3 == 0) {
+          record.deviceType = DeviceType::Sensor;
+          record.deviceData = R"({"supportTemperature":true,"supportHumidity":true,"temperature":21.5,"humidity":0.45})";
+        }
+        if (k % 4 == 1) record.batteryInfo = BatteryInfo{0.4f, true, false};
+        if (k % 4 == 3) record.batteryInfo = BatteryInfo{0.1f, false, true};
+        if (k % 5 == 2) record.cornerMarkType = CornerMarkType::BlueTooth;
+        if (k % 5 == 4) record.cornerMarkType = CornerMarkType::Remote;
+        if (k % 11 == 5) record.state = DeviceState::OFF_LINE;
+        ++k;
         states.devices.push_back(record);
       }
     controller->deviceListFetcher->RefreshCachedDevices(states.devices, true);
@@ -133,17 +168,19 @@ struct Dashboard {
   }
   bool ready(benchmark::State& state) {
     if (!context) state.SkipWithError("no headless GL");
-    else if (!renderer) state.SkipWithError("programs do not build");
+    else if (!renderer || !perDraw) state.SkipWithError("programs do not build");
     else if (!controller->currentDisplayer()) state.SkipWithError("no floor view");
     else return true;
     return false;
   }
-  int icons() {
-    int n = 0;
+  std::vector<DeviceElement*> elements() {
+    std::vector<DeviceElement*> out;
     for (FloorDisplayer* view : controller->floorDisplayers())
-      for (DeviceElement* e : view->gameObject().GetComponentsInChildren<DeviceElement>()) n += e ? 1 : 0;
-    return n;
+      for (DeviceElement* e : view->gameObject().GetComponentsInChildren<DeviceElement>())
+        if (e) out.push_back(e);
+    return out;
   }
+  int icons() { return static_cast<int>(elements().size()); }
 };
 
 void DashboardFrameAtLevel(benchmark::State& state) {
@@ -151,28 +188,64 @@ void DashboardFrameAtLevel(benchmark::State& state) {
   if (!d.ready(state)) return;
   d.controller->SetRenderQuality(static_cast<RenderQualityLevel>(state.range(0)), false);
   d.scene.Step(1.0f / 30);
-  d.renderer->Render(d.scene);
-  // QUILL_BENCH_SHOT=PREFIX keeps the first frame of each level as PREFIX-LEVEL.png to look at.
-  if (const char* shot = std::getenv("QUILL_BENCH_SHOT"))
-    engine::WritePng(std::string(shot) + "-" + std::to_string(state.range(0)) + ".png", engine::ReadPixels(*d.context));
-  double worst = 0, steps = 0;
-  int64_t frames = 0;
+  engine::bench::StaticFrameBaseline baseline;
+  if (!baseline.Build(d.scene, *d.context)) {
+    state.SkipWithError("the baseline does not build");
+    return;
+  }
+  // QUILL_BENCH_SHOT=PREFIX keeps the first frame of each level as PREFIX-LEVEL.png to look at
+  // (and the per-draw and baseline frames beside it).
+  const char* shot = std::getenv("QUILL_BENCH_SHOT");
+  const std::string name = shot ? std::string(shot) + "-" + std::to_string(state.range(0)) : "";
+  for (int i = 0; i < 2; ++i) d.perDraw->Render(d.scene);
+  if (shot) engine::WritePng(name + "-perdraw.png", engine::ReadPixels(*d.context));
+  baseline.Frame();
+  if (shot) engine::WritePng(name + "-baseline.png", engine::ReadPixels(*d.context));
+  for (int i = 0; i < 2; ++i) d.renderer->Render(d.scene);
+  if (shot) engine::WritePng(name + ".png", engine::ReadPixels(*d.context));
+  double worst = 0;
+  std::vector<double> steps, frames, perDraws, baselines;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     d.scene.Step(1.0f / 30);
     const auto t1 = std::chrono::steady_clock::now();
     const engine::RenderStats s = d.renderer->Render(d.scene);
-    steps += Ms(t0, t1);
-    ++frames;
+    perDraws.push_back(d.perDraw->Render(d.scene).milliseconds);
+    const auto b0 = std::chrono::steady_clock::now();
+    baseline.Frame();
+    baselines.push_back(Ms(b0, std::chrono::steady_clock::now()));
+    steps.push_back(Ms(t0, t1));
+    frames.push_back(s.milliseconds);
     worst = std::max(worst, s.milliseconds);
     state.SetIterationTime((Ms(t0, t1) + s.milliseconds) / 1000.0);
   }
-  const engine::RenderStats& s = d.renderer->lastStats();
-  state.counters["frame_ms"] = s.milliseconds;
+  const engine::RenderStats s = d.renderer->lastStats();
+  const engine::RenderStats p = d.perDraw->lastStats();
+  // The frame without the icons, for what they add.
+  std::vector<DeviceElement*> icons = d.elements();
+  for (DeviceElement* e : icons) e->gameObject().SetActive(false);
+  std::vector<double> hidden;
+  int hiddenCalls = 0, hiddenPerDrawCalls = 0;
+  for (int i = 0; i < 5; ++i) {
+    hidden.push_back(d.renderer->Render(d.scene).milliseconds);
+    hiddenCalls = d.renderer->lastStats().drawCalls;
+    hiddenPerDrawCalls = d.perDraw->Render(d.scene).drawCalls;
+  }
+  for (DeviceElement* e : icons) e->gameObject().SetActive(true);
+  const double frame = Median(frames), perDraw = Median(perDraws), base = Median(baselines);
+  state.counters["frame_ms"] = frame;
   state.counters["worst_frame_ms"] = worst;
-  state.counters["step_ms"] = frames ? steps / static_cast<double>(frames) : 0;
+  state.counters["step_ms"] = Median(steps);
+  state.counters["per_draw_ms"] = perDraw;
+  state.counters["baseline_ms"] = base;
+  state.counters["hidden_ms"] = Median(hidden);
+  state.counters["frame_vs_baseline"] = base > 0 ? frame / base : 0;
+  state.counters["per_draw_vs_baseline"] = base > 0 ? perDraw / base : 0;
   state.counters["draw_calls"] = s.drawCalls;
-  state.counters["icons"] = d.icons();
+  state.counters["icon_draw_calls"] = s.drawCalls - hiddenCalls;
+  state.counters["per_draw_icon_draw_calls"] = p.drawCalls - hiddenPerDrawCalls;
+  state.counters["baseline_draw_calls"] = baseline.drawCalls();
+  state.counters["icons"] = static_cast<double>(icons.size());
 }
 BENCHMARK(DashboardFrameAtLevel)->DenseRange(0, 6)->ArgName("level")->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -19,7 +19,9 @@
 
 namespace engine {
 
-enum class ShaderKind : uint8_t { Lit, Unlit, Dash, Text };
+// Atlas is set by the renderer only (sprites and text sharing the sprite atlas), never read
+// from a material.
+enum class ShaderKind : uint8_t { Lit, Unlit, Dash, Text, Atlas };
 
 struct MaterialState {
   ShaderKind kind = ShaderKind::Lit;

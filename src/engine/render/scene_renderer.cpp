@@ -47,6 +47,7 @@ const char* ProgramLabel(ProgramKind kind) {
     case ProgramKind::Dash: return "dash";
     case ProgramKind::Text: return "text";
     case ProgramKind::Depth: return "depth";
+    case ProgramKind::Atlas: return "atlas";
   }
   return "?";
 }
@@ -57,6 +58,7 @@ ProgramKind ProgramFor(ShaderKind kind) {
     case ShaderKind::Unlit: return ProgramKind::Unlit;
     case ShaderKind::Dash: return ProgramKind::Dash;
     case ShaderKind::Text: return ProgramKind::Text;
+    case ShaderKind::Atlas: return ProgramKind::Atlas;
   }
   return ProgramKind::Unlit;
 }
@@ -162,6 +164,7 @@ struct SceneRenderer::DynamicEntry {
   Vector3 lo, hi;
   uint64_t generation = 0;  // changes with every rebuild; unique across entries
   int64_t lastUsedFrame = 0;
+  bool atlased = false;     // text: its glyphs are mapped into the sprite atlas
 };
 
 // Per camera (in draw order): the instance buffer and the shared buffer of world-space geometry
@@ -392,6 +395,8 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &c->vao);
   }
   if (atlasTexture_) glDeleteTextures(1, &atlasTexture_);
+  for (unsigned id : spriteAtlasTextures_)
+    if (id) glDeleteTextures(1, &id);
   if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -563,7 +568,7 @@ void SceneRenderer::AddDynamicItem(const MaterialState& state, const DynamicEntr
   items_.push_back({StateIndex(state), nullptr, slot, static_cast<uint32_t>(entry.geometry.indices.size()), 0,
                     distance, renderer.sortingOrder,
                     renderer.shadowCastingMode == ShadowCastingMode::On && !state.transparent, false, entry.lo,
-                    entry.hi, entry.generation});
+                    entry.hi, entry.generation, renderer.kind() == RendererKind::Text && entry.atlased});
 }
 
 namespace {
@@ -578,6 +583,16 @@ void MeasureEntry(const GeometryBuffer& g, Vector3& lo, Vector3& hi) {
 }
 
 }  // namespace
+
+// Blended sprites (unlit) and text take their pictures from the sprite atlas.
+bool SceneRenderer::Atlased(const MaterialState& state) const {
+  return batchSprites && state.transparent && (state.kind == ShaderKind::Unlit || state.kind == ShaderKind::Text);
+}
+
+void SceneRenderer::ToAtlas(MaterialState& state) const {
+  state.kind = ShaderKind::Atlas;
+  state.texture = &spriteAtlas_.texture();
+}
 
 void SceneRenderer::Gather(Scene& scene, const Camera& camera, CameraCache& cache, bool keepCasters) {
   items_.clear();
@@ -637,15 +652,19 @@ void SceneRenderer::Gather(Scene& scene, const Camera& camera, CameraCache& cach
         state.texture = sr.sprite->texture.get();
         const Color tint = cached.color * Color{1, 1, 1, alpha};
         const Sprite& sp = *sr.sprite;
+        const std::optional<SpriteAtlas::UvMap> place = Atlased(state) ? spriteAtlas_.Place(sp.texture) : std::nullopt;
         key_.clear();
         KeyWriter{key_} << uint8_t{1} << toWorld << tint << sp.rect << sp.pivot << sp.texture->width
-                        << sp.texture->height << sr.drawnSize() << sr.flipX << sr.flipY << sr.color;
+                        << sp.texture->height << sr.drawnSize() << sr.flipX << sr.flipY << sr.color
+                        << place.has_value() << place.value_or(SpriteAtlas::UvMap{});
         bool rebuilt = false;
         DynamicEntry* e = Dynamic(sr, rebuilt);
         if (rebuilt) {
           AppendSprite(e->geometry, sr, toWorld, tint);
+          if (place) SpriteAtlas::MapVertices(e->geometry.vertices, *place, SpriteAtlas::kSpriteMipBias);
           MeasureEntry(e->geometry, e->lo, e->hi);
         }
+        if (place) ToAtlas(state);
         AddDynamicItem(state, *e, sr, camera);
         break;
       }
@@ -705,8 +724,10 @@ void SceneRenderer::Gather(Scene& scene, const Camera& camera, CameraCache& cach
         const Color tint = cached.color * Color{1, 1, 1, alpha};
         key_.clear();
         KeyWriter key{key_};
+        const bool atlasable = Atlased(state);
         key << uint8_t{3} << toWorld << tint << tm.fontSize << tm.characterSize << tm.lineSpacing << tm.anchor
-            << tm.alignment << tm.color << tm.richText << atlas_->version();
+            << tm.alignment << tm.color << tm.richText << atlas_->version() << atlasable
+            << (atlasable ? spriteAtlas_.generation() : 0);
         key.Bytes(tm.text.data(), tm.text.size());
         bool rebuilt = false;
         DynamicEntry* e = Dynamic(tm, rebuilt);
@@ -720,7 +741,17 @@ void SceneRenderer::Gather(Scene& scene, const Camera& camera, CameraCache& cach
           const auto quads = LayoutText(*atlas_, runs, layout);
           AppendGlyphs(e->geometry, quads, toWorld, tint);
           MeasureEntry(e->geometry, e->lo, e->hi);
+          e->atlased = false;
+          if (atlasable) {
+            float maxV = 0;
+            for (const GlyphQuad& q : quads) maxV = std::max({maxV, q.uvMin.y, q.uvMax.y});
+            if (const auto map = spriteAtlas_.GlyphMap(*atlas_, maxV)) {
+              SpriteAtlas::MapVertices(e->geometry.vertices, *map, 0);
+              e->atlased = true;
+            }
+          }
         }
+        if (e->atlased) ToAtlas(state);
         AddDynamicItem(state, *e, tm, camera);
         break;
       }
@@ -773,9 +804,15 @@ void SceneRenderer::AppendToDraws(std::vector<Draw>& draws, const Item& item, Ca
         return;
       }
       if (!item.mesh) {
+        const auto at = static_cast<uint32_t>(passIndices_.size());
         passIndices_.insert(passIndices_.end(), cache.indices.begin() + item.first,
                             cache.indices.begin() + item.first + item.count);
         d.count += item.count;
+        if (item.glyphs) {
+          if (!d.glyphs) d.glyphFirst = at;
+          d.glyphEnd = at + item.count;
+          d.glyphs = true;
+        }
         return;
       }
     }
@@ -785,10 +822,44 @@ void SceneRenderer::AppendToDraws(std::vector<Draw>& draws, const Item& item, Ca
                      item.mirrored, nullptr});
     drawInstances_.push_back(instances_[item.instance]);
   } else {
-    draws.push_back({item.state, nullptr, static_cast<uint32_t>(passIndices_.size()), item.count, 0, 0, false, nullptr});
+    const auto at = static_cast<uint32_t>(passIndices_.size());
+    draws.push_back({item.state, nullptr, at, item.count, 0, 0, false, nullptr, item.glyphs, at, at + item.count});
     passIndices_.insert(passIndices_.end(), cache.indices.begin() + item.first,
                         cache.indices.begin() + item.first + item.count);
   }
+}
+
+// A run of atlased sprites with text among them reads the atlas with mips all through; the sprites
+// before its first text and after its last draw apart from the plain copy (same order), which a
+// software rasteriser samples faster.
+void SceneRenderer::SplitGlyphRuns(std::vector<Draw>& draws) {
+  constexpr uint32_t kWorthACall = 6 * 16;  // indices: a few quads are not worth a call of their own
+  splitDraws_.clear();
+  for (const Draw& d : draws) {
+    if (!d.glyphs || d.mesh || d.batch) {
+      splitDraws_.push_back(d);
+      continue;
+    }
+    const uint32_t end = d.first + d.count;
+    const bool head = d.glyphFirst - d.first >= kWorthACall, tail = end - d.glyphEnd >= kWorthACall;
+    Draw part = d;
+    if (head) {
+      part.count = d.glyphFirst - d.first;
+      part.glyphs = false;
+      splitDraws_.push_back(part);
+    }
+    part = d;
+    part.first = head ? d.glyphFirst : d.first;
+    part.count = (tail ? d.glyphEnd : end) - part.first;
+    splitDraws_.push_back(part);
+    if (tail) {
+      part.first = d.glyphEnd;
+      part.count = end - d.glyphEnd;
+      part.glyphs = false;
+      splitDraws_.push_back(part);
+    }
+  }
+  draws.swap(splitDraws_);
 }
 
 void SceneRenderer::BuildDraws(CameraCache& cache, bool transparent, std::vector<Draw>& draws) {
@@ -807,6 +878,7 @@ void SceneRenderer::BuildDraws(CameraCache& cache, bool transparent, std::vector
       return a < b;
     });
     for (uint32_t i : order_) AppendToDraws(draws, items_[i], cache);
+    SplitGlyphRuns(draws);
     return;
   }
   // Opaque: by queue; then states by their nearest item; within a state, one instanced draw per
@@ -1025,6 +1097,25 @@ unsigned SceneRenderer::AtlasTexture() {
   return atlasTexture_;
 }
 
+unsigned SceneRenderer::SpriteAtlasTexture(bool mipmapped) {
+  const Texture& atlas = spriteAtlas_.texture();
+  unsigned& id = spriteAtlasTextures_[mipmapped ? 1 : 0];
+  uint64_t& version = spriteAtlasVersions_[mipmapped ? 1 : 0];
+  if (id && version == atlas.version) return id;
+  if (!atlas.valid()) return whiteTexture_;
+  if (!id) glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width, atlas.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.pixels.data());
+  if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  version = atlas.version;
+  return id;
+}
+
 void SceneRenderer::UseProgram(ProgramKind kind) { UseProgramId(programs_[static_cast<int>(kind)]); }
 
 void SceneRenderer::UseProgramId(unsigned program) {
@@ -1070,7 +1161,9 @@ void SceneRenderer::DrawList(const std::vector<Draw>& draws, CameraCache& cache,
   preparedPrograms_.clear();  // programs whose per-pass uniforms are set
   for (const Draw& d : draws) {
     const MaterialState& state = states_[d.state];
-    const ProgramKind kind = ProgramFor(state.kind);
+    // Atlased sprites alone draw unlit from the plain atlas; with text, through the atlas shader.
+    const bool plainAtlas = state.kind == ShaderKind::Atlas && !d.glyphs;
+    const ProgramKind kind = plainAtlas ? ProgramKind::Unlit : ProgramFor(state.kind);
     const unsigned p = kind == ProgramKind::Lit
                            ? LitProgram({lights.count, state.glossiness > 0, shadow.enabled, lights.vertexCount})
                            : programs_[static_cast<int>(kind)];
@@ -1106,6 +1199,9 @@ void SceneRenderer::DrawList(const std::vector<Draw>& draws, CameraCache& cache,
     glActiveTexture(GL_TEXTURE0);
     if (kind == ProgramKind::Text) {
       glBindTexture(GL_TEXTURE_2D, AtlasTexture());
+    } else if (state.kind == ShaderKind::Atlas) {
+      glBindTexture(GL_TEXTURE_2D, SpriteAtlasTexture(!plainAtlas));
+      glUniform1i(Uniform(p, "u_hasTex"), 1);
     } else {
       glBindTexture(GL_TEXTURE_2D, TextureId(state.texture));
       glUniform1i(Uniform(p, "u_hasTex"), state.texture ? 1 : 0);
@@ -1358,6 +1454,7 @@ RenderStats SceneRenderer::Render(Scene& scene) {
     inFlight = nullptr;
   }
   currentProgram_ = 0;
+  if (batchSprites) spriteAtlas_.BeginFrame(atlas_.get());
   const int fbW = context_->width(), fbH = context_->height();
   const float screenW = static_cast<float>(std::max(1, scene.screen.width));
   const float screenH = static_cast<float>(std::max(1, scene.screen.height));
@@ -1401,6 +1498,7 @@ RenderStats SceneRenderer::Render(Scene& scene) {
                          ShadowsAllowed(scene.quality.level);
     sunDir_ = lights.sunDir;
     Gather(scene, camera, cache, shadows);
+    if (batchSprites && atlas_) spriteAtlas_.SyncGlyphs(*atlas_);  // glyphs the gather laid out
     stats_.drawItems += static_cast<int>(items_.size());
     AssembleShared(cache);
 

@@ -26,6 +26,9 @@
 // (see MaterialState), and mirror alike (mirrored ones flip their winding), draw as one instanced
 // call. Sprites, lines and texts are built in world space on the CPU, each kept until what it is
 // built from changes, and drawn from one shared buffer, written only when one of them changed.
+// Blended sprites and texts take their pictures from one atlas (SpriteAtlas) where they fit it, so
+// neighbours in the far-to-near order draw as one call whatever their pictures (the order, and
+// so what blends over what, stays the same).
 // The sun's shadow map is kept while the scene's change count, its casters (meshes and their
 // versions), the light and the shadow projection stay. A frame where nothing changed allocates
 // nothing. Main thread only; the context must be current.
@@ -44,6 +47,7 @@
 #include "engine/render/glyph_atlas.h"
 #include "engine/render/material_state.h"
 #include "engine/render/shaders.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/scene/scene.h"
 
@@ -80,6 +84,9 @@ class SceneRenderer {
 
   // Waits for the GPU at the end of Render so that `milliseconds` is the whole frame (benchmarks).
   bool finish = false;
+  // Blended sprites and text share the sprite atlas. False: each draws with its own texture (one
+  // call per change of picture), the reference the atlas's pictures are compared with.
+  bool batchSprites = true;
 
   // Called each frame for the UI to draw; unset, no UI is drawn.
   using UiSource = std::function<void(Scene&, std::vector<UiCanvasDraw>&)>;
@@ -120,6 +127,7 @@ class SceneRenderer {
     bool mirrored;
     Vector3 boundsMin, boundsMax;
     uint64_t version;     // the mesh's, or the entry's generation
+    bool glyphs = false;  // text drawn from the sprite atlas
   };
   struct Draw {
     uint32_t state;
@@ -128,6 +136,8 @@ class SceneRenderer {
     uint32_t instanceFirst, instanceCount;
     bool mirrored;
     Batch* batch;  // set: meshes of one material merged in one buffer, placements by slot
+    bool glyphs = false;  // sprite atlas: some of it is text (which needs the atlas's mips)
+    uint32_t glyphFirst = 0, glyphEnd = 0;  // the pass indices from the first text to the last
   };
   struct Group {
     uint32_t begin, end;  // into order_
@@ -160,6 +170,8 @@ class SceneRenderer {
 
   SceneRenderer() = default;
   void Gather(Scene& scene, const Camera& camera, CameraCache& cache, bool keepCasters);
+  bool Atlased(const MaterialState& state) const;
+  void ToAtlas(MaterialState& state) const;
   void AssembleShared(CameraCache& cache);
   const CachedState& StateOf(const Material& material);
   uint32_t StateIndex(const MaterialState& state);
@@ -171,6 +183,7 @@ class SceneRenderer {
                       const Camera& camera);
   void BuildDraws(CameraCache& cache, bool transparent, std::vector<Draw>& draws);
   void AppendToDraws(std::vector<Draw>& draws, const Item& item, CameraCache& cache);
+  void SplitGlyphRuns(std::vector<Draw>& draws);
   void DrawList(const std::vector<Draw>& draws, CameraCache& cache, const Matrix4x4& viewProj, const Vector3& eye,
                 const Lights& lights, const Shadow& shadow);
   void BindInstances(CameraCache& cache, const GpuMesh& mesh, uint32_t instanceFirst);
@@ -185,6 +198,9 @@ class SceneRenderer {
   void EvictUnused();
   unsigned TextureId(const Texture* texture);
   unsigned AtlasTexture();
+  // The sprite atlas as drawn: with mips for draws holding text, else a plain copy (sprites read
+  // only its top level, and a texture without mips samples faster on a software rasteriser).
+  unsigned SpriteAtlasTexture(bool mipmapped);
   void UseProgram(ProgramKind kind);
   void UseProgramId(unsigned program);
   // The lit program for the variant, built on first use (the basic one when that fails).
@@ -208,6 +224,9 @@ class SceneRenderer {
   CachedState* lastState_ = nullptr;
   uint64_t generations_ = 0;
   std::unique_ptr<GlyphAtlas> atlas_;
+  SpriteAtlas spriteAtlas_;
+  unsigned spriteAtlasTextures_[2] = {};  // plain, mipmapped
+  uint64_t spriteAtlasVersions_[2] = {};
   std::unordered_map<const Texture*, GpuTexture> textures_;
   std::unordered_map<const Material*, CachedState> stateCache_;
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
@@ -222,7 +241,7 @@ class SceneRenderer {
   std::vector<uint32_t> order_;
   std::vector<Group> groups_;
   std::vector<float> nearest_;
-  std::vector<Draw> opaqueDraws_, transparentDraws_, shadowDraws_;
+  std::vector<Draw> opaqueDraws_, transparentDraws_, shadowDraws_, splitDraws_;
   std::vector<Instance> drawInstances_;
   std::vector<uint32_t> passIndices_;
   std::vector<const Light*> localLights_;

@@ -212,6 +212,14 @@ void main() {
 }
 )";
 
+// Sprites and glyphs drawn from one atlas (see SpriteAtlas): the colour times the texel. The
+// vertex normal's x is the mip bias: sprites keep to the top level (their own textures have no
+// mips, so a large negative bias gives the plain bilinear lookup they had), glyphs (texels white
+// with the coverage as alpha) use the mips as the glyph atlas's own texture does.
+constexpr const char* kFragmentAtlas = R"(
+void main() { o_color = v_color * texture(u_mainTex, v_uv, v_normal.x); }
+)";
+
 constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 4) in vec4 a_model0;
@@ -271,6 +279,7 @@ ProgramSource SourceFor(ProgramKind kind, ShaderDialect dialect, LitVariant lit)
   if (kind == ProgramKind::Lit) body = kFragmentLit;
   if (kind == ProgramKind::Dash) body = kFragmentDash;
   if (kind == ProgramKind::Text) body = kFragmentText;
+  if (kind == ProgramKind::Atlas) body = kFragmentAtlas;
   return {header + kVertex, header + kFragmentCommon + body};
 }
 

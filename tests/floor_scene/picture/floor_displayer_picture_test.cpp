@@ -1,7 +1,9 @@
-// The floor view drawn by the GL back end: the plan in 2D, and in 3D the wall mesh with the holes
-// of its doors and windows.
+// The floor view drawn by the GL back end: the plan in 2D, in 3D the wall mesh with the holes of
+// its doors and windows, and the device icons with their badges and labels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/assets/archive.h"
@@ -18,9 +20,11 @@
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/draw_list.h"
 #include "engine/widgets/ui_system.h"
+#include "floor_scene/device_element.h"
 #include "floor_scene/floor_displayer.h"
 #include "floor_scene/floor_scene_templates.h"
 #include "floor_scene/support/plan_fakes.h"
+#include "model/device_model.h"
 #include "model/opening_model.h"
 #include "resources/resource_manager.h"
 #include "ui/gui_manager.h"
@@ -84,9 +88,10 @@ class FloorDisplayerPicture : public ::testing::Test {
 
   // One room with a door through its front wall (z = 0, up to the wall top) and a window in its
   // back wall (z = 3) behind it, so that both holes line up seen from the front.
-  FloorDisplayer& MakeFloor() {
+  FloorDisplayer& MakeFloor(const std::vector<std::shared_ptr<DeviceModel>>& devices = {}) {
     auto f = std::make_shared<FloorModel>();
     f->rooms = {RoomOf(0, 0, 4, 3, "Room0"), RoomOf(4, 0, 7, 3, "Room1")};
+    for (const auto& device : devices) f->rooms[device->center().x < 4 ? 0 : 1]->AddDevice(device);
     auto door = std::make_shared<OpeningModel>(OpeningType::Door, Vector3{1, 1, 0}, Vector3{2, 1, 0}, 2.0f, "single_door");
     door->parentRoom = "Room0";
     auto window = std::make_shared<OpeningModel>(OpeningType::Window, Vector3{0.8f, 1.1f, 3}, Vector3{2.2f, 1.1f, 3}, 1.2f,
@@ -157,6 +162,89 @@ TEST_F(FloorDisplayerPicture, WallsIn3DHaveTheirHoles) {
   EXPECT_GT(wall, background + 40);
   EXPECT_LT(std::abs(throughBoth - background), 15);
   EXPECT_GT(aboveWindow, background + 20);
+}
+
+int MaxChannelDifference(const engine::RgbaImage& a, const engine::RgbaImage& b) {
+  int worst = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const Color32 p = a.At(x, y), q = b.At(x, y);
+      worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+    }
+  return worst;
+}
+
+TEST_F(FloorDisplayerPicture, DeviceIconsBadgesAndLabelsDrawnTogetherLookAsDrawnOneByOne) {
+  // The main 3D view at a slant: the icons face the camera, their distances differ and
+  // neighbours overlap.
+  camera_->transform().SetPositionAndRotation({3.5f, 6, -2.8f}, engine::Quaternion::Euler(50, 0, 0));
+  camera_->orthographicSize = 1.6f;
+  camera_->backgroundColor = engine::Color{0.05f, 0.05f, 0.1f, 1};
+  controller_.plan3DCamera = camera_;
+  controller_.RecordInitialLineWidth();
+  controller_.mode = BuildingPreviewMode::Preview3DInteractable;
+  // The host's pictures: a blue disc for on, an orange one for off.
+  const std::filesystem::path icons = std::filesystem::temp_directory_path() / "quill-device-icon-pictures";
+  std::filesystem::create_directories(icons);
+  for (const auto& [name, rgb] : {std::pair{"on.png", Color32{0, 136, 227, 255}}, std::pair{"off.png", Color32{240, 140, 20, 255}}}) {
+    engine::RgbaImage disc;
+    disc.width = disc.height = 96;
+    disc.pixels.assign(96 * 96 * 4, 0);
+    for (int y = 0; y < 96; ++y)
+      for (int x = 0; x < 96; ++x) {
+        uint8_t* p = &disc.pixels[(static_cast<size_t>(y) * 96 + x) * 4];
+        p[0] = rgb.r, p[1] = rgb.g, p[2] = rgb.b;
+        p[3] = (x - 47.5f) * (x - 47.5f) + (y - 47.5f) * (y - 47.5f) < 40 * 40 ? 255 : 0;
+      }
+    engine::WritePng(icons / name, disc);
+  }
+  NativeDevice::SetIconFolderSource([icons] { return std::optional<std::filesystem::path>(icons); });
+  // Sensors with their readings, charging and low batteries, an offline device, hub and
+  // Bluetooth marks.
+  std::vector<std::shared_ptr<DeviceModel>> devices;
+  for (int i = 0; i < 12; ++i) {
+    NativeDevice r;
+    r.deviceID = "device-" + std::to_string(i);
+    r.nickName = "Lamp " + std::to_string(i);
+    r.locationID = i % 6 < 4 ? "Room0" : "Room1";
+    r.iconOn = "on.png";
+    r.iconOff = "off.png";
+    r.state = i % 3 == 1 ? DeviceState::OFF : DeviceState::ON;
+    if (i == 7) r.state = DeviceState::OFF_LINE;
+    if (i % 3 == 0) {
+      r.deviceType = DeviceType::Sensor;
+      r.deviceData = R"({"supportTemperature":true,"supportHumidity":true,"temperature":21.5,"humidity":0.45})";
+    }
+    if (i % 4 == 1) r.batteryInfo = BatteryInfo{0.4f, true, false};
+    if (i % 4 == 2) r.batteryInfo = BatteryInfo{0.1f, false, true};
+    if (i % 5 == 1) r.cornerMarkType = CornerMarkType::BlueTooth;
+    if (i % 5 == 3) r.cornerMarkType = CornerMarkType::Remote;
+    auto model = std::make_shared<DeviceModel>(r);
+    model->ChangePosition({2.45f + (i % 6) * 0.42f, 1.0f + (i / 6) * 0.35f});
+    devices.push_back(model);
+  }
+  FloorDisplayer& d = MakeFloor(devices);
+  ASSERT_EQ(d.deviceElements().size(), devices.size());
+  // Two name labels, as while an icon is dragged.
+  d.deviceElements()[1]->SetDeviceNameActive(true);
+  d.deviceElements()[10]->SetDeviceNameActive(true);
+
+  renderer_->batchSprites = false;
+  const auto apart = Frame("devices_apart");
+  const int apartCalls = renderer_->lastStats().drawCalls;
+  renderer_->batchSprites = true;
+  const auto together = Frame("devices_together");
+  const int togetherCalls = renderer_->lastStats().drawCalls;
+  NativeDevice::SetIconFolderSource(nullptr);
+  EXPECT_LT(togetherCalls, apartCalls - 10);
+  EXPECT_LE(MaxChannelDifference(apart, together), 2);
+  // The pictures show at the icons' centres: blue for on, orange for off.
+  for (size_t i = 0; i < devices.size(); ++i) {
+    const Vector2 c = devices[i]->center();
+    const Color32 p = At(together, {c.x, DeviceModel::height, c.y});
+    if (devices[i]->deviceInfo().state == DeviceState::ON) EXPECT_GT(p.b, p.r + 60) << i;
+    else EXPECT_GT(p.r, p.b + 60) << i;
+  }
 }
 
 }  // namespace
