@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/base/main_thread_queue.h"
 #include "engine/base/utf.h"
 #include "fuzz_common.h"
 #include "store/al_data_context.h"
@@ -62,8 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quill::ALDataContext context;
   context.dashboardContext.floorPlanPath = file.string();
   context.LoadSavedBuilding();
+  // The user's notice of a kept copy waits for a frame that never comes here.
+  engine::MainThreadQueue::Instance().Clear();
 
-  // Whatever the load left beside the file (a copy moved aside) goes before the next input.
+  // Whatever the load left beside the file (a copy moved aside or kept) goes before the next input.
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec))
     std::filesystem::remove(entry.path(), ec);

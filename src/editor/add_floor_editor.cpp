@@ -89,6 +89,7 @@ void Floor2DEditor::CreateFloorEntryClicked(CreateFloorEntryType type) {
         },
         true);
   }
+  data->EditingBegan();
   if (auto business = MultiPlatformApiFactory::GetBusinessApi()) business->OnEnterEditMode();
 }
 

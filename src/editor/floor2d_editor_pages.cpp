@@ -186,6 +186,8 @@ void Floor2DEditor::EditMenuClicked(EditTarget editTarget) {
 }
 
 void Floor2DEditor::EnterEditMode() {
+  // A save still under way belongs to the editing before this one.
+  if (ALDataContext* data = context()) data->EditingBegan();
   if (auto business = MultiPlatformApiFactory::GetBusinessApi()) business->OnEnterEditMode();
   if (AppController* c = controller()) c->createRefreshCacheDataTimer().Start();
 }
@@ -310,6 +312,7 @@ void Floor2DEditor::LeaveEditor(bool dontClearCache, bool useLastFloorIndex) {
   c->fromFloorIndex = AppController::FLOOR_INDEX_INVALID;
   Show(navigationBar, false);
   Show(editBtn, true);
+  data->EditingEnded();
   data->setSavingContextOfID(std::nullopt);
   data->setBuildingModel(nullptr);
   HideAllMenu();

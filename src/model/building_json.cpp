@@ -1,5 +1,6 @@
 #include "model/building_json.h"
 
+#include <charconv>
 #include <set>
 
 #include <fmt/format.h>
@@ -33,7 +34,7 @@ void MakeFloorIDsUnique(BuildingModel& building) {
 }
 
 std::shared_ptr<BuildingModel> ReadBuildingText(std::string_view text, std::string* error, ReadMode mode,
-                                                std::vector<std::string>* warnings) {
+                                                std::vector<ReadWarning>* warnings) {
   auto building = std::make_shared<BuildingModel>();
   if (!engine::json::FromJson(text, *building, error, mode, warnings)) return nullptr;
   MakeFloorIDsUnique(*building);
@@ -48,12 +49,12 @@ std::string BuildingToJson(const BuildingModel& building) { return engine::json:
 std::string FloorToJson(const FloorModel& floor) { return engine::json::ToJson(floor); }
 
 std::shared_ptr<BuildingModel> ReadBuildingJson(std::string_view text, std::string* error, ReadMode mode,
-                                                std::vector<std::string>* warnings) {
+                                                std::vector<ReadWarning>* warnings) {
   return ReadBuildingText(text, error, mode, warnings);
 }
 
 std::shared_ptr<FloorModel> ReadFloorJson(std::string_view text, std::string* error, ReadMode mode,
-                                          std::vector<std::string>* warnings) {
+                                          std::vector<ReadWarning>* warnings) {
   auto floor = std::make_shared<FloorModel>();
   if (!engine::json::FromJson(text, *floor, error, mode, warnings)) return nullptr;
   ReportShortWalls(*floor);
@@ -83,6 +84,39 @@ std::shared_ptr<BuildingModel> BuildingModelManager::getModelFromJson(std::strin
   return ReadBuildingJson(text);
 }
 
+namespace {
+
+constexpr std::string_view kFloorDataVersionKey = "floorDataVersion";
+constexpr std::string_view kSaveVersionKey = "saveVersion";
+
+// A version field the lenient read gave its default: what the stored value stands for, set on
+// the building, or false (with `why`) when it cannot be known.
+bool KeepStoredMeaning(std::string_view text, const std::string& key, BuildingModel& building, std::string& why) {
+  const std::optional<nlohmann::json> parsed = engine::json::Parse(text);
+  if (!parsed || !parsed->is_object() || !parsed->contains(key)) {
+    why = key + ": the stored value cannot be found again";
+    return false;
+  }
+  const nlohmann::json& value = parsed->at(key);
+  if (key == kFloorDataVersionKey && value.is_string()) {
+    const std::string& digits = value.get_ref<const std::string&>();
+    int version = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), version);
+    if (ec == std::errc() && end == digits.data() + digits.size() && !digits.empty()) {
+      building.floorDataVersion = version;
+      return true;
+    }
+  }
+  if (key == kSaveVersionKey && (value.is_number_integer() || value.is_number_unsigned())) {
+    building.saveVersion = value.dump();
+    return true;
+  }
+  why = key + ": " + value.dump().substr(0, 40) + " is of the wrong type and its meaning cannot be known";
+  return false;
+}
+
+}  // namespace
+
 StoredBuildingLoad LoadStoredBuilding(std::string_view text) {
   StoredBuildingLoad result;
   const BuildingModelManager manager;
@@ -91,6 +125,25 @@ StoredBuildingLoad LoadStoredBuilding(std::string_view text) {
   if (!building) {
     result.failure = StoredBuildingLoad::Failure::Unreadable;
     return result;
+  }
+  for (const ReadWarning& warning : result.warnings) {
+    if (warning.AboveLeaf()) {
+      result.damaged = true;
+      result.damage.push_back(warning.text);
+      continue;
+    }
+    if (warning.path != kFloorDataVersionKey && warning.path != kSaveVersionKey) continue;
+    // A default here would decide a migration or a refusal the stored text never asked for.
+    std::string why;
+    if (!KeepStoredMeaning(text, warning.path, *building, why)) {
+      result.failure = StoredBuildingLoad::Failure::Unreadable;
+      result.error = why;
+      result.damaged = true;
+      result.damage.push_back(why);
+      return result;
+    }
+    result.damaged = true;
+    result.damage.push_back(warning.path + ": a value of the wrong type; what it stands for is kept");
   }
   const int current = building->version < 0 ? manager.latestVersion : building->version;
   for (int v = current; v < manager.latestVersion; ++v) building = manager.getDataFromPreviousModel(std::move(building), v);

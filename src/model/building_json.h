@@ -5,8 +5,10 @@
 // any order, ignores unknown ones, and leaves a missing key at the fresh record's default.
 // Stored texts come from outside (files, undo steps), so they read leniently by default: a null or
 // wrong-typed value, or a number out of its field's range, keeps the field's default and logs one
-// warning with its key path. Strict reading fails the whole read instead. Text that is not JSON,
-// or whose top level is not an object, fails in both modes. Nothing here throws.
+// warning with its key path; a null in a list of records (a null room) is left out, and a key
+// given twice counts with its last value, each logged too. Strict reading fails the whole read
+// instead. Text that is not JSON, or whose top level is not an object, fails in both modes.
+// Nothing here throws.
 #pragma once
 
 #include <memory>
@@ -23,6 +25,7 @@ std::string BuildingToJson(const BuildingModel& building);
 std::string FloorToJson(const FloorModel& floor);
 
 using engine::json::ReadMode;
+using engine::json::ReadWarning;
 
 // None (and `error` says why) when the text is not JSON or not an object (strict mode: also when
 // a key has the wrong type). Later floors that repeat an earlier floor's ID get a new ID (logged);
@@ -30,11 +33,11 @@ using engine::json::ReadMode;
 // lenient read's warnings.
 std::shared_ptr<BuildingModel> ReadBuildingJson(std::string_view text, std::string* error = nullptr,
                                                 ReadMode mode = ReadMode::Lenient,
-                                                std::vector<std::string>* warnings = nullptr);
+                                                std::vector<ReadWarning>* warnings = nullptr);
 // One floor, as an undo step stores it; walls are checked as above.
 std::shared_ptr<FloorModel> ReadFloorJson(std::string_view text, std::string* error = nullptr,
                                           ReadMode mode = ReadMode::Lenient,
-                                          std::vector<std::string>* warnings = nullptr);
+                                          std::vector<ReadWarning>* warnings = nullptr);
 
 // The version hook through which a stored text becomes a building.
 class BuildingModelManager {
@@ -60,11 +63,20 @@ struct StoredBuildingLoad {
   Failure failure = Failure::None;
   std::string error;        // why an unreadable text failed
   std::string saveVersion;  // the refused building's save version
-  std::vector<std::string> warnings;  // values that kept their defaults (lenient read)
+  std::vector<ReadWarning> warnings;  // values that kept their defaults (lenient read)
+  // The text read with damage above a leaf (a container of the wrong type, a dropped record, a
+  // repeated key) or with a version field of the wrong type: what was read is not all the text
+  // held, so the text must be kept before anything replaces it. `damage` says what, one line each.
+  bool damaged = false;
+  std::vector<std::string> damage;
 };
 
 // The load order of a stored text: the format version, the conversion steps, the floor-data
 // migration, then the save-version test ("11" or refused; the migrated building is dropped).
+// The two fields that decide a migration or a refusal never fall back to a default: a
+// "floorDataVersion" given as a text of a whole number ("1") and a "saveVersion" given as a whole
+// number (10) keep what they stand for, and the load counts as damaged; any other value of the
+// wrong type (null, a flag, a fraction, a record) makes the text unreadable.
 StoredBuildingLoad LoadStoredBuilding(std::string_view text);
 
 }  // namespace quill

@@ -30,7 +30,8 @@ class GlobalLocalization {
     std::string_view name;
     std::string GlobalLocalization::*text;
   };
-  static constexpr size_t kFieldCount = 265;
+  // The 265 texts of the host's table, then the module's own texts after them.
+  static constexpr size_t kFieldCount = 268;
   // Every field, in declared order.
   static std::span<const Field> Fields();
 
@@ -318,6 +319,11 @@ class GlobalLocalization {
   std::string copyFloorHeaderText;
   std::string openingOverlapToast;
   std::string deviceIconOverlapToast;
+  // The module's own texts: a saved home that could not be read (moved aside) or read only in
+  // part (copied), and the line naming the copy ("{0}": its file name).
+  std::string savedHomeUnreadableAlert;
+  std::string savedHomeDamagedAlert;
+  std::string savedHomeCopyKeptFormat;
 };
 
 }  // namespace quill

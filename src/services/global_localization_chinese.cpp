@@ -196,6 +196,9 @@ constexpr std::pair<std::string_view, std::string_view> kChinese[] = {
     {"exitPreview", "退出预览"},
     {"mergeWallHint", "合并相邻的墙体？"},
     {"merge", "合并"},
+    {"savedHomeUnreadableAlert", "无法读取已保存的平面图。已为其保留一份副本，您可以重新绘制您的家。"},
+    {"savedHomeDamagedAlert", "已保存的平面图有部分内容无法读取。在做任何更改之前，已为该文件保留一份副本。"},
+    {"savedHomeCopyKeptFormat", "副本已保存为 {0}"},
 };
 
 }  // namespace

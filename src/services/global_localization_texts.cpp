@@ -276,6 +276,9 @@ constexpr std::array<G::Field, G::kFieldCount> kFields = {{
     {"copyFloorHeaderText", &G::copyFloorHeaderText},
     {"openingOverlapToast", &G::openingOverlapToast},
     {"deviceIconOverlapToast", &G::deviceIconOverlapToast},
+    {"savedHomeUnreadableAlert", &G::savedHomeUnreadableAlert},
+    {"savedHomeDamagedAlert", &G::savedHomeDamagedAlert},
+    {"savedHomeCopyKeptFormat", &G::savedHomeCopyKeptFormat},
 }};
 
 }  // namespace
@@ -547,6 +550,9 @@ GlobalLocalization::GlobalLocalization()
     , deviceIconMax("Extra Large")
     , copyFloorHeaderText("Duplicating the floor will only copy its floor plan. You will need to rename the rooms and relocate the devices.")
     , openingOverlapToast("Door/windows cannot overlap with one another.")
-    , deviceIconOverlapToast("Device icons cannot overlap with one another.") {}
+    , deviceIconOverlapToast("Device icons cannot overlap with one another.")
+    , savedHomeUnreadableAlert("Your saved floor plan could not be read. A copy of it was kept, and you can draw your home again.")
+    , savedHomeDamagedAlert("Part of your saved floor plan could not be read. A copy of the file was kept before anything changes.")
+    , savedHomeCopyKeptFormat("Copy kept as {0}") {}
 
 }  // namespace quill

@@ -3,11 +3,16 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <ctime>
+#include <filesystem>
 #include <set>
+
+#include <fmt/format.h>
 
 #include "engine/base/clock.h"
 #include "engine/base/files.h"
+#include "engine/base/format.h"
 #include "engine/base/main_thread_queue.h"
 #include "host/multi_platform_api.h"
 #include "model/building_json.h"
@@ -65,16 +70,77 @@ std::string UtcStamp() {
   return text;
 }
 
-}  // namespace
-
-void ALDataContext::MoveAsideUnreadable(const std::string& path) const {
-  const std::string base = path + ".unreadable-" + UtcStamp();
+// A free name beside `path`: path + suffix + the UTC time, with "-2", "-3"... when taken.
+std::string AsideName(const std::string& path, std::string_view suffix) {
+  const std::string base = path + std::string(suffix) + UtcStamp();
   std::string aside = base;
   for (int n = 2; engine::FileExists(aside); ++n) aside = base + "-" + std::to_string(n);
+  return aside;
+}
+
+// A copy beside `path` (named path + ".damaged-...") that holds exactly `bytes`; "" for none.
+std::string KeptCopyOf(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const std::filesystem::path file(path);
+  const std::string prefix = file.filename().string() + ".damaged-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || !entry.is_regular_file(ec) || entry.file_size(ec) != bytes.size()) continue;
+    if (engine::ReadFileBytes(entry.path().string()) == bytes) return entry.path().string();
+  }
+  return "";
+}
+
+}  // namespace
+
+void ALDataContext::TellKeptAside(const std::string& copy, bool unreadable) const {
+  const std::string name = std::filesystem::path(copy).filename().string();
+  engine::MainThreadQueue::Instance().Enqueue([token = std::weak_ptr<const void>(alive_), name, unreadable] {
+    if (!token.lock()) return;
+    const auto alert = MultiPlatformApiFactory::GetAlertApi();
+    if (!alert) {
+      ZentLogger::LogError("the user could not be told of the kept copy: no alert service");
+      return;
+    }
+    const auto strings = LiveStringTable::Instance().Get();
+    alert->ShowAlertMessage(unreadable ? strings->savedHomeUnreadableAlert : strings->savedHomeDamagedAlert,
+                            engine::Format(strings->savedHomeCopyKeptFormat, name));
+  });
+}
+
+void ALDataContext::KeepDamagedCopy(const std::string& path, const StoredBuildingLoad& load) const {
+  std::string summary = load.damage.empty() ? std::string() : load.damage.front();
+  if (load.damage.size() > 1) summary += fmt::format(" (and {} more)", load.damage.size() - 1);
+  // The file's bytes as they are on disk, not the text they decode to.
+  const std::optional<std::vector<uint8_t>> bytes = engine::ReadFileBytes(path);
+  if (bytes) {
+    if (const std::string kept = KeptCopyOf(path, *bytes); !kept.empty()) {
+      ZentLogger::LogWarningFormat("the saved building read with damage ({0}); its copy is already kept: {1}", summary, kept);
+      if (unreadableSavedFile_ == path) unreadableSavedFile_.clear();
+      return;
+    }
+    const std::string copy = AsideName(path, ".damaged-");
+    // Written whole and flushed before the building is handed on, so before any save.
+    if (engine::WriteFileAtomic(copy, std::span<const uint8_t>(*bytes))) {
+      ZentLogger::LogWarningFormat("the saved building read with damage ({0}); a copy is kept: {1} -> {2}", summary,
+                                   path, copy);
+      if (unreadableSavedFile_ == path) unreadableSavedFile_.clear();
+      TellKeptAside(copy, false);
+      return;
+    }
+  }
+  ZentLogger::LogErrorFormat(
+      "the saved building read with damage ({0}) and no copy could be kept; it is never saved over: {1}", summary, path);
+  unreadableSavedFile_ = path;
+}
+
+void ALDataContext::MoveAsideUnreadable(const std::string& path) const {
+  const std::string aside = AsideName(path, ".unreadable-");
   // Moved in one step and flushed, before anything can be saved over the path.
   if (engine::ReplaceFile(path, aside)) {
     ZentLogger::LogWarningFormat("the saved building could not be read and was moved aside: {0} -> {1}", path, aside);
     if (unreadableSavedFile_ == path) unreadableSavedFile_.clear();
+    TellKeptAside(aside, true);
     return;
   }
   ZentLogger::LogErrorFormat("the saved building could not be read nor moved aside; it is kept and never saved over: {0}",
@@ -106,7 +172,11 @@ std::shared_ptr<BuildingModel> ALDataContext::LoadBuildingAt(const std::optional
                                  BuildingModel::CurrentSaveVersion);
       break;
     case StoredBuildingLoad::Failure::None:
-      if (unreadableSavedFile_ == filePath) unreadableSavedFile_.clear();
+      if (load.damaged && moveAsideUnreadable) {
+        KeepDamagedCopy(filePath, load);
+      } else if (unreadableSavedFile_ == filePath) {
+        unreadableSavedFile_.clear();
+      }
       break;
   }
   ZentLogger::LogFormat("floorPlanPath data {0} {1}", filePath, LogPayload(*text));

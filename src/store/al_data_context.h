@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "engine/scene/math.h"
 #include "host/host_call.h"
 #include "host/host_records.h"
+#include "model/building_json.h"
 #include "model/building_model.h"
 #include "services/file_handler.h"
 #include "services/user_cache.h"
@@ -75,7 +77,14 @@ class ALDataContext {
   void ResetUserCache() { _userCache.reset(); }
 
   // Reads the saved building at dashboardContext.floorPlanPath. None (logged) when the file is
-  // missing, empty, unreadable or of another save version.
+  // missing, empty, unreadable or of another save version. Nothing is ever lost through a load:
+  // - a file that gives no building is moved aside ("<file>.unreadable-<UTC time>");
+  // - a file that reads with damage above a leaf (a list or record of the wrong type, a dropped
+  //   record, a repeated key, a version field of the wrong type) loads as far as it reads, and a
+  //   byte-for-byte copy is kept beside it first ("<file>.damaged-<UTC time>"; a copy of the same
+  //   bytes already there is not made again);
+  // each logged with the copy's name (the log reaches the host), and the user is told by an
+  // alert on the next frame. When the file can be neither moved nor copied, no save replaces it.
   std::shared_ptr<BuildingModel> LoadSavedBuilding() const;
   // The same on oldDashboardContext.floorPlanPath; an empty default building whenever that
   // gives none.
@@ -138,7 +147,23 @@ class ALDataContext {
   void HandleCheckerScheduler(const FloorCheckContext& checkContext,
                               std::function<void(bool, std::shared_ptr<FloorSavingContext>)> completion);
 
+  // ---- editing sessions -------------------------------------------------------------------------
+
+  // The editor reports each entry into editing and each leaving. A save's completion reloads and
+  // leaves the editor only while the editing it was started in is still open; one that ends
+  // later only reports its outcome.
+  void EditingBegan() { ++editingGeneration_; }
+  void EditingEnded() { ++editingGeneration_; }
+  uint64_t editingGeneration() const { return editingGeneration_; }
+
   // ---- saving -----------------------------------------------------------------------------------
+
+  // How long the loading toast of a save waits for the road to end before it gives way to the
+  // failure toast. Rooms, devices, moves and the stored plan are each a host round trip that may
+  // cross a mobile network (the plan is some 100 KB): 30 s covers that on a poor connection with
+  // room to spare, and past it a spinner that never ends reads as a hung app. The road itself
+  // stays open: a late answer still completes it.
+  static constexpr double kSaveAnswerWaitSeconds = 30;
 
   using SaveCompletion = std::function<void(bool succeed)>;
   using CheckCompletion = std::function<void(bool ok, std::optional<Error> error, std::optional<SavingContextMap>)>;
@@ -147,15 +172,19 @@ class ALDataContext {
   // Deselects every element, then HandleSaveBuilding.
   void HandleSaveButtonClicked();
   // version = 0, then SaveBuilding; the result toast follows, and after a success the controller
-  // reloads and the editor is left (which deletes the cache). `done` (optional) hears the outcome
-  // first.
+  // reloads and the editor is left (which deletes the cache), but only while the editing the save
+  // was started in is open and the user was not already told it failed (the loading toast gave
+  // way): else the outcome is only shown. `done` (optional) hears the outcome first.
   void HandleSaveBuilding(SaveCompletion done = {});
   // The save road. `completion` runs once when it ends, unless the host never answers. Each call
   // starts its own road at once, also while others wait for the host; each road reports its own
-  // outcome when its answers come. The saved file is replaced only after the host's success, by
-  // an atomic rename of the written temporary file; a failed write or rename is a failed save.
-  // When two roads overlap, the saved file ends whole, holding the building of the road whose
-  // success came last. A saved file that could not be read nor moved aside is never replaced.
+  // outcome when its answers come. Each road writes its building to its own temporary file and
+  // takes a sequence number when it does; the saved file is replaced only after the host's
+  // success, by an atomic rename of that file, and only when no newer road's building is on disk
+  // already (an older road then leaves the file, logs it and still reports its success). A failed
+  // write or rename is a failed save. The loading toast stays while any road holds it, and gives
+  // way after kSaveAnswerWaitSeconds to the failure toast. A saved file that could not be read nor
+  // kept aside is never replaced.
   void SaveBuilding(SaveCompletion completion);
   // Roads started and not yet ended (a road the host never answers stays counted).
   int savesInFlight() const { return savesInFlight_; }
@@ -169,8 +198,9 @@ class ALDataContext {
   // Reports the "save_floor_plan" analytics of the building about to be saved.
   void firAnalyticsSave();
 
-  // The saved path + ".temp"; "" without a saved path.
-  std::string TemporarySavePath() const;
+  // The temporary file of the save road with sequence number `sequence`: the saved path +
+  // ".temp-" + the number; "" without a saved path.
+  std::string TemporarySavePath(uint64_t sequence) const;
 
   // ---- floor operations -------------------------------------------------------------------------
 
@@ -216,21 +246,40 @@ class ALDataContext {
  private:
   std::shared_ptr<BuildingModel> LoadBuildingAt(const std::optional<std::string>& path, bool moveAsideUnreadable) const;
   void MoveAsideUnreadable(const std::string& path) const;
+  void KeepDamagedCopy(const std::string& path, const StoredBuildingLoad& load) const;
+  // Tells the user, on the next frame, that the saved home was kept aside as `copy`.
+  void TellKeptAside(const std::string& copy, bool unreadable) const;
   void RecoverCache(std::shared_ptr<BuildingModel> cacheBuilding);
   void ApplyFloorState(const std::string& floorJson, TraceEditType type);
   FloorStateText CurrentFloorText() const;
   void ReevaluateCheckResults();
   void DeleteResolvedCheckResults();
+  // How a save road ended, for HandleSaveBuilding.
+  struct SaveRoadEnd {
+    bool succeed = false;
+    bool sameEditing = false;  // the editing the road was started in is still open
+    bool gaveWay = false;      // the user was told it failed when the wait ran out
+    uint64_t editingGeneration = 0;
+  };
+  using SaveRoadCompletion = std::function<void(const SaveRoadEnd&)>;
   // One save road's own state.
   struct SaveRoad {
-    uint64_t id = 0;
-    SaveCompletion completion;
-    std::string json;  // the building this road wrote
+    uint64_t sequence = 0;       // taken when the road writes its building; 0 before
+    uint64_t editingGeneration = 0;
+    SaveRoadCompletion completion;
+    std::string temporary;       // this road's own temporary file ("" before it is written)
     bool finished = false;
+    bool holdsLoading = false;   // the loading toast is up for this road
+    bool gaveWay = false;
   };
+  enum class Replaced { Yes, KeptNewer, Failed };
+  void StartSaveRoad(SaveRoadCompletion completion);
   void FinishSave(SaveRoad& road, bool succeed, const std::optional<Error>& error);
+  void GiveWay(SaveRoad& road);
+  void ReleaseLoading(SaveRoad& road);
   void WriteAndSendBuilding(const std::shared_ptr<SaveRoad>& road);
-  bool ReplaceSavedFile(const SaveRoad& road, const std::string& temporary, const std::string& saved);
+  Replaced ReplaceSavedFile(const SaveRoad& road, const std::string& saved);
+  void RemoveLeftTemporaryFiles(const std::string& saved);
   bool SavedFileIsKeptUnread(const std::string& saved) const;
   std::shared_ptr<BuildingModel> DefaultBuilding() const;
   // Wraps `f` so that it does nothing once the context is gone.
@@ -250,9 +299,14 @@ class ALDataContext {
   IStoreEditor* editor_ = nullptr;
   IStoreToasts* toasts_ = nullptr;
   int savesInFlight_ = 0;
-  uint64_t lastSaveRoadID_ = 0;
-  uint64_t temporaryOwnerRoad_ = 0;  // the road whose building the temporary file holds
-  // A saved file that did not read and could not be moved aside ("" for none).
+  uint64_t lastSaveSequence_ = 0;
+  // Saved path -> the road whose building is on disk there (none: no road of this context's).
+  std::map<std::string, uint64_t> savedSequence_;
+  int loadingHolders_ = 0;      // roads the loading toast is up for
+  uint64_t editingGeneration_ = 0;
+  std::set<std::string> temporariesInUse_;  // temporary files of roads still waiting
+  // A saved file that did not read (or read with damage) and could not be kept aside ("" for
+  // none): it is never saved over.
   mutable std::string unreadableSavedFile_;
   std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
 };

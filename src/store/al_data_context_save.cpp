@@ -1,8 +1,10 @@
 // The save road: host rooms and devices, the floor checks, renames and device moves, the
 // temporary file, the snapshot, the host's "saveBuilding", and only then the saved file replaced.
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/base/files.h"
+#include "engine/base/main_thread_queue.h"
 #include "host/multi_platform_api.h"
 #include "host/native_method_center.h"
 #include "model/building_json.h"
@@ -18,9 +20,9 @@ Error NoBridgeError() { return Error(-1, "no host bridge"); }
 
 }  // namespace
 
-std::string ALDataContext::TemporarySavePath() const {
+std::string ALDataContext::TemporarySavePath(uint64_t sequence) const {
   const std::string saved = dashboardContext.floorPlanPath.value_or("");
-  return saved.empty() ? std::string() : saved + ".temp";
+  return saved.empty() ? std::string() : saved + ".temp-" + std::to_string(sequence);
 }
 
 void ALDataContext::HandleSaveButtonClicked() {
@@ -30,27 +32,49 @@ void ALDataContext::HandleSaveButtonClicked() {
 
 void ALDataContext::HandleSaveBuilding(SaveCompletion done) {
   if (_buildingModel) _buildingModel->version = BuildingModel{}.version;
-  SaveBuilding([this, done = std::move(done)](bool succeed) {
-    if (done) done(succeed);
-    auto afterToast = Guarded([this, succeed] {
-      if (!succeed) return;
+  StartSaveRoad([this, done = std::move(done)](const SaveRoadEnd& end) {
+    if (done) done(end.succeed);
+    // Reloading and leaving belong to the editing the save was started in, and only when the
+    // user was not told meanwhile that it failed (they may have gone on editing since).
+    const bool actOnEditing = end.succeed && end.sameEditing && !end.gaveWay;
+    if (end.succeed && !actOnEditing) {
+      ZentLogger::LogFormat("SaveBuilding: saved, but {0}; the editor is left as it is",
+                            end.gaveWay ? "the user was told it failed when the wait ran out"
+                                        : "the editing it was started in has ended");
+    }
+    auto afterToast = Guarded([this, actOnEditing, generation = end.editingGeneration] {
+      if (!actOnEditing || generation != editingGeneration_) return;
       if (controller_) controller_->ReloadBuilding(nullptr, false);
       if (editor_) editor_->LeaveEditor(false, false);
     });
     const auto strings = LiveStringTable::Instance().Get();
     if (!toasts_) return afterToast();
-    toasts_->MakeResult(succeed ? strings->succeed : strings->failedAndRetry, succeed, afterToast);
+    toasts_->MakeResult(end.succeed ? strings->succeed : strings->failedAndRetry, end.succeed, afterToast);
   });
 }
 
 void ALDataContext::SaveBuilding(SaveCompletion completion) {
+  StartSaveRoad([completion = std::move(completion)](const SaveRoadEnd& end) {
+    if (completion) completion(end.succeed);
+  });
+}
+
+void ALDataContext::StartSaveRoad(SaveRoadCompletion completion) {
   // Every Save starts its own road at once, even while another one waits for the host: a road
   // the host never answers must not block the next.
   auto road = std::make_shared<SaveRoad>();
-  road->id = ++lastSaveRoadID_;
+  road->editingGeneration = editingGeneration_;
   road->completion = std::move(completion);
   ++savesInFlight_;
+  road->holdsLoading = true;
+  ++loadingHolders_;
   if (toasts_) toasts_->ShowLoading(LiveStringTable::Instance().Get()->checking, false);
+  // The host may never answer (calls have no time-out): the user is not left with a spinner.
+  engine::MainThreadQueue::Instance().Enqueue(
+      Guarded([this, weak = std::weak_ptr<SaveRoad>(road)] {
+        if (const auto waiting = weak.lock()) GiveWay(*waiting);
+      }),
+      kSaveAnswerWaitSeconds);
   CheckToSaveBuilding(Guarded([this, road](bool ok, std::optional<Error> error, std::optional<SavingContextMap> map) {
     setSavingContextOfID(std::move(map));
     if (editor_) editor_->RefreshFloorCheckUIs(true);
@@ -62,6 +86,24 @@ void ALDataContext::SaveBuilding(SaveCompletion completion) {
   }));
 }
 
+void ALDataContext::GiveWay(SaveRoad& road) {
+  if (road.finished || road.gaveWay) return;
+  road.gaveWay = true;
+  ZentLogger::LogWarningFormat("SaveBuilding: no end after {0} s; the user is told it failed, the save goes on",
+                               kSaveAnswerWaitSeconds);
+  ReleaseLoading(road);
+  if (toasts_) toasts_->MakeResult(LiveStringTable::Instance().Get()->failedAndRetry, false, nullptr);
+}
+
+void ALDataContext::ReleaseLoading(SaveRoad& road) {
+  if (!road.holdsLoading) return;
+  road.holdsLoading = false;
+  // One loading toast for every road: it goes when no road holds it any more.
+  if (--loadingHolders_ > 0) return;
+  loadingHolders_ = 0;
+  if (toasts_) toasts_->DismissLoading();
+}
+
 void ALDataContext::WriteAndSendBuilding(const std::shared_ptr<SaveRoad>& road) {
   const std::string saved = dashboardContext.floorPlanPath.value_or("");
   if (!_buildingModel || saved.empty()) {
@@ -71,8 +113,10 @@ void ALDataContext::WriteAndSendBuilding(const std::shared_ptr<SaveRoad>& road) 
   if (SavedFileIsKeptUnread(saved)) {
     return FinishSave(*road, false, Error(-1, "the saved file could not be read and is kept"));
   }
-  const std::string temporary = TemporarySavePath();
-  // A stale temporary file from an earlier failed save must never reach the host or the rename.
+  // The road's number orders the buildings: one written later is newer.
+  road->sequence = ++lastSaveSequence_;
+  const std::string temporary = TemporarySavePath(road->sequence);
+  // A stale file of that name (a run before this one) must never reach the host or the rename.
   if (!engine::RemoveFile(temporary)) {
     ZentLogger::LogErrorFormat("SaveBuilding: cannot remove the old {0}", temporary);
     return FinishSave(*road, false, Error(-1, "cannot remove " + temporary));
@@ -84,13 +128,14 @@ void ALDataContext::WriteAndSendBuilding(const std::shared_ptr<SaveRoad>& road) 
                                  BuildingModel::currentFloorDataVersion);
     _buildingModel->floorDataVersion = BuildingModel::currentFloorDataVersion;
   }
-  road->json = BuildingToJson(*_buildingModel);
-  if (!fileHandler_.WriteItem(temporary, road->json)) {
+  const std::string json = BuildingToJson(*_buildingModel);
+  if (!fileHandler_.WriteItem(temporary, json)) {
     ZentLogger::LogErrorFormat("SaveBuilding: writing {0} failed", temporary);
     return FinishSave(*road, false, Error(-1, "writing " + temporary + " failed"));
   }
-  temporaryOwnerRoad_ = road->id;
-  ZentLogger::LogFormat(ZentLogTag::Floor2D, "save json: {0}", LogPayload(road->json));
+  road->temporary = temporary;
+  temporariesInUse_.insert(temporary);
+  ZentLogger::LogFormat(ZentLogTag::Floor2D, "save json: {0}", LogPayload(json));
 
   NativeMethodCenter* bridge = NativeMethodCenter::Instance();
   if (!bridge) return FinishSave(*road, false, NoBridgeError());
@@ -102,54 +147,78 @@ void ALDataContext::WriteAndSendBuilding(const std::shared_ptr<SaveRoad>& road) 
   request.familyId = dashboardContext.familyId.value_or("");
   request.filePath = temporary;
   request.version = _buildingModel->version;
-  bridge->SaveBuilding(request, Guarded([this, road, temporary, saved](Result<SaveBuildingResponse> result) {
+  bridge->SaveBuilding(request, Guarded([this, road, saved](Result<SaveBuildingResponse> result) {
     if (result.IsFailure()) return FinishSave(*road, false, result.error());
-    if (!ReplaceSavedFile(*road, temporary, saved)) {
-      return FinishSave(*road, false, Error(-1, "replacing " + saved + " failed"));
+    switch (ReplaceSavedFile(*road, saved)) {
+      case Replaced::Failed:
+        return FinishSave(*road, false, Error(-1, "replacing " + saved + " failed"));
+      case Replaced::Yes:
+        if (result.response()) dashboardContext.floorPlanVersion = result.response()->savedVersion;
+        break;
+      case Replaced::KeptNewer:
+        break;  // the version on record is the newer building's
     }
-    if (result.response()) dashboardContext.floorPlanVersion = result.response()->savedVersion;
     FinishSave(*road, true, std::nullopt);
   }));
 }
 
 bool ALDataContext::SavedFileIsKeptUnread(const std::string& saved) const {
   if (unreadableSavedFile_ != saved || !engine::FileExists(saved)) return false;
-  // A stored home that could not be read, nor moved aside, is never saved over.
+  // A stored home that could not be read, nor kept aside, is never saved over.
   ZentLogger::LogErrorFormat("SaveBuilding: {0} could not be read and is kept; nothing is saved over it", saved);
   return true;
 }
 
-bool ALDataContext::ReplaceSavedFile(const SaveRoad& road, const std::string& temporary, const std::string& saved) {
-  if (SavedFileIsKeptUnread(saved)) return false;
-  // Another road wrote the temporary file after this one, or already renamed it: this road's own
-  // building is written again and renamed at once, so the saved file holds the building of the
-  // road whose answer came last, and always a whole one.
-  if (temporaryOwnerRoad_ != road.id || !engine::FileExists(temporary)) {
-    ZentLogger::LogWarningFormat("SaveBuilding: {0} was taken by another save; this save writes its own building",
-                                 temporary);
-    if (!fileHandler_.WriteItem(temporary, road.json)) {
-      ZentLogger::LogErrorFormat("SaveBuilding: writing {0} failed", temporary);
-      return false;
-    }
+ALDataContext::Replaced ALDataContext::ReplaceSavedFile(const SaveRoad& road, const std::string& saved) {
+  if (SavedFileIsKeptUnread(saved)) return Replaced::Failed;
+  uint64_t& onDisk = savedSequence_[saved];
+  if (road.sequence < onDisk) {
+    // Answers may come in any order: a newer building on disk is never replaced by an older one.
+    ZentLogger::LogWarningFormat("SaveBuilding: save {0} is older than the saved file (save {1}); the saved file is kept",
+                                 road.sequence, onDisk);
+    engine::RemoveFile(road.temporary);
+    return Replaced::KeptNewer;
   }
-  temporaryOwnerRoad_ = 0;
   // Replaced in one step and flushed; only a durable rename counts as saved.
-  if (!fileHandler_.RenameFile(temporary, saved)) {
+  if (!fileHandler_.RenameFile(road.temporary, saved)) {
     ZentLogger::LogErrorFormat("SaveBuilding: replacing {0} failed", saved);
-    return false;
+    return Replaced::Failed;
   }
-  return true;
+  onDisk = road.sequence;
+  RemoveLeftTemporaryFiles(saved);
+  return Replaced::Yes;
+}
+
+void ALDataContext::RemoveLeftTemporaryFiles(const std::string& saved) {
+  // Temporary files of ended roads (failed ones keep theirs until now) and of earlier runs, but
+  // never one a waiting road has handed to the host.
+  const std::filesystem::path file(saved);
+  const std::string prefix = file.filename().string() + ".temp";
+  std::error_code ec;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0 || !entry.is_regular_file(ec)) continue;
+    if (!temporariesInUse_.contains(entry.path().string())) left.push_back(entry.path().string());
+  }
+  for (const std::string& path : left) engine::RemoveFile(path);
 }
 
 void ALDataContext::FinishSave(SaveRoad& road, bool succeed, const std::optional<Error>& error) {
   if (road.finished) return;
   road.finished = true;
   if (savesInFlight_ > 0) --savesInFlight_;
-  if (toasts_) toasts_->DismissLoading();
+  if (!road.temporary.empty()) temporariesInUse_.erase(road.temporary);
+  ReleaseLoading(road);
   if (error) ZentLogger::LogErrorFormat("SaveBuilding error {0}", error->ToString());
-  SaveCompletion completion = std::move(road.completion);
+  SaveRoadCompletion completion = std::move(road.completion);
   road.completion = nullptr;
-  if (completion) completion(succeed);
+  SaveRoadEnd end;
+  end.succeed = succeed;
+  end.sameEditing = road.editingGeneration == editingGeneration_;
+  end.gaveWay = road.gaveWay;
+  end.editingGeneration = road.editingGeneration;
+  if (completion) completion(end);
 }
 
 void ALDataContext::CheckToSaveBuilding(CheckCompletion completion) {

@@ -2,6 +2,7 @@
 // and view modes, entry and leaving with the cache timer, Back with and without changes, the
 // preview, undo and redo counts, and the guards against repeated or late host commands.
 #include <algorithm>
+#include <set>
 
 #include "app_controller/controller_fixture.h"
 #include "editor/floor2d_editor.h"
@@ -238,6 +239,59 @@ TEST_F(EditorTest, UndoRedoCountsAndTheOpenDragGuard) {
   EXPECT_FALSE(Floor2DEditor::NeedTraceEditCommandPanningElement(nullptr));
   editor->TraceElementPanEnd(nullptr);
   EXPECT_EQ(manager()->undoStep(), 1);
+}
+
+// Two taps on Save start two roads; the host holds their answers. The first lands and leaves
+// the editor; the user enters it again; the second answer then only reports: the host hears of
+// no second leaving and the new editing stays open.
+TEST_F(EditorTest, ASaveAnsweredAfterEnteringAgainLeavesTheNewEditingOpen) {
+  EnterWithBuilding();
+  auto& data = controller->abstractLayer;
+  // Answers every call of `method` the host has not answered yet, oldest first, up to `most`.
+  std::set<std::string> answered;
+  auto answer = [&](const std::string& method, const std::string& json, size_t most = 99) {
+    for (const std::string& line : std::vector<std::string>(business->calls)) {
+      if (most == 0) break;
+      if (line.rfind(method + "|", 0) != 0) continue;
+      const std::string id = line.substr(method.size() + 1, line.find('|', method.size() + 1) - method.size() - 1);
+      if (!answered.insert(id).second) continue;
+      NativeMethodCenter::OnApiOk(CallbackPayload::WrapValue(id, json));
+      --most;
+    }
+    for (int i = 0; i < 3; ++i) {
+      clock.Advance(0.02);
+      engine::MainThreadQueue::Instance().Drain();
+    }
+  };
+  auto bothWaitForTheStore = [&] {
+    for (int round = 0; round < 4; ++round) {
+      answer("fetchAllRoomList", engine::json::ToJson(FetchRoomResponse{}));
+      answer("fetchAllDeviceList", engine::json::ToJson(FetchDeviceResponse{}));
+    }
+  };
+  data.HandleSaveButtonClicked();
+  clock.Advance(0.05);
+  engine::MainThreadQueue::Instance().Drain();
+  data.HandleSaveButtonClicked();
+  bothWaitForTheStore();
+  ASSERT_EQ(Count("onExitEditMode"), 0);
+  ASSERT_EQ(data.savesInFlight(), 2);
+
+  answer("saveBuilding", R"({"savedVersion":"v1"})", 1);
+  EXPECT_EQ(Count("onExitEditMode"), 1);
+  EXPECT_EQ(AppController::CurrentPage(), Page::Main);
+
+  editor->EditButtonClicked();
+  ASSERT_EQ(AppController::CurrentPage(), Page::EditRoom);
+  RecordStep();  // an edit of the new editing
+  answer("saveBuilding", R"({"savedVersion":"v2"})", 1);
+  EXPECT_EQ(data.savesInFlight(), 0);
+  EXPECT_EQ(Count("onExitEditMode"), 1) << "the late answer closed nothing";
+  EXPECT_EQ(AppController::CurrentPage(), Page::EditRoom);
+  EXPECT_TRUE(TimerRunning());
+  ASSERT_NE(data.currentFloorModel(), nullptr);
+  EXPECT_EQ(data.currentFloorModel()->name, "moved");
+  EXPECT_EQ(data.currentStashCommandManager()->undoStep(), 1) << "the new edit is still there";
 }
 
 TEST_F(EditorTest, PopupRestoreWithMissingDataResetsTheRecord) {

@@ -249,7 +249,6 @@ TEST(BuildingJson, BadValuesFailStrictReadsAndKeepDefaultsInLenientOnes) {
       {R"({"floors":{}})", "floors: expected an array"},
       {R"({"version":"0"})", "version: expected an integer"},
       {R"({"saveVersion":11})", "saveVersion: expected a text"},
-      {R"({"floors":[null]})", "floors[0]: expected an object"},
       {R"({"cacheTimeStamp":null})", "cacheTimeStamp: expected a number"},
       {R"({"selectedFloorIndex":99999999999})", "selectedFloorIndex: integer out of range"},
       {R"({"floors":[{"rooms":[{"_linearWalls":[{"_points":[{"x":"1"}]}]}]}]})",
@@ -263,11 +262,11 @@ TEST(BuildingJson, BadValuesFailStrictReadsAndKeepDefaultsInLenientOnes) {
     EXPECT_FALSE(ReadBuildingJson(c.text, &error, ReadMode::Strict)) << c.text;
     EXPECT_EQ(error, c.path) << c.text;
 
-    std::vector<std::string> warnings;
+    std::vector<ReadWarning> warnings;
     const auto building = ReadBuildingJson(c.text, &error, ReadMode::Lenient, &warnings);
     ASSERT_TRUE(building) << c.text << ": " << error;
     ASSERT_EQ(warnings.size(), 1u) << c.text;
-    EXPECT_EQ(warnings[0], std::string(c.path) + "; the default is kept");
+    EXPECT_EQ(warnings[0].text, std::string(c.path) + "; the default is kept");
     EXPECT_EQ(building->saveVersion, BuildingModel::CurrentSaveVersion) << c.text;
     EXPECT_EQ(building->version, 0) << c.text;
     EXPECT_EQ(building->selectedFloorIndex, 0) << c.text;
@@ -276,13 +275,13 @@ TEST(BuildingJson, BadValuesFailStrictReadsAndKeepDefaultsInLenientOnes) {
     ASSERT_TRUE(load.building) << c.text;
     EXPECT_EQ(load.warnings, warnings);
   }
-  // A null floor becomes a fresh one, never a missing record.
+  // A null floor is left out (strict: a failure), never a missing record nor one made up.
+  EXPECT_FALSE(ReadBuildingJson(R"({"floors":[null,{"_ID":"b"}]})", nullptr, ReadMode::Strict));
   const auto nullFloor = ReadBuildingJson(R"({"floors":[null,{"_ID":"b"}]})");
   ASSERT_TRUE(nullFloor);
-  ASSERT_EQ(nullFloor->floors.size(), 2u);
+  ASSERT_EQ(nullFloor->floors.size(), 1u);
   ASSERT_NE(nullFloor->floors[0], nullptr);
-  EXPECT_EQ(nullFloor->floors[0]->ID().size(), 36u);
-  EXPECT_EQ(nullFloor->floors[1]->ID(), "b");
+  EXPECT_EQ(nullFloor->floors[0]->ID(), "b");
   // One bad value in a floor: the floor and its neighbours load, named as usual.
   const auto building = ReadBuildingJson(R"({"floors":[{"_ID":"a","name":null},{"_ID":"b","name":"Top"}]})");
   ASSERT_TRUE(building);
@@ -355,6 +354,92 @@ TEST(BuildingJson, FloorDataMigration) {
 }
 
 // ---- Faults in stored data
+
+// The two fields that decide a migration or a refusal never fall back to their default: a value
+// of the wrong type keeps what it stands for when that is plain ("1", 10), else the text is
+// unreadable; either way the load is damage (the caller keeps the file).
+TEST(BuildingJson, WrongTypedVersionFieldsKeepTheirMeaningOrRefuse) {
+  using F = StoredBuildingLoad::Failure;
+  const std::string mirrored =
+      R"("floors":[{"openings":[{"_type":0,"isflip":true,"modelScale":{"x":-1,"y":1,"z":-1}}]}])";
+  const struct {
+    std::string fields;
+    F failure;
+    int floorDataVersion;    // when it loads
+    Vector3 scale;           // of the door, when it loads
+    std::string saveVersion;  // when refused for its save version
+  } cases[] = {
+      {R"("floorDataVersion":"1")", F::None, 1, {-1, 1, -1}, ""},       // kept: no migration
+      {R"("floorDataVersion":"0")", F::None, 1, {1, 1, -1}, ""},        // kept: the migration runs
+      {R"("saveVersion":11)", F::None, 0, {}, ""},
+      {R"("saveVersion":10)", F::SaveVersion, 0, {}, "10"},
+      {R"("floorDataVersion":"one")", F::Unreadable, 0, {}, ""},
+      {R"("floorDataVersion":null)", F::Unreadable, 0, {}, ""},
+      {R"("floorDataVersion":1.5)", F::Unreadable, 0, {}, ""},
+      {R"("floorDataVersion":99999999999)", F::Unreadable, 0, {}, ""},
+      {R"("saveVersion":true)", F::Unreadable, 0, {}, ""},
+      {R"("saveVersion":null)", F::Unreadable, 0, {}, ""},
+      {R"("saveVersion":11.5)", F::Unreadable, 0, {}, ""},
+  };
+  for (const auto& c : cases) {
+    const bool withDoor = c.fields.find("floorDataVersion") != std::string::npos;
+    const std::string text = "{" + c.fields + (withDoor ? "," + mirrored : "") + "}";
+    SCOPED_TRACE(text);
+    const StoredBuildingLoad load = LoadStoredBuilding(text);
+    EXPECT_EQ(load.failure, c.failure) << load.error;
+    EXPECT_TRUE(load.damaged);
+    EXPECT_FALSE(load.damage.empty());
+    if (c.failure == F::Unreadable) {
+      EXPECT_NE(load.error.find("meaning cannot be known"), std::string::npos) << load.error;
+    }
+    if (c.failure == F::SaveVersion) {
+      EXPECT_EQ(load.saveVersion, c.saveVersion);
+    }
+    if (c.failure != F::None) continue;
+    ASSERT_TRUE(load.building);
+    EXPECT_EQ(load.building->saveVersion, BuildingModel::CurrentSaveVersion);
+    if (withDoor) {
+      EXPECT_EQ(load.building->floorDataVersion, c.floorDataVersion);
+      EXPECT_EQ(load.building->floors[0]->openings[0]->modelScale, c.scale);
+    }
+  }
+  // Values of the right type are no damage.
+  const StoredBuildingLoad clean = LoadStoredBuilding("{\"floorDataVersion\":1,\"saveVersion\":\"11\"," + mirrored + "}");
+  ASSERT_TRUE(clean.building);
+  EXPECT_FALSE(clean.damaged);
+  EXPECT_EQ(clean.building->floors[0]->openings[0]->modelScale, (Vector3{-1, 1, -1}));
+}
+
+// Damage above a leaf marks the load damaged; a plain value that kept its default does not.
+TEST(BuildingJson, DamageAboveALeafMarksTheLoad) {
+  const struct {
+    const char* text;
+    bool damaged;
+    size_t floors;
+    size_t rooms;  // of the first floor
+  } cases[] = {
+      {R"({"floors":[{"name":"Kept"}],"floors":[]})", true, 0, 0},    // a repeated key: the last counts
+      {R"({"floors":{"name":"Kept"},"saveVersion":"11"})", true, 0, 0},  // a list given as a record
+      {R"({"floors":null})", true, 0, 0},
+      {R"({"floors":[{"rooms":[null,{"_type":1}]}]})", true, 1, 1},   // a null room is left out
+      {R"({"floors":[{"rooms":[{"flags":7}]}]})", true, 1, 1},        // a record given as a number
+      {R"({"floors":[{"name":null,"rooms":[{"_type":"x"}]}]})", false, 1, 1},
+      {R"({"floors":[{"name":"A"}],"selectedFloorIndex":"0"})", false, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const StoredBuildingLoad load = LoadStoredBuilding(c.text);
+    ASSERT_TRUE(load.building) << load.error;
+    EXPECT_EQ(load.damaged, c.damaged);
+    EXPECT_EQ(load.damage.size(), c.damaged ? 1u : 0u);
+    ASSERT_EQ(load.building->floors.size(), c.floors);
+    if (c.floors > 0) {
+      EXPECT_EQ(load.building->floors[0]->rooms.size(), c.rooms);
+      for (const auto& room : load.building->floors[0]->rooms) EXPECT_NE(room, nullptr);
+    }
+  }
+}
+
 
 TEST(BuildingJson, DuplicateFloorIDsGetNewIDsOnLoad) {
   testing::LogCapture log;

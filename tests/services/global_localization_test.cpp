@@ -16,7 +16,7 @@ namespace {
 TEST(GlobalLocalization, EnglishTableIsCompleteInDeclaredOrder) {
   const GlobalLocalization english;
   const auto fields = GlobalLocalization::Fields();
-  ASSERT_EQ(fields.size(), 265u);
+  ASSERT_EQ(fields.size(), 268u);  // the host's 265, then the module's own
   std::set<std::string_view> names;
   for (const auto& field : fields) {
     EXPECT_TRUE(names.insert(field.name).second) << "duplicate " << field.name;
@@ -24,7 +24,8 @@ TEST(GlobalLocalization, EnglishTableIsCompleteInDeclaredOrder) {
   }
   EXPECT_EQ(fields.front().name, "editPage");
   EXPECT_EQ(fields[34].name, "OK");
-  EXPECT_EQ(fields.back().name, "deviceIconOverlapToast");
+  EXPECT_EQ(fields[264].name, "deviceIconOverlapToast");
+  EXPECT_EQ(fields.back().name, "savedHomeCopyKeptFormat");
   EXPECT_EQ(english.delete_, "Delete");
   EXPECT_EQ(english.addNewRoomWithCustomName, "Custom room \"{0}\"");
   EXPECT_EQ(english.succeed, "Success");

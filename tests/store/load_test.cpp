@@ -104,7 +104,8 @@ std::vector<std::filesystem::path> FilesBeside(const std::string& saved, const s
 }
 
 // A saved file that exists but does not read is moved aside (under its name + ".unreadable-" +
-// the UTC time) before anything can be saved over it; a file that reads stays where it is.
+// the UTC time) before anything can be saved over it, and the user is told on the next frame; a
+// file that reads stays where it is.
 TEST_F(LoadTest, UnreadableSavedFilesAreMovedAside) {
   clock.clock().SetUnixMillis(1798324365000);  // 2026-12-26 22:32:45 UTC
   struct Case {
@@ -118,6 +119,8 @@ TEST_F(LoadTest, UnreadableSavedFilesAreMovedAside) {
       {"root not an object", std::string("[1,2]"), true},
       {"root null", std::string("null"), true},
       {"save version 10", SavedText("10"), true},
+      {"save version a flag", std::string(R"({"saveVersion":true,"floors":[]})"), true},
+      {"floor data version a word", std::string(R"({"floorDataVersion":"one","floors":[]})"), true},
       {"a null value inside", std::string(R"({"floors":[{"name":null}],"selectedFloorIndex":99999999999})"), false},
       {"current version", SavedText("11"), false},
   };
@@ -126,22 +129,32 @@ TEST_F(LoadTest, UnreadableSavedFilesAreMovedAside) {
     for (const auto& old : FilesBeside(savedPath, ".unreadable-")) std::filesystem::remove(old);
     ASSERT_TRUE(engine::WriteFileAtomic(savedPath, c.content));
     events->logs.clear();
+    alerts->shown.clear();
     const auto building = context.LoadSavedBuilding();
     const auto aside = FilesBeside(savedPath, ".unreadable-");
+    Frame();
     if (c.movedAside) {
       EXPECT_EQ(building, nullptr);
       EXPECT_FALSE(engine::FileExists(savedPath));
       ASSERT_EQ(aside.size(), 1u);
-      EXPECT_EQ(aside[0].string(), savedPath + ".unreadable-20261226T223245Z");
-      EXPECT_EQ(engine::ReadFileText(aside[0].string()).value_or("?"), c.content);
-      EXPECT_EQ(events->Count("moved aside", engine::LogType::Warning), 1);
+      EXPECT_EQ(aside[0], savedPath + ".unreadable-20261226T223245Z");
+      EXPECT_EQ(engine::ReadFileText(aside[0]).value_or("?"), c.content);
+      // The host's log names the copy; the user hears of it in our own words.
+      EXPECT_EQ(events->Count("moved aside: " + savedPath + " -> " + aside[0], engine::LogType::Warning), 1);
+      ASSERT_EQ(alerts->shown.size(), 1u);
+      EXPECT_EQ(alerts->shown[0].title, GlobalLocalization().savedHomeUnreadableAlert);
+      EXPECT_EQ(alerts->shown[0].message, "Copy kept as plan.json.unreadable-20261226T223245Z");
       // The next load finds no file: the user sees the load-failure path, nothing else is moved.
       EXPECT_EQ(context.LoadSavedBuilding(), nullptr);
+      Frame();
       EXPECT_EQ(FilesBeside(savedPath, ".unreadable-").size(), 1u);
+      EXPECT_EQ(alerts->shown.size(), 1u);
     } else {
       EXPECT_NE(building, nullptr);
       EXPECT_TRUE(engine::FileExists(savedPath));
       EXPECT_TRUE(aside.empty());
+      EXPECT_TRUE(FilesBeside(savedPath, ".damaged-").empty()) << "plain values that kept their default";
+      EXPECT_TRUE(alerts->shown.empty());
     }
   }
 
@@ -161,6 +174,78 @@ TEST_F(LoadTest, UnreadableSavedFilesAreMovedAside) {
   context.oldDashboardContext.floorPlanPath = oldPath;
   EXPECT_TRUE(context.LoadOldBuilding()->isEmpty());
   EXPECT_TRUE(engine::FileExists(oldPath));
+}
+
+// A saved file that reads with damage above a leaf loads as far as it reads, and a byte-for-byte
+// copy (name + ".damaged-" + the UTC time) is kept beside it first; the load's log names the
+// copy, the user is told once, and loading the same bytes again makes no second copy.
+TEST_F(LoadTest, DamagedSavedFilesKeepACopyBeforeAnythingReplacesThem) {
+  clock.clock().SetUnixMillis(1798324365000);  // 2026-12-26 22:32:45 UTC
+  const std::string door = R"({"_type":0,"isflip":true,"modelScale":{"x":-1,"y":1,"z":-1}})";
+  struct Case {
+    const char* name;
+    std::string content;
+    size_t floors;
+    std::string damage;  // in the load's log line
+  };
+  const Case cases[] = {
+      {"floors repeated, the empty one last", R"({"floors":[{"name":"Kept"}],"floors":[]})", 0,
+       "floors: the key is given more than once"},
+      {"floors a record", R"({"floors":{"0":{"name":"Kept"}}})", 0, "floors: expected an array"},
+      {"floors null", R"({"floors":null})", 0, "floors: expected an array"},
+      {"a null room", R"({"floors":[{"name":"A","rooms":[null]}]})", 1, "floors[0].rooms[0]: null in a list"},
+      {"floor data version a text", R"({"floorDataVersion":"1","floors":[{"openings":[)" + door + "]}]}", 1,
+       "floorDataVersion: a value of the wrong type"},
+      {"save version a number", R"({"saveVersion":11,"floors":[{"name":"A"}]})", 1,
+       "saveVersion: a value of the wrong type"},
+      {"a byte-order mark and a repeated key", "\xEF\xBB\xBF" + std::string(R"({"floors":[],"floors":[]})"), 0,
+       "floors: the key is given"},
+  };
+  ASSERT_EQ(std::string_view(cases[0].content).size(), 40u);
+  ASSERT_EQ(std::string_view(cases[1].content).size(), 32u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& old : FilesBeside(savedPath, ".damaged-")) std::filesystem::remove(old);
+    ASSERT_TRUE(engine::WriteFileAtomic(savedPath, c.content));
+    events->logs.clear();
+    alerts->shown.clear();
+
+    const auto building = context.LoadSavedBuilding();
+    ASSERT_NE(building, nullptr);
+    EXPECT_EQ(building->floors.size(), c.floors);
+    for (const auto& floor : building->floors)
+      for (const auto& room : floor->rooms) EXPECT_NE(room, nullptr);
+    const std::string copy = savedPath + ".damaged-20261226T223245Z";
+    EXPECT_EQ(FilesBeside(savedPath, ".damaged-"), std::vector<std::string>{copy});
+    EXPECT_EQ(engine::ReadFileBytes(copy), engine::ReadFileBytes(savedPath)) << "byte for byte";
+    EXPECT_EQ(engine::ReadFileText(savedPath).value_or(""), c.content.substr(c.content[0] == '{' ? 0 : 3));
+    // The load's line (which reaches the host's log) says what was damaged and names the copy.
+    EXPECT_EQ(events->Count(c.damage, engine::LogType::Warning), 1);
+    EXPECT_EQ(events->Count("a copy is kept: " + savedPath + " -> " + copy, engine::LogType::Warning), 1);
+    EXPECT_TRUE(alerts->shown.empty()) << "told on the next frame, once the screen is up";
+    Frame();
+    ASSERT_EQ(alerts->shown.size(), 1u);
+    EXPECT_EQ(alerts->shown[0].title, GlobalLocalization().savedHomeDamagedAlert);
+    EXPECT_EQ(alerts->shown[0].message, "Copy kept as plan.json.damaged-20261226T223245Z");
+
+    // Every later load of the same bytes (the root view, the modified test, the save's checks)
+    // finds the copy: no second one, no second alert.
+    clock.Advance(5);
+    ASSERT_NE(context.LoadSavedBuilding(), nullptr);
+    Frame();
+    EXPECT_EQ(FilesBeside(savedPath, ".damaged-").size(), 1u);
+    EXPECT_EQ(events->Count("its copy is already kept: " + copy), 1);
+    EXPECT_EQ(alerts->shown.size(), 1u);
+    clock.clock().SetUnixMillis(1798324365000);
+  }
+
+  // The string table's Chinese has its own texts for both.
+  const GlobalLocalization chinese = GlobalLocalization::chineseLocalization();
+  for (auto text : {&GlobalLocalization::savedHomeDamagedAlert, &GlobalLocalization::savedHomeUnreadableAlert,
+                    &GlobalLocalization::savedHomeCopyKeptFormat}) {
+    EXPECT_NE(chinese.*text, GlobalLocalization().*text);
+  }
+  EXPECT_NE(chinese.savedHomeCopyKeptFormat.find("{0}"), std::string::npos);
 }
 
 // Null or wrong-typed values at every level of a stored home keep their defaults, with one
@@ -209,7 +294,7 @@ TEST_F(LoadTest, BadValuesAtEachLevelKeepTheirDefaults) {
     ASSERT_TRUE(engine::WriteFileAtomic(savedPath, damaged.dump()));
     std::vector<std::string> warnings;
     const int64_t hook = engine::AddLogHook([&warnings](std::string_view m, std::string_view, engine::LogType t) {
-      if (t == engine::LogType::Warning) warnings.emplace_back(m);
+      if (t == engine::LogType::Warning && m.rfind("JSON read: ", 0) == 0) warnings.emplace_back(m);
     });
     const auto building = context.LoadSavedBuilding();
     engine::RemoveLogHook(hook);

@@ -5,6 +5,10 @@
 #include "support/temp_folder.h"
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -149,7 +153,9 @@ class FakeEditor final : public IStoreEditor {
   void DestroyFloorCheckResultUIs() override { calls.push_back("DestroyFloorCheckResultUIs"); }
   void LeaveEditor(bool dontClearCache, bool useLast) override {
     calls.push_back(std::string("LeaveEditor ") + (dontClearCache ? "1" : "0") + (useLast ? "1" : "0"));
+    if (context) context->EditingEnded();  // as the editor reports its leaving
   }
+  ALDataContext* context = nullptr;
   int Count(std::string_view call) const {
     int n = 0;
     for (const auto& c : calls) n += c == call;
@@ -234,6 +240,54 @@ class ScriptedHost final : public MultiPlatformApi::BusinessApi {
   std::set<std::string> answered_;
 };
 
+// The files beside `saved` whose names start with its name + `suffix`, sorted.
+inline std::vector<std::string> FilesBeside(const std::string& saved, const std::string& suffix) {
+  std::vector<std::string> found;
+  const std::filesystem::path path(saved);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec)) {
+    if (entry.path().filename().string().rfind(path.filename().string() + suffix, 0) == 0)
+      found.push_back(entry.path().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A folder nothing can be written to while this lives: its mode is 0555 and, when the tests run
+// as root (who may write anyway), this thread's file-system user is "nobody" meanwhile.
+class ScopedReadOnlyFolder {
+ public:
+  explicit ScopedReadOnlyFolder(std::string folder) : folder_(std::move(folder)) {
+    using P = std::filesystem::perms;
+    // Everyone may look in (the test folder's root is the owner's only), nobody may write.
+    parent_ = std::filesystem::path(folder_).parent_path().string();
+    std::filesystem::permissions(parent_, P::group_exec | P::others_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(folder_, P::group_exec | P::others_exec | P::group_read | P::others_read,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(folder_, P::owner_write | P::group_write | P::others_write,
+                                 std::filesystem::perm_options::remove);
+    if (::geteuid() == 0) {
+      ::setfsuid(65534);
+      ::setfsgid(65534);
+    }
+  }
+  ~ScopedReadOnlyFolder() {
+    if (::geteuid() == 0) {
+      ::setfsuid(0);
+      ::setfsgid(0);
+    }
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    std::filesystem::permissions(parent_, std::filesystem::perms::group_exec | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::remove);
+  }
+  ScopedReadOnlyFolder(const ScopedReadOnlyFolder&) = delete;
+  ScopedReadOnlyFolder& operator=(const ScopedReadOnlyFolder&) = delete;
+
+ private:
+  std::string folder_;
+  std::string parent_;
+};
+
 // A data context wired to the fakes above, with a saved path in a fresh folder and a manual clock.
 class StoreTest : public ::testing::Test {
  protected:
@@ -248,6 +302,7 @@ class StoreTest : public ::testing::Test {
     context.SetController(&controller);
     context.SetEditor(&editor);
     context.SetToasts(&toasts);
+    editor.context = &context;
     savedPath = folder.File("plan.json");
     context.dashboardContext.userId = "user1";
     context.dashboardContext.familyId = "family1";

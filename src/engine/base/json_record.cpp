@@ -283,32 +283,56 @@ void AppendQuoted(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
+std::string ReadContext::PathText() const {
+  std::string path;
+  for (const Step& step : path_) {
+    if (step.isIndex) {
+      path += "[" + std::to_string(step.index) + "]";
+      continue;
+    }
+    if (!path.empty()) path.push_back('.');
+    path.append(step.key);
+  }
+  return path;
+}
+
 bool ReadContext::Fail(std::string_view what) {
   if (error_.empty()) {
-    std::string path;
-    for (const Step& step : path_) {
-      if (step.isIndex) {
-        path += "[" + std::to_string(step.index) + "]";
-        continue;
-      }
-      if (!path.empty()) path.push_back('.');
-      path.append(step.key);
-    }
-    error_ = path.empty() ? std::string(what) : path + ": " + std::string(what);
+    errorPath_ = PathText();
+    error_ = errorPath_.empty() ? std::string(what) : errorPath_ + ": " + std::string(what);
   }
   return false;
 }
 
-bool ReadContext::Recover() {
-  warnings_.push_back(std::move(error_) + "; the default is kept");
+bool ReadContext::Recover(WarningKind kind) {
+  warnings_.push_back({kind, std::move(errorPath_), std::move(error_) + "; the default is kept"});
   error_.clear();
+  errorPath_.clear();
   return true;
+}
+
+void ReadContext::Warn(WarningKind kind, std::string_view what) {
+  std::string path = PathText();
+  std::string text = path.empty() ? std::string(what) : path + ": " + std::string(what);
+  warnings_.push_back({kind, std::move(path), std::move(text)});
+}
+
+bool AnyAboveLeaf(const std::vector<ReadWarning>& warnings) {
+  for (const ReadWarning& warning : warnings)
+    if (warning.AboveLeaf()) return true;
+  return false;
 }
 
 namespace detail {
 
-void LogLenientWarnings(const std::vector<std::string>& warnings) {
-  for (const std::string& warning : warnings) LogWarning("JSON read: " + warning);
+void LogLenientWarnings(const std::vector<ReadWarning>& warnings) {
+  for (const ReadWarning& warning : warnings) LogWarning("JSON read: " + warning.text);
+}
+
+std::string RepeatedKeyError(const std::string& path) { return path + ": the key is given more than once"; }
+
+ReadWarning RepeatedKeyWarning(const std::string& path) {
+  return {WarningKind::RepeatedKey, path, RepeatedKeyError(path) + "; only its last value counts"};
 }
 
 void ReportNonFinite() { LogError("JSON writer: a non-finite number was written as 0"); }

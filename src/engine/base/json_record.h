@@ -17,14 +17,18 @@
 // that reads back to the same float; NaN and infinities are never written (0 and an error log);
 // an empty std::optional text is written as "".
 // Reading: starts from a freshly constructed record, so a key the text lacks keeps its default;
-// keys in any order; unknown keys ignored. A null std::optional reads as empty. A key given twice
-// counts once, with its last value (as nlohmann's parse tree has it). Nothing here throws.
-// Two modes decide what a value of the wrong type (or null, or a number out of the field's range)
-// does:
+// keys in any order; unknown keys ignored. A null std::optional reads as empty. Nothing here
+// throws. Two modes decide what damage does: a value of the wrong type (or null, or a number out
+// of the field's range), and, in text (FromJson), an object that gives a key twice anywhere:
 // - Strict: fails the whole read with a message naming the key path; the output is left untouched.
 // - Lenient, for input from outside (stored homes, undo steps, cache files, host answers): the
 //   field (or array element) keeps its default and one warning naming the key path is logged;
-//   the rest reads on. Text that is not JSON, or a top level of the wrong kind, still fails.
+//   the rest reads on. A repeated key counts once, with its last value (as nlohmann's parse tree
+//   has it), and is reported as a warning of its own. A null in a list of records is left out
+//   (never a record made up from nothing), with a warning. Text that is not JSON, or a top level
+//   of the wrong kind, still fails. Each warning says its kind (ReadWarning): whether only one
+//   plain value was lost, or more (a container, a dropped record, a repeated key), which callers
+//   that must not save over lost data look at.
 // FromJson reads records straight from the text; FromJsonValue and Read from a parse tree, with
 // the same results and the same error texts. Clean text reads the same in both modes and at the
 // same speed: only text the direct read turns down reaches the lenient parse-tree read.
@@ -107,16 +111,42 @@ void AppendQuoted(std::string& out, std::string_view text);
 // text when a read fails, so reading costs no allocation per element.
 enum class ReadMode { Strict, Lenient };
 
+// What a lenient read's warning is about.
+enum class WarningKind {
+  Leaf,         // a plain value (flag, number, text, enumeration) kept its default
+  Container,    // a record, list or map kept its default: whatever it held in the text is lost
+  DroppedNull,  // a null in a list of records was left out
+  RepeatedKey,  // an object gives the key more than once: every value but the last is lost
+};
+
+struct ReadWarning {
+  WarningKind kind = WarningKind::Leaf;
+  std::string path;  // the key path ("floors[0].rooms"; "" for the top level)
+  std::string text;  // the logged text: the path, what was wrong and what was done
+
+  // Damage above a leaf: more than one plain value may be lost.
+  bool AboveLeaf() const { return kind != WarningKind::Leaf; }
+  bool operator==(const ReadWarning&) const = default;
+};
+
+// True when any warning is damage above a leaf.
+bool AnyAboveLeaf(const std::vector<ReadWarning>& warnings);
+
 class ReadContext {
  public:
   explicit ReadContext(ReadMode mode = ReadMode::Strict) : lenient_(mode == ReadMode::Lenient) {}
 
   bool Fail(std::string_view what);
   bool lenient() const { return lenient_; }
-  // Lenient mode: the failure just reported becomes a warning and the read goes on; true.
-  bool Recover();
-  // The warnings of a lenient read, one per value that kept its default.
-  const std::vector<std::string>& warnings() const { return warnings_; }
+  // Lenient mode: the failure just reported becomes a warning of `kind` (what kept its default)
+  // and the read goes on; true.
+  bool Recover(WarningKind kind);
+  // Lenient mode: a warning at the current path that fails nothing (`what` says what was done).
+  void Warn(WarningKind kind, std::string_view what);
+  // The warnings of a lenient read, one per value that kept its default, dropped null or
+  // repeated key.
+  const std::vector<ReadWarning>& warnings() const { return warnings_; }
+  std::vector<ReadWarning>& warnings() { return warnings_; }
   // `key` must outlive the Push (record keys are literals; map keys live in the parsed value).
   void Push(std::string_view key) { path_.push_back({key, 0, false}); }
   void PushIndex(size_t index) { path_.push_back({{}, index, true}); }
@@ -129,9 +159,12 @@ class ReadContext {
     size_t index;
     bool isIndex;
   };
+  std::string PathText() const;
+
   std::vector<Step> path_;
   std::string error_;
-  std::vector<std::string> warnings_;
+  std::string errorPath_;
+  std::vector<ReadWarning> warnings_;
   bool lenient_ = false;
 };
 
@@ -188,6 +221,27 @@ struct HasAdapter<T, std::void_t<decltype(Adapter<T>::Write(std::declval<Writer&
     : std::true_type {};
 
 void ReportNonFinite();
+
+// The kind of warning a value of type T gives when it keeps its default: Leaf for plain values,
+// Container for everything that holds more (records, lists, maps, adapters).
+template <class T>
+constexpr WarningKind KindOfDefault() {
+  if constexpr (IsOptional<T>::value && !HasAdapter<T>::value) {
+    return KindOfDefault<typename T::value_type>();
+  } else if constexpr (HasAdapter<T>::value) {
+    return WarningKind::Container;
+  } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string>) {
+    return WarningKind::Leaf;
+  } else {
+    return WarningKind::Container;
+  }
+}
+
+// A list element that is a record (or a shared record): a null one is left out when lenient.
+template <class T>
+struct IsRecordElement : IsRecord<T> {};
+template <class T>
+struct IsRecordElement<std::shared_ptr<T>> : IsRecord<T> {};
 bool ReadInt64(const nlohmann::json& j, int64_t& out);
 bool ReadUInt64(const nlohmann::json& j, uint64_t& out);
 
@@ -321,9 +375,16 @@ bool Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
     for (const auto& element : j) {
       typename U::value_type item{};
       ctx.PushIndex(index++);
+      if constexpr (detail::IsRecordElement<typename U::value_type>::value && !detail::HasAdapter<typename U::value_type>::value) {
+        if (element.is_null() && ctx.lenient()) {
+          ctx.Warn(WarningKind::DroppedNull, "null in a list of records; it is left out");
+          ctx.Pop();
+          continue;
+        }
+      }
       bool ok = Read(element, item, ctx);
       if (!ok && ctx.lenient()) {
-        ok = ctx.Recover();  // a default element keeps the indices
+        ok = ctx.Recover(detail::KindOfDefault<typename U::value_type>());  // a default element keeps the indices
         if constexpr (detail::IsSharedPtr<typename U::value_type>::value) {
           if (!item) item = std::make_shared<typename U::value_type::element_type>();  // never a null record
         }
@@ -339,7 +400,7 @@ bool Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
     for (size_t i = 0; i < out.size(); ++i) {
       ctx.PushIndex(i);
       bool ok = Read(j[i], out[i], ctx);
-      if (!ok && ctx.lenient()) ok = ctx.Recover();
+      if (!ok && ctx.lenient()) ok = ctx.Recover(detail::KindOfDefault<typename U::value_type>());
       ctx.Pop();
       if (!ok) return false;
     }
@@ -351,7 +412,7 @@ bool Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
       typename U::mapped_type v{};
       ctx.Push(it.key());
       bool ok = Read(it.value(), v, ctx);
-      if (!ok && ctx.lenient()) ok = ctx.Recover();
+      if (!ok && ctx.lenient()) ok = ctx.Recover(detail::KindOfDefault<typename U::mapped_type>());
       ctx.Pop();
       if (!ok) return false;
       items.emplace(it.key(), std::move(v));
@@ -368,7 +429,7 @@ bool Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
       ctx.Push(key);
       ok = Read(*it, field, ctx);
       // Every branch leaves its output untouched when it fails, so the field keeps its default.
-      if (!ok && ctx.lenient()) ok = ctx.Recover();
+      if (!ok && ctx.lenient()) ok = ctx.Recover(detail::KindOfDefault<std::remove_reference_t<decltype(field)>>());
       ctx.Pop();
     });
     return ok;
@@ -517,7 +578,7 @@ bool ReadText(TextReader& r, T& out) {
         std::string key;
         typename U::mapped_type v{};
         if (!r.String(key) || !r.Consume(':') || !ReadText(r, v)) return false;
-        sorted.insert_or_assign(std::move(key), std::move(v));
+        if (!sorted.try_emplace(std::move(key), std::move(v)).second) return false;  // a repeated key
       } while (r.Consume(','));
       if (!r.Consume('}')) return false;
     }
@@ -535,6 +596,7 @@ bool ReadText(TextReader& r, T& out) {
     const std::vector<std::string_view>& keys = FieldKeys(out);
     uint64_t seen = 0;               // the first 64 fields
     std::vector<bool> seenBeyond;    // any further ones
+    std::vector<std::string> unknown;  // keys that name no field
     if (!r.Consume('}')) {
       do {
         std::string_view key;
@@ -542,10 +604,14 @@ bool ReadText(TextReader& r, T& out) {
         size_t index = 0;
         while (index < keys.size() && keys[index] != key) ++index;
         if (index == keys.size()) {
-          if (!r.Skip()) return false;  // unknown keys are ignored
+          // Unknown keys are ignored, but a repeated one is damage the parse tree road reports.
+          bool tooMany = false;
+          if (KeySeen(unknown, 0, key, tooMany) || tooMany) return false;
+          unknown.emplace_back(key);
+          if (!r.Skip()) return false;
           continue;
         }
-        // A repeated key: the parse tree keeps the last one, with the field read afresh.
+        // A repeated key: the parse tree road reads it (the last value counts) and reports it.
         if (index < 64) {
           if (seen & (uint64_t{1} << index)) return false;
           seen |= uint64_t{1} << index;
@@ -592,36 +658,54 @@ std::string ToJson(const T& value) {
 
 namespace detail {
 // Logs each warning of a lenient read (engine log, Warning).
-void LogLenientWarnings(const std::vector<std::string>& warnings);
-}  // namespace detail
+void LogLenientWarnings(const std::vector<ReadWarning>& warnings);
+// The error (strict) and the warning (lenient) of a key given twice at `path`.
+std::string RepeatedKeyError(const std::string& path);
+ReadWarning RepeatedKeyWarning(const std::string& path);
 
-// Reads `value` into a freshly constructed T and moves it into `out` on success. On failure
-// `out` is untouched and `error` (when given) says why. In lenient mode the warnings are logged
-// and also handed back through `warnings` when given.
+// The parse-tree read behind FromJsonValue and FromJson; `repeatedKeys` are the key paths the
+// text repeats (FromJson finds them; a parse tree no longer shows them).
 template <class T>
-bool FromJsonValue(const nlohmann::json& value, T& out, std::string* error = nullptr,
-                   ReadMode mode = ReadMode::Strict, std::vector<std::string>* warnings = nullptr) {
+bool ReadTree(const nlohmann::json& value, T& out, std::string* error, ReadMode mode,
+              std::vector<ReadWarning>* warnings, const std::vector<std::string>& repeatedKeys) {
   ReadContext ctx(mode);
+  if (!repeatedKeys.empty() && mode == ReadMode::Strict) {
+    if (error) *error = RepeatedKeyError(repeatedKeys.front());
+    return false;
+  }
+  for (const std::string& path : repeatedKeys) ctx.warnings().push_back(RepeatedKeyWarning(path));
   T fresh{};
   if (!Read(value, fresh, ctx)) {
     if (error) *error = ctx.error();
     return false;
   }
   if (!ctx.warnings().empty()) {
-    detail::LogLenientWarnings(ctx.warnings());
+    LogLenientWarnings(ctx.warnings());
     if (warnings) warnings->insert(warnings->end(), ctx.warnings().begin(), ctx.warnings().end());
   }
   out = std::move(fresh);
   return true;
 }
+}  // namespace detail
+
+// Reads `value` into a freshly constructed T and moves it into `out` on success. On failure
+// `out` is untouched and `error` (when given) says why. In lenient mode the warnings are logged
+// and also handed back through `warnings` when given. (A parse tree keeps only the last of a
+// repeated key, so only FromJson can report those.)
+template <class T>
+bool FromJsonValue(const nlohmann::json& value, T& out, std::string* error = nullptr,
+                   ReadMode mode = ReadMode::Strict, std::vector<ReadWarning>* warnings = nullptr) {
+  return detail::ReadTree(value, out, error, mode, warnings, {});
+}
 
 // Reads straight from the text, without a parse tree. Any text the direct read turns down (not
-// JSON, a key of the wrong type, a repeated key, adapter and raw values at the top) is settled
-// through the parse tree exactly as FromJsonValue reads it, which also gives the error (strict)
-// or the warnings (lenient).
+// JSON, a key of the wrong type, a repeated key anywhere, adapter and raw values at the top) is
+// settled through the parse tree as FromJsonValue reads it, which also gives the error (strict)
+// or the warnings (lenient); the keys the text repeats are found by detail::FindRepeatedKeys and
+// fail a strict read (before any value is looked at) or come first among the lenient warnings.
 template <class T>
 bool FromJson(std::string_view text, T& out, std::string* error = nullptr, ReadMode mode = ReadMode::Strict,
-              std::vector<std::string>* warnings = nullptr) {
+              std::vector<ReadWarning>* warnings = nullptr) {
   if constexpr (!detail::kReadsThroughTree<T>) {
     T fresh{};
     if (detail::ReadFromText(text, fresh)) {
@@ -634,13 +718,13 @@ bool FromJson(std::string_view text, T& out, std::string* error = nullptr, ReadM
     if (error) *error = "not valid JSON";
     return false;
   }
-  return FromJsonValue(*parsed, out, error, mode, warnings);
+  return detail::ReadTree(*parsed, out, error, mode, warnings, detail::FindRepeatedKeys(text));
 }
 
 // FromJson in lenient mode.
 template <class T>
 bool FromJsonLenient(std::string_view text, T& out, std::string* error = nullptr,
-                     std::vector<std::string>* warnings = nullptr) {
+                     std::vector<ReadWarning>* warnings = nullptr) {
   return FromJson(text, out, error, ReadMode::Lenient, warnings);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/base/json_sax.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -207,12 +208,19 @@ bool TextReader::Skip() {
     case '{': {
       ++p_;
       if (!Enter()) return false;
+      const size_t from = skipKeys_.size();
       if (!Consume('}')) {
         do {
-          if (!Consume('"') || !StringBody(nullptr, nullptr) || !Consume(':') || !Skip()) return false;
+          std::string key;
+          bool tooMany = false;
+          if (!Consume('"') || !StringBody(&key, nullptr)) return false;
+          if (KeySeen(skipKeys_, from, key, tooMany) || tooMany) return false;
+          skipKeys_.push_back(std::move(key));
+          if (!Consume(':') || !Skip()) return false;
         } while (Consume(','));
         if (!Consume('}')) return false;
       }
+      skipKeys_.resize(from);
       Leave();
       return true;
     }
@@ -252,6 +260,122 @@ bool TextReader::Extent(std::string_view& span) {
 bool TextReader::Finish() {
   Peek();
   return p_ == end_;
+}
+
+bool KeySeen(const std::vector<std::string>& keys, size_t from, std::string_view key, bool& tooMany) {
+  static constexpr size_t kMostCompared = 32;
+  tooMany = keys.size() - from >= kMostCompared;
+  if (tooMany) return false;
+  for (size_t i = from; i < keys.size(); ++i)
+    if (keys[i] == key) return true;
+  return false;
+}
+
+namespace {
+
+// One walk over the text that gathers the keys of each object and reports those given twice.
+class RepeatScan {
+ public:
+  RepeatScan(std::string_view text, size_t limit) : r_(text), limit_(limit) {}
+
+  std::vector<std::string> Run() {
+    Value();
+    return std::move(found_);
+  }
+
+ private:
+  struct Step {
+    std::string key;
+    size_t index = 0;
+    bool isIndex = false;
+  };
+
+  std::string PathTo(std::string_view key) const {
+    std::string path;
+    for (const Step& step : path_) {
+      if (step.isIndex) {
+        path += "[" + std::to_string(step.index) + "]";
+        continue;
+      }
+      if (!path.empty()) path.push_back('.');
+      path += step.key;
+    }
+    if (!path.empty()) path.push_back('.');
+    path += key;
+    return path;
+  }
+
+  // False at the first fault (or past the nesting limit): the scan stops there.
+  bool Value() {
+    switch (r_.Peek()) {
+      case '{': return Object();
+      case '[': return Array();
+      default: return r_.Skip();
+    }
+  }
+
+  bool Object() {
+    r_.Consume('{');
+    if (!r_.Enter()) return false;
+    std::vector<std::string> keys;
+    if (!r_.Consume('}')) {
+      do {
+        std::string key;
+        if (!r_.String(key) || !r_.Consume(':')) return false;
+        path_.push_back({key, 0, false});
+        const bool ok = Value();
+        path_.pop_back();
+        if (!ok) return false;
+        keys.push_back(std::move(key));
+      } while (r_.Consume(','));
+      if (!r_.Consume('}')) return false;
+    }
+    r_.Leave();
+    if (keys.size() < 2) return true;
+    // Each repeated key once, in the order of its first appearance.
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<size_t> firsts;
+    for (size_t i = 1; i < order.size(); ++i) {
+      if (keys[order[i]] == keys[order[i - 1]] && (i < 2 || keys[order[i - 1]] != keys[order[i - 2]]))
+        firsts.push_back(order[i - 1]);
+    }
+    std::sort(firsts.begin(), firsts.end());
+    for (size_t first : firsts) {
+      if (found_.size() >= limit_) break;
+      found_.push_back(PathTo(keys[first]));
+    }
+    return true;
+  }
+
+  bool Array() {
+    r_.Consume('[');
+    if (!r_.Enter()) return false;
+    if (!r_.Consume(']')) {
+      size_t index = 0;
+      do {
+        path_.push_back({{}, index++, true});
+        const bool ok = Value();
+        path_.pop_back();
+        if (!ok) return false;
+      } while (r_.Consume(','));
+      if (!r_.Consume(']')) return false;
+    }
+    r_.Leave();
+    return true;
+  }
+
+  TextReader r_;
+  size_t limit_;
+  std::vector<Step> path_;
+  std::vector<std::string> found_;
+};
+
+}  // namespace
+
+std::vector<std::string> FindRepeatedKeys(std::string_view text, size_t limit) {
+  return RepeatScan(text, limit).Run();
 }
 
 }  // namespace engine::json::detail

@@ -6,9 +6,11 @@
 // nested deeper than kMaxDepth are turned down here on purpose).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine::json::detail {
 
@@ -39,7 +41,8 @@ class TextReader {
   bool String(std::string& out);
   // An object key; the view lasts until the next call on this reader.
   bool Key(std::string_view& key);
-  // Checks and passes over one value of any kind.
+  // Checks and passes over one value of any kind. An object that gives a key twice is turned
+  // down (the caller then asks the parse tree, and FindRepeatedKeys reports the key).
   bool Skip();
   // Checks and passes over one value, giving its text.
   bool Extent(std::string_view& span);
@@ -58,6 +61,20 @@ class TextReader {
   const char* end_;
   int depth_ = 0;
   std::string scratch_;  // keys that hold escapes
+  std::vector<std::string> skipKeys_;  // keys of the objects Skip is inside, outermost first
 };
+
+// Whether `key` is already in keys[from, end): a short linear look, for the direct read's small
+// objects. False with `tooMany` set when the object has more keys than it is worth comparing
+// (the caller turns the text down; FindRepeatedKeys then sorts them out).
+bool KeySeen(const std::vector<std::string>& keys, size_t from, std::string_view key, bool& tooMany);
+
+// A repeated key is damage: an object that gives a key twice loses every value but the last (as
+// the parse tree has it). This finds them all, so the reader can report them: the key path of
+// each key some object gives more than once ("floors", "floors[0].rooms[2]._type", "[1].name"),
+// each once, in text order of their objects' ends, at most `limit` of them. Text that is not
+// JSON is scanned up to its first fault; values nested deeper than TextReader::kMaxDepth are not
+// looked into. Key paths are written as ReadContext writes them.
+std::vector<std::string> FindRepeatedKeys(std::string_view text, size_t limit = 64);
 
 }  // namespace engine::json::detail

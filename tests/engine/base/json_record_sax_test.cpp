@@ -1,5 +1,7 @@
 // The direct text reader (FromJson) against the parse-tree reader (Parse + FromJsonValue): for
-// every text both must agree on success, on the record read and on the error text.
+// every text both must agree on success, on the record read and on the error text. A parse tree
+// no longer shows a repeated key, so the reference fails a strict read of a text the repeated-key
+// scan (pinned by its own table below) finds one in.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -113,7 +115,9 @@ Outcome ThroughTree(std::string_view text, T start) {
   std::string error;
   bool ok = false;
   if (const std::optional<nlohmann::json> parsed = engine::json::Parse(text)) {
-    ok = engine::json::FromJsonValue(*parsed, start, &error);
+    const std::vector<std::string> repeated = engine::json::detail::FindRepeatedKeys(text);
+    if (repeated.empty()) ok = engine::json::FromJsonValue(*parsed, start, &error);
+    else error = repeated.front() + ": the key is given more than once";
   } else {
     error = "not valid JSON";
   }
@@ -166,13 +170,16 @@ TEST(JsonRecordSax, TableOfTextsReadsAsTheParseTreeDoes) {
       {R"({"shared":[{"_name":"s","anchor":null}],"grid":[[1,2],[],[3]],"triple":[4,5.5,-6]})", false},
       {R"({"shared":[{"_name":"s"}],"grid":[[1,2],[],[3]],"triple":[4,5.5,-6]})", true},
       {R"({"tags":{"b":2,"a":1,"c":3},"names":{"x":"1","y":"2","z":"3"},"tracks":{"t":[{"x":1}]}})", true},
-      {R"({"tags":{"a":1,"a":2},"names":{"k":"first","k":"last"}})", true},
+      {R"({"tags":{"a":1,"a":2},"names":{"k":"first","k":"last"}})", false},
       {R"({"level":null,"note":null,"where":null,"maybeColour":null})", true},
       {R"({"level":4,"note":"","where":{"x":1},"maybeColour":"1,2,3"})", true},
-      {R"({"raw":{"z":1,"a":[1,2,{"q":null}],"a":"dup"},"ordered":{"z":1,"a":2}})", true},
+      {R"({"raw":{"z":1,"a":[1,2,{"q":null}],"a":"dup"},"ordered":{"z":1,"a":2}})", false},
+      {R"({"unknown":{"k":1,"k":2},"count":1})", false},
+      {R"({"unknown":1,"unknown":2,"count":1})", false},
+      {R"({"unknown":{"k":1,"\u006b":2}})", false},
       {R"({"raw":null,"ordered":[1,"x",{"k":true}],"colour":"7,8,9"})", true},
       {R"({"\u0063ount":12,"t\u0065xt":"escaped key"})", true},
-      // Duplicate known keys: the last one wins, as in the parse tree.
+      // Repeated keys, known, unknown or inside skipped values: the parse-tree road reports them.
       {R"({"count":1,"count":2})", false},
       {R"({"count":"bad","count":2})", false},
       {R"({"count":2,"count":"bad"})", false},
@@ -286,15 +293,60 @@ TEST(JsonRecordSax, ErrorsNameTheKeyPathAndLastDuplicateWins) {
   EXPECT_FALSE(engine::json::FromJson(R"({"count":1} x)", s, &error));
   EXPECT_EQ(error, "not valid JSON");
 
-  // The later of two values counts, even when the earlier has the wrong type; a repeated record
-  // is read afresh from its last value.
-  ASSERT_TRUE(engine::json::FromJson(R"({"count":"bad","count":2,"where":{"x":1},"where":{"y":2}})", s, &error));
+  // A repeated key is damage: strict reads fail on it before any value is looked at ...
+  const char* repeated = R"({"count":"bad","count":2,"where":{"x":1},"where":{"y":2}})";
+  EXPECT_FALSE(engine::json::FromJson(repeated, s, &error));
+  EXPECT_EQ(error, "count: the key is given more than once");
+  EXPECT_EQ(s.text, "untouched");
+  // ... and lenient ones read the later of two values, even when the earlier has the wrong type
+  // (a repeated record is read afresh from its last value), with one warning per repeated key.
+  std::vector<engine::json::ReadWarning> warnings;
+  ASSERT_TRUE(engine::json::FromJsonLenient(repeated, s, &error, &warnings));
   EXPECT_EQ(s.count, 2);
   ASSERT_TRUE(s.where.has_value());
   EXPECT_EQ(s.where->x, 0);
   EXPECT_EQ(s.where->y, 2);
-  EXPECT_FALSE(engine::json::FromJson(R"({"count":2,"count":"bad"})", s, &error));
-  EXPECT_EQ(error, "count: expected an integer");
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0].kind, engine::json::WarningKind::RepeatedKey);
+  EXPECT_EQ(warnings[0].path, "count");
+  EXPECT_EQ(warnings[1].path, "where");
+  EXPECT_EQ(warnings[0].text, "count: the key is given more than once; only its last value counts");
+  // The last value of the wrong type keeps the default, as any other.
+  warnings.clear();
+  ASSERT_TRUE(engine::json::FromJsonLenient(R"({"count":2,"count":"bad"})", s, &error, &warnings));
+  EXPECT_EQ(s.count, Sample{}.count);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0].kind, engine::json::WarningKind::RepeatedKey);
+  EXPECT_EQ(warnings[1].kind, engine::json::WarningKind::Leaf);
+  EXPECT_EQ(warnings[1].text, "count: expected an integer; the default is kept");
+}
+
+// The repeated-key scan: every object of the text, known keys or not, at any depth; each repeated
+// key once, with its key path; escapes decoded before keys are compared.
+TEST(JsonRecordSax, RepeatedKeysAreFoundAnywhereWithTheirKeyPaths) {
+  const struct {
+    const char* text;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {R"({"floors":[{"name":"Kept"}],"floors":[]})", {"floors"}},
+      {R"({"a":1,"b":2,"c":{"a":1}})", {}},
+      {R"({"a":1,"a":2,"a":3,"b":1,"b":2})", {"a", "b"}},
+      {R"({"floors":[{"rooms":[{},{"_type":0,"_type":1}]}]})", {"floors[0].rooms[1]._type"}},
+      {R"([{"x":1},{"y":1,"y":2}])", {"[1].y"}},
+      {R"({"k":1,"\u006b":2})", {"k"}},
+      {R"({"outer":{"in":{"z":0,"z":0}},"outer":1})", {"outer.in.z", "outer"}},
+      {R"({"deep":[[[{"q":1,"q":1}]]]})", {"deep[0][0][0].q"}},
+      {R"({"a":"{"a":1,"a":2}"})", {}},  // a text that holds JSON is only a text
+      {R"({"a":1,"a":)", {}},                // not JSON: the scan stops at the fault
+      {R"("plain")", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(engine::json::detail::FindRepeatedKeys(c.text), c.paths) << c.text;
+  }
+  // At most `limit` paths; nesting past the reader's depth is not looked into, and never crashes.
+  EXPECT_EQ(engine::json::detail::FindRepeatedKeys(R"({"a":1,"a":1,"b":1,"b":1})", 1), std::vector<std::string>{"a"});
+  const std::string deep = std::string(5000, '[') + "{\"a\":1,\"a\":2}" + std::string(5000, ']');
+  EXPECT_TRUE(engine::json::detail::FindRepeatedKeys(deep).empty());
 }
 
 TEST(JsonRecordSax, DeepNestingNeverCrashes) {

@@ -166,7 +166,7 @@ TEST(JsonRecord, LenientReadKeepsDefaultsOfBadValuesAndWarnsOncePerKeyPath) {
       {R"({"room":{"count":2,"tags":{"k":"v"}}})", "room.tags.k: expected an integer"},
       {R"({"room":{"count":2,"_ID":{}}})", "room._ID: expected a text"},
       {R"({"room":{"count":2,"level":"high"}})", "room.level: expected an integer"},
-      {R"({"room":{"count":2},"rooms":[null]})", "rooms[0]: expected an object"},
+      {R"({"room":{"count":2},"rooms":[null]})", "rooms[0]: null in a list of records; it is left out"},
       {R"({"room":{"count":2},"ends":[{"x":1},{"x":null}]})", "ends[1].x: expected a number"},
       {R"({"room":null})", "room: expected an object"},
   };
@@ -174,10 +174,10 @@ TEST(JsonRecord, LenientReadKeepsDefaultsOfBadValuesAndWarnsOncePerKeyPath) {
     WarningLog log;
     Outer out;
     std::string error;
-    std::vector<std::string> warnings;
+    std::vector<engine::json::ReadWarning> warnings;
     ASSERT_TRUE(engine::json::FromJsonLenient(c.json, out, &error, &warnings)) << c.json << ": " << error;
     ASSERT_EQ(warnings.size(), 1u) << c.json;
-    EXPECT_EQ(warnings[0].rfind(c.path, 0), 0u) << warnings[0];
+    EXPECT_EQ(warnings[0].text.rfind(c.path, 0), 0u) << warnings[0].text;
     ASSERT_EQ(log.warnings.size(), 1u) << c.json;
     EXPECT_NE(log.warnings[0].find(c.path), std::string::npos) << log.warnings[0];
     // The bad value kept its default; the rest read on.
@@ -196,7 +196,7 @@ TEST(JsonRecord, LenientReadKeepsDefaultsOfBadValuesAndWarnsOncePerKeyPath) {
 
   // Several bad keys: one warning each, the good ones read.
   Outer out;
-  std::vector<std::string> warnings;
+  std::vector<engine::json::ReadWarning> warnings;
   ASSERT_TRUE(engine::json::FromJsonLenient(
       R"({"label":"L","room":{"name":false,"count":"9","area":2.5},"rooms":[{"name":"A"},7,{"count":null}]})", out,
       nullptr, &warnings));
@@ -211,6 +211,52 @@ TEST(JsonRecord, LenientReadKeepsDefaultsOfBadValuesAndWarnsOncePerKeyPath) {
   EXPECT_EQ(out.rooms[2].count, 5);
 }
 
+// Each lenient warning says how much was lost: one plain value (a leaf), or more (a container
+// kept its default, a null record was left out, a key was given twice), which is what a caller
+// that must not save over lost data looks at.
+TEST(JsonRecord, LenientWarningsSayWhetherDamageIsAboveALeaf) {
+  using engine::json::WarningKind;
+  const struct {
+    const char* json;
+    WarningKind kind;
+    const char* path;
+  } cases[] = {
+      {R"({"label":7})", WarningKind::Leaf, "label"},
+      {R"({"room":{"note":5}})", WarningKind::Leaf, "room.note"},
+      {R"({"room":{"mode":"on"}})", WarningKind::Leaf, "room.mode"},
+      {R"({"room":null})", WarningKind::Container, "room"},
+      {R"({"room":{"points":{}}})", WarningKind::Container, "room.points"},
+      {R"({"room":{"tags":[]}})", WarningKind::Container, "room.tags"},
+      {R"({"rooms":[7,{"name":"B"}]})", WarningKind::Container, "rooms[0]"},
+      {R"({"ends":[{"x":1},null]})", WarningKind::Container, "ends[1]"},
+      {R"({"rooms":[null,{"name":"B"}]})", WarningKind::DroppedNull, "rooms[0]"},
+      {R"({"room":{"points":[null]}})", WarningKind::DroppedNull, "room.points[0]"},
+      {R"({"room":{"count":1,"count":2}})", WarningKind::RepeatedKey, "room.count"},
+      {R"({"room":{"tags":{"a":1,"a":2}}})", WarningKind::RepeatedKey, "room.tags.a"},
+      {R"({"extra":{"x":1,"x":2}})", WarningKind::RepeatedKey, "extra.x"},
+  };
+  for (const auto& c : cases) {
+    WarningLog log;
+    Outer out;
+    std::vector<engine::json::ReadWarning> warnings;
+    ASSERT_TRUE(engine::json::FromJsonLenient(c.json, out, nullptr, &warnings)) << c.json;
+    ASSERT_EQ(warnings.size(), 1u) << c.json;
+    EXPECT_EQ(warnings[0].kind, c.kind) << c.json;
+    EXPECT_EQ(warnings[0].path, c.path) << c.json;
+    EXPECT_EQ(warnings[0].text.rfind(std::string(c.path) + ": ", 0), 0u) << warnings[0].text;
+    EXPECT_EQ(engine::json::AnyAboveLeaf(warnings), c.kind != WarningKind::Leaf) << c.json;
+    ASSERT_EQ(log.warnings.size(), 1u) << c.json;
+    EXPECT_EQ(log.warnings[0], "JSON read: " + warnings[0].text);
+  }
+  // A null record is left out, never made up: the list holds what the text held.
+  Outer out;
+  ASSERT_TRUE(engine::json::FromJsonLenient(R"({"rooms":[null,{"name":"B"},null]})", out));
+  ASSERT_EQ(out.rooms.size(), 1u);
+  EXPECT_EQ(out.rooms[0].name, "B");
+  // Strict reads fail on every one of these.
+  for (const auto& c : cases) EXPECT_FALSE(engine::json::FromJson(c.json, out)) << c.json;
+}
+
 TEST(JsonRecord, LenientReadOfNumbersOutOfTheFieldsRange) {
   const char* const texts[] = {
       R"({"count":99999999999})", R"({"count":-3000000000})", R"({"count":18446744073709551616})",
@@ -218,14 +264,14 @@ TEST(JsonRecord, LenientReadOfNumbersOutOfTheFieldsRange) {
   };
   for (const char* text : texts) {
     Room room;
-    std::vector<std::string> warnings;
+    std::vector<engine::json::ReadWarning> warnings;
     ASSERT_TRUE(engine::json::FromJsonLenient(text, room, nullptr, &warnings)) << text;
     EXPECT_EQ(room.count, 5) << text;
     ASSERT_EQ(warnings.size(), 1u) << text;
-    EXPECT_EQ(warnings[0].rfind("count: ", 0), 0u) << warnings[0];
+    EXPECT_EQ(warnings[0].text.rfind("count: ", 0), 0u) << warnings[0].text;
   }
   FloatBox box;
-  std::vector<std::string> warnings;
+  std::vector<engine::json::ReadWarning> warnings;
   ASSERT_TRUE(engine::json::FromJsonLenient(R"({"f":1e300,"d":2})", box, nullptr, &warnings));
   EXPECT_EQ(box.f, 0.0f) << "a double beyond float's range keeps the default";
   EXPECT_EQ(box.d, 2.0);

@@ -104,6 +104,7 @@ class SaveScenarioTest : public ::testing::Test {
     context.SetController(&controller);
     context.SetEditor(&editor);
     context.SetToasts(&toasts);
+    editor.context = &context;
     savedPath = folder.File("building/user123_family123.json");
     context.dashboardContext.userId = "user123";
     context.dashboardContext.familyId = "family123";
