@@ -424,8 +424,21 @@ TEST_F(FloorDisplayerTest, RebuildFromThePoolGivesTheViewOfAFreshBuild) {
     return size_t{999};
   };
   for (const Selection& n : selections) pooledNotices.push_back({index(a, n.object), n.selected});
+  // The selection of each room and wall, taken before the second view selects its own (one
+  // selection at a time).
+  auto selectionOf = [](const FloorDisplayer& d) {
+    std::vector<bool> out;
+    for (const auto& room : d.roomControllers()) {
+      out.push_back(room->isSelected());
+      for (const auto& wall : room->WallElements()) out.push_back(wall->isSelected());
+    }
+    return out;
+  };
+  const std::vector<bool> pooledSelection = selectionOf(a);
+  EXPECT_TRUE(a.roomControllers()[0]->WallElements()[2]->isSelected());
   selections.clear();
   FloorDisplayer& b = MakeFloor(fresh, "B");
+  EXPECT_EQ(pooledSelection, selectionOf(b));
   for (const Selection& n : selections)
     if (n.floor == &b) freshNotices.push_back({index(b, n.object), n.selected});
   EXPECT_EQ(pooledNotices, freshNotices);
@@ -436,16 +449,13 @@ TEST_F(FloorDisplayerTest, RebuildFromThePoolGivesTheViewOfAFreshBuild) {
     RoomController& y = *b.roomControllers()[i];
     EXPECT_EQ(x.room(), parsed->rooms[i]);
     EXPECT_EQ(x.gameObject().name(), y.gameObject().name());
-    EXPECT_EQ(x.isSelected(), y.isSelected()) << i;
     EXPECT_TRUE(x.gameObject().activeSelf());
     EXPECT_NE(std::find(before.begin(), before.end(), &x.gameObject()), before.end()) << "reused, not made again";
     ASSERT_EQ(x.WallElements().size(), y.WallElements().size());
     for (size_t w = 0; w < x.WallElements().size(); ++w) {
       EXPECT_EQ(x.WallElements()[w]->wall(), parsed->rooms[i]->linearWalls()[w]);
-      EXPECT_EQ(x.WallElements()[w]->isSelected(), y.WallElements()[w]->isSelected()) << i << " " << w;
     }
   }
-  EXPECT_TRUE(a.roomControllers()[0]->WallElements()[2]->isSelected());
   EXPECT_FALSE(pooledNotices.empty());
   ASSERT_EQ(a.openingElements().size(), b.openingElements().size());
   for (size_t i = 0; i < a.openingElements().size(); ++i) {

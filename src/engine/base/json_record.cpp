@@ -94,10 +94,10 @@ bool AppendShortPlain(std::string& out, bool comma, std::string_view text, std::
   size_t n = 0;
   if (comma) buf[n++] = ',';
   buf[n++] = '"';
-  std::memcpy(buf + n, text.data(), text.size());
+  if (!text.empty()) std::memcpy(buf + n, text.data(), text.size());
   n += text.size();
   buf[n++] = '"';
-  std::memcpy(buf + n, tail.data(), tail.size());
+  if (!tail.empty()) std::memcpy(buf + n, tail.data(), tail.size());
   out.append(buf, n + tail.size());
   return true;
 }
