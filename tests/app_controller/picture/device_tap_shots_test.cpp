@@ -83,7 +83,10 @@ TEST(DeviceTapShots, TheTappedLampsIconChanges) {
 TEST(DeviceTapShots, TheDoubleTappedRoomShowsItsOutline) {
   const Shot focus = Load("room_focus.png"), unfocus = Load("room_unfocus.png");
   ASSERT_TRUE(focus.pixels && unfocus.pixels);
-  const auto [cx, cy] = Point("Room5.point", focus.height);
+  // Plain variables, not a structured binding: the lambda below captures them (clang 14 cannot
+  // capture bindings).
+  const std::pair<int, int> middle = Point("Room5.point", focus.height);
+  const int cx = middle.first, cy = middle.second;
   ASSERT_GE(cx, 0);
   // From the room's middle, the outline lies on both sides along the row and above and below along
   // the column, within the framed room; the middle itself is floor.
