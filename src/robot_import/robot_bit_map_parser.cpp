@@ -241,7 +241,7 @@ double RobotBitMapParser::EstimateSkew() const {
     }
   if (edge.size() < 64) return 0;
   // Few enough points for the estimate to stay cheap on big maps.
-  const size_t stride = std::max<size_t>(1, edge.size() / 60000);
+  const size_t stride = std::max<size_t>(1, edge.size() / 20000);
   const int span = g.rows + g.cols + 4;
   std::vector<int> u(static_cast<size_t>(2 * span)), v(static_cast<size_t>(2 * span));
   auto score = [&](double degrees) {
@@ -260,10 +260,10 @@ double RobotBitMapParser::EstimateSkew() const {
   };
   const double straight = score(0);
   double best = 0, bestScore = straight;
-  for (double a = -8; a <= 8.001; a += 0.5)
+  for (double a = -8; a <= 8.001; a += 1)
     if (const double sc = score(a); sc > bestScore) best = a, bestScore = sc;
   const double coarse = best;
-  for (double a = coarse - 0.5; a <= coarse + 0.501; a += 0.1)
+  for (double a = coarse - 1; a <= coarse + 1.001; a += 0.1)
     if (const double sc = score(a); sc > bestScore) best = a, bestScore = sc;
   // Only a clear slant is worth turning the map for.
   if (std::fabs(best) < 0.75 || bestScore < straight * 1.25) return 0;
