@@ -356,9 +356,11 @@ TEST_F(ChooserTest, AnEmptyHomesCreateFloorEntryImportsItsFirstFloor) {
   ASSERT_TRUE(editor->_createFloorEntryPanel.get());
   auto* entry = editor->_createFloorEntryPanel->GetComponent<CreateFloorEntryPanel>();
   ASSERT_TRUE(entry);
+  entry->importFromRobotButton->Press();
+  // Editing starts with the press (a host call without an answer); the robot list asks the host
+  // on its first frame.
   business->calls.clear();
   business->identifiers.clear();
-  entry->importFromRobotButton->Press();
   Frames(0.2f);
   EXPECT_EQ(data.importScene, ImportFromRobotScene::fromRoot);
   Answer(LastCall("fetchAllDeviceList"), R"({"devices":[)" + RobotDevice("r1", "Vac", 2) + "]}");
