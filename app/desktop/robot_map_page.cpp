@@ -195,8 +195,9 @@ class RobotMapPage final : public DesktopPage {
     const Color32 line{29, 37, 41, 255};
     for (const auto& room : rooms)
       for (const auto& wall : room->linearWalls()) {
-        const float ax = (wall->start().x * toCorner + 1 - x0) * k - 1, ay = (wall->start().z * toCorner + 1 - y0) * k - 1;
-        const float bx = (wall->end().x * toCorner + 1 - x0) * k - 1, by = (wall->end().z * toCorner + 1 - y0) * k - 1;
+        // Rooms stand at z = -row (the plan faces the way the map does): -z is the grid row again.
+        const float ax = (wall->start().x * toCorner + 1 - x0) * k - 1, ay = (-wall->start().z * toCorner + 1 - y0) * k - 1;
+        const float bx = (wall->end().x * toCorner + 1 - x0) * k - 1, by = (-wall->end().z * toCorner + 1 - y0) * k - 1;
         const int steps = static_cast<int>(std::max(std::fabs(bx - ax), std::fabs(by - ay))) + 1;
         for (int s = 0; s <= steps; ++s) {
           const float t = static_cast<float>(s) / static_cast<float>(steps);
@@ -214,7 +215,7 @@ class RobotMapPage final : public DesktopPage {
     // ((px - w / 2) * scale, (h / 2 - py) * scale).
     for (const auto& room : rooms) {
       const Vector3 c = room->GetBounds().center;
-      const float px = (c.x * toCorner + 0.5f - x0) * k, py = (c.z * toCorner + 0.5f - y0) * k;
+      const float px = (c.x * toCorner + 0.5f - x0) * k, py = (-c.z * toCorner + 0.5f - y0) * k;
       names_.push_back(&Label(map_->gameObject(), "Name", {(px - texture->width / 2.f) * scale, (texture->height / 2.f - py) * scale},
                               {300, 48}, 32)
                             .gameObject());

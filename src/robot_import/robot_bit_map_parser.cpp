@@ -141,7 +141,12 @@ void RobotBitMapParser::decodeData(const NativeRobotMap& map) {
   const int w = static_cast<int>(fx), h = static_cast<int>(fy);
   if (static_cast<int64_t>(w) * h > kMaxMapCells) Fail("map of " + std::to_string(int64_t{w} * h) + " cells");
   if (map.mapData.empty()) Fail("no map data");
-  auto block = Base64Decode(map.mapData);
+  // Encoders often wrap Base64 text into lines: white space carries nothing and is skipped.
+  std::string text;
+  text.reserve(map.mapData.size());
+  for (char c : map.mapData)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v') text += c;
+  auto block = Base64Decode(text);
   if (!block) Fail("map data is not base64");
   const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
   if (cells > Lz4MaxDecodedSize(block->size())) Fail("map data too short for its size");
@@ -192,16 +197,103 @@ std::vector<std::shared_ptr<RoomModel>> RobotBitMapParser::ParseRobotMap(NativeR
                                                                          std::string_view roomText) {
   tuning_ = tuning();
   DecodeAndTurn(map);
+  resolution_ = map.resolution;
+  DropNoiseAreas(map.resolution);
+  // A scan at a slant is straightened first; its furniture goes with it (the record keeps the
+  // points in the map's own frame for the caller).
+  NativeRobotMap straightened;
+  const NativeRobotMap* furniture = &map;
+  if (const double skew = EstimateSkew(); skew != 0) {
+    Deskew(skew);
+    straightened.decorations = map.decorations;
+    const double m = extentPoints;
+    for (NativeRobotMapDecoration& d : straightened.decorations)
+      for (engine::Vector2& p : d.points) {
+        const double dx = p.x + m - skewCx_, dy = std::fabs(p.y) + m - skewCy_;
+        p = {static_cast<float>(skewOx_ + skewCos_ * dx + skewSin_ * dy - m),
+             static_cast<float>(skewOy_ - skewSin_ * dx + skewCos_ * dy - m)};
+      }
+    furniture = &straightened;
+  }
   // 5. First shaping sequence inside the band.
   Shape(true);
   // 6. Furniture; a second sequence over the whole grid when it grew an area.
-  if (tuning_.enableDecoration && FillDecorations(map)) Shape(false);
+  if (tuning_.enableDecoration && FillDecorations(*furniture)) Shape(false);
   // 7. Gaps, with the point map of the last shaping: the grid has not changed since.
   FillGapsBetweenAreas(LivePoints());
   // 8. Truing; 9. rooms. Each step reads its point map before it writes a cell.
   truingFloorPlanV(LivePoints());
   truingFloorPlanH(LivePoints());
   return CreateRooms(LivePoints(), map, building, roomText);
+}
+
+double RobotBitMapParser::EstimateSkew() const {
+  // Edge cells of the areas, projected on axes turned by a candidate angle: where the angle is
+  // the walls', each wall falls into one or two bins and the sum of squared bin counts peaks.
+  const Grid& g = orgPointMapData;
+  std::vector<std::pair<float, float>> edge;
+  for (int y = 1; y + 1 < g.rows; ++y)
+    for (int x = 1; x + 1 < g.cols; ++x) {
+      const uint8_t v = g.at(y, x);
+      if (!isRoom(v)) continue;
+      if (g.at(y, x - 1) != v || g.at(y, x + 1) != v || g.at(y - 1, x) != v || g.at(y + 1, x) != v)
+        edge.push_back({static_cast<float>(x), static_cast<float>(y)});
+    }
+  if (edge.size() < 64) return 0;
+  // Few enough points for the estimate to stay cheap on big maps.
+  const size_t stride = std::max<size_t>(1, edge.size() / 20000);
+  const int span = g.rows + g.cols + 4;
+  std::vector<int> u(static_cast<size_t>(2 * span)), v(static_cast<size_t>(2 * span));
+  auto score = [&](double degrees) {
+    const double a = degrees * 3.14159265358979323846 / 180, c = std::cos(a), s = std::sin(a);
+    std::fill(u.begin(), u.end(), 0);
+    std::fill(v.begin(), v.end(), 0);
+    for (size_t i = 0; i < edge.size(); i += stride) {
+      const auto [x, y] = edge[i];
+      ++u[static_cast<size_t>(std::lround(x * c + y * s) + span)];
+      ++v[static_cast<size_t>(std::lround(-x * s + y * c) + span)];
+    }
+    double sum = 0;
+    for (int n : u) sum += static_cast<double>(n) * n;
+    for (int n : v) sum += static_cast<double>(n) * n;
+    return sum;
+  };
+  const double straight = score(0);
+  double best = 0, bestScore = straight;
+  for (double a = -8; a <= 8.001; a += 1)
+    if (const double sc = score(a); sc > bestScore) best = a, bestScore = sc;
+  const double coarse = best;
+  for (double a = coarse - 1; a <= coarse + 1.001; a += 0.1)
+    if (const double sc = score(a); sc > bestScore) best = a, bestScore = sc;
+  // Only a clear slant is worth turning the map for.
+  if (std::fabs(best) < 0.75 || bestScore < straight * 1.25) return 0;
+  return best;
+}
+
+void RobotBitMapParser::Deskew(double degrees) {
+  const Grid source = orgPointMapData;
+  const double a = degrees * 3.14159265358979323846 / 180, c = std::cos(a), s = std::sin(a);
+  const int W = source.cols, H = source.rows;
+  const int W2 = static_cast<int>(std::ceil(W * std::fabs(c) + H * std::fabs(s))) + 2;
+  const int H2 = static_cast<int>(std::ceil(W * std::fabs(s) + H * std::fabs(c))) + 2;
+  skew_ = degrees, skewCos_ = c, skewSin_ = s;
+  skewCx_ = W / 2.0, skewCy_ = H / 2.0, skewOx_ = W2 / 2.0, skewOy_ = H2 / 2.0;
+  Grid out(H2, W2, 0);
+  for (int y = 0; y < H2; ++y)
+    for (int x = 0; x < W2; ++x) {
+      const engine::Vector2 p = Unskew(x + 0.5, y + 0.5);
+      const int sx = static_cast<int>(std::floor(p.x)), sy = static_cast<int>(std::floor(p.y));
+      if (sx >= 0 && sy >= 0 && sx < W && sy < H) out.at(y, x) = source.at(sy, sx);
+    }
+  ZentLogger::Log("RobotBitMapParser: the map's walls run " + engine::ToText(static_cast<float>(degrees)) +
+                  " degrees off its grid; it is parsed straightened");
+  SetGrid(std::move(out));
+}
+
+engine::Vector2 RobotBitMapParser::Unskew(double x, double y) const {
+  if (skew_ == 0) return {static_cast<float>(x), static_cast<float>(y)};
+  const double dx = x - skewOx_, dy = y - skewOy_;
+  return {static_cast<float>(skewCx_ + skewCos_ * dx - skewSin_ * dy), static_cast<float>(skewCy_ + skewSin_ * dx + skewCos_ * dy)};
 }
 
 void RobotBitMapParser::Shape(bool ignoreExtentPoints) {
@@ -449,21 +541,25 @@ class SlotTable {
     if (!free_.empty()) {
       slot = free_.back();
       free_.pop_back();
-      slots_[slot] = {line, true};
+      slots_[slot] = {line, true, 1};
     } else {
       slot = static_cast<int>(slots_.size());
-      slots_.push_back({line, true});
+      slots_.push_back({line, true, 1});
     }
     slotOf_[line.value] = slot;
     used_.push_back(line.value);
     return slot;
   }
   void Remove(int slot) {
-    slotOf_[slots_[slot].line.value] = -1;
+    if (slotOf_[slots_[slot].line.value] == slot) slotOf_[slots_[slot].line.value] = -1;
     slots_[slot].live = false;
     free_.push_back(slot);
   }
+  // The run stays to be written, but its area's next cell starts a new run.
+  void Detach(int slot) { slotOf_[slots_[slot].line.value] = -1; }
   ValueLine& Line(int slot) { return slots_[slot].line; }
+  // Cells of the run's own area seen so far.
+  int& Cells(int slot) { return slots_[slot].cells; }
   template <class F>
   void ForEach(F&& f) const {
     for (const Slot& s : slots_)
@@ -474,6 +570,7 @@ class SlotTable {
   struct Slot {
     ValueLine line;
     bool live = false;
+    int cells = 0;
   };
   std::vector<Slot> slots_;
   std::vector<int> free_;
@@ -487,29 +584,86 @@ class SlotTable {
 
 }  // namespace
 
-void RobotBitMapParser::FillGapsInAreaX(bool ignore) {
-  const int band = ignore ? kShapingBand : 0;
-  SlotTable table;
-  for (int y = band; y <= _MapHeight - 1 - band; ++y) {
-    table.Clear();
-    int prev = -1;
-    for (int x = band; x <= _MapWidth - 1 - band; ++x) {
-      const int v = cell(x, y);
-      if (!isRoom(v)) continue;
-      const int slot = table.Find(v);
-      if (slot >= 0) {
-        ValueLine& line = table.Line(slot);
-        line.endX = x;
-        line.endY = y;
-        if (prev >= 0 && prev != slot) table.Remove(prev);
-        prev = slot;
+namespace {
+
+// One scan line of row or column tidying over `line[from..to]`: every area's cells from its first
+// to its last cell become one run, a run that comes back over another area's run takes that run
+// over when it is a sliver of its area, and short runs are erased. `write(run, value)` applies a
+// run in slot order.
+template <class Write>
+void TidyLine(const uint8_t* line, int from, int to, int fixed, bool rows, int sliverCells, SlotTable& table,
+              Write&& write) {
+  table.Clear();
+  int prev = -1;
+  for (int i = from; i <= to; ++i) {
+    const int v = line[i];
+    if (!RobotBitMapParser::isRoom(v)) continue;
+    int slot = table.Find(v);
+    if (slot >= 0 && prev >= 0 && prev != slot) {
+      if (table.Cells(prev) <= sliverCells) {
+        // A sliver of another area inside this one: overwritten by this run.
+        table.Remove(prev);
       } else {
-        prev = table.Add(ValueLine(v, x, y, true));
+        // A real piece of another area between: this area starts a new run after it, and the
+        // cells between stay as they are.
+        table.Detach(slot);
+        slot = -1;
       }
     }
-    table.ForEach([&](const ValueLine& line) {
+    if (slot >= 0) {
+      ValueLine& run = table.Line(slot);
+      (rows ? run.endX : run.endY) = i;
+      ++table.Cells(slot);
+      prev = slot;
+    } else {
+      prev = table.Add(rows ? ValueLine(v, i, fixed, true) : ValueLine(v, fixed, i, false));
+    }
+  }
+  table.ForEach(write);
+}
+
+}  // namespace
+
+int RobotBitMapParser::SliverCells() const { return 2 * std::max(1, tuning_.MIN_BUMP_WIDTH); }
+
+void RobotBitMapParser::CountAreaCells(std::array<int, 101>& counts) const {
+  counts.fill(0);
+  for (uint8_t v : orgPointMapData.cells) ++counts[isRoom(v) ? v : 0];
+}
+
+void RobotBitMapParser::RestoreVanishedAreas(const std::array<int, 101>& before, const Grid& snapshot) {
+  std::array<int, 101> after{};
+  CountAreaCells(after);
+  const double cellM = resolution_ / 1000.0;
+  for (int v = VALUE_ROOM_MIN; v <= VALUE_ROOM_MAX; ++v) {
+    if (before[v] == 0 || after[v] != 0) continue;
+    int x0 = _MapWidth, y0 = _MapHeight, x1 = -1, y1 = -1;
+    for (int y = 0; y < _MapHeight; ++y)
+      for (int x = 0; x < _MapWidth; ++x)
+        if (snapshot.at(y, x) == v) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    // Specks of noise may go; an area that could be a room may not.
+    if (before[v] * cellM * cellM < kMinRoomAreaM2 - 1e-6 || (x1 - x0 + 1) * cellM < kMinRoomSideM - 1e-6 ||
+        (y1 - y0 + 1) * cellM < kMinRoomSideM - 1e-6)
+      continue;
+    ZentLogger::Log("RobotBitMapParser: tidying would remove area " + std::to_string(v) + " whole; it is kept");
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (snapshot.at(y, x) == v) cell(x, y) = static_cast<uint8_t>(v);
+    MarkDirty(x0, y0, x1, y1);
+  }
+}
+
+void RobotBitMapParser::FillGapsInAreaX(bool ignore) {
+  const int band = ignore ? kShapingBand : 0;
+  std::array<int, 101> before{};
+  CountAreaCells(before);
+  const Grid snapshot = orgPointMapData;
+  SlotTable table;
+  const int sliver = SliverCells();
+  for (int y = band; y <= _MapHeight - 1 - band; ++y) {
+    uint8_t* row = &cell(0, y);
+    TidyLine(row, band, _MapWidth - 1 - band, y, true, sliver, table, [&](const ValueLine& line) {
       const uint8_t v = line.length() >= tuning_.MIN_BUMP_WIDTH ? static_cast<uint8_t>(line.value) : 0;
-      uint8_t* row = &cell(0, y);
       int changedFrom = -1, changedTo = -1;
       for (int x = line.startX; x <= line.endX; ++x)
         if (row[x] != v) {
@@ -520,12 +674,16 @@ void RobotBitMapParser::FillGapsInAreaX(bool ignore) {
       if (changedFrom >= 0) MarkDirty(changedFrom, y, changedTo, y);
     });
   }
+  RestoreVanishedAreas(before, snapshot);
 }
 
 void RobotBitMapParser::FillGapsInAreaY(bool ignore) {
   // Columns are tidied as the rows of the transposed grid: the same walk, read in memory order.
   const int band = ignore ? kShapingBand : 0;
   const int rows = _MapHeight, cols = _MapWidth;
+  std::array<int, 101> before{};
+  CountAreaCells(before);
+  const Grid snapshot = orgPointMapData;
   transposed_.rows = cols, transposed_.cols = rows;
   transposed_.cells.resize(orgPointMapData.cells.size());
   constexpr int kBlock = 64;
@@ -534,25 +692,10 @@ void RobotBitMapParser::FillGapsInAreaY(bool ignore) {
       for (int y = y0; y < std::min(rows, y0 + kBlock); ++y)
         for (int x = x0; x < std::min(cols, x0 + kBlock); ++x) transposed_.at(x, y) = orgPointMapData.at(y, x);
   SlotTable table;
+  const int sliver = SliverCells();
   for (int x = band; x <= cols - 1 - band; ++x) {
-    table.Clear();
-    int prev = -1;
     uint8_t* column = &transposed_.at(x, 0);
-    for (int y = band; y <= rows - 1 - band; ++y) {
-      const int v = column[y];
-      if (!isRoom(v)) continue;
-      const int slot = table.Find(v);
-      if (slot >= 0) {
-        ValueLine& line = table.Line(slot);
-        line.endX = x;
-        line.endY = y;
-        if (prev >= 0 && prev != slot) table.Remove(prev);
-        prev = slot;
-      } else {
-        prev = table.Add(ValueLine(v, x, y, false));
-      }
-    }
-    table.ForEach([&](const ValueLine& line) {
+    TidyLine(column, band, rows - 1 - band, x, false, sliver, table, [&](const ValueLine& line) {
       const uint8_t v = line.length() >= tuning_.MIN_BUMP_WIDTH ? static_cast<uint8_t>(line.value) : 0;
       for (int y = line.startY; y <= line.endY; ++y)
         if (column[y] != v) {
@@ -562,6 +705,7 @@ void RobotBitMapParser::FillGapsInAreaY(bool ignore) {
         }
     });
   }
+  RestoreVanishedAreas(before, snapshot);
 }
 
 void RobotBitMapParser::MarkDirty(int x0, int y0, int x1, int y1) {
@@ -1126,20 +1270,187 @@ void RobotBitMapParser::truingFloorPlanH(const PointMap& pm) {
 // ---------------------------------------------------------------------------------------------
 // Outlines and rooms
 
-std::vector<RobotBitMapParser::Outline> RobotBitMapParser::GetAllRoomBoundaryPoints(const PointMap& pm) const {
+namespace {
+
+int64_t TwiceArea(const std::vector<engine::Vector2Int>& c) {
+  int64_t sum = 0;
+  for (size_t i = 0; i < c.size(); ++i) {
+    const engine::Vector2Int a = c[i], b = c[(i + 1) % c.size()];
+    sum += static_cast<int64_t>(a.x) * b.y - static_cast<int64_t>(b.x) * a.y;
+  }
+  return sum < 0 ? -sum : sum;
+}
+
+bool AxisAligned(const std::vector<engine::Vector2Int>& c) {
+  for (size_t i = 0; i < c.size(); ++i) {
+    const engine::Vector2Int a = c[i], b = c[(i + 1) % c.size()];
+    if (a.x != b.x && a.y != b.y) return false;
+  }
+  return true;
+}
+
+// Marks the 4-connected piece of area v that holds (x, y).
+void MarkPiece(const RobotBitMapParser::Grid& g, int x, int y, std::vector<uint8_t>& mark) {
+  const uint8_t v = g.at(y, x);
+  std::vector<std::pair<int, int>> stack{{x, y}};
+  mark[static_cast<size_t>(y) * g.cols + x] = 1;
+  while (!stack.empty()) {
+    const auto [cx, cy] = stack.back();
+    stack.pop_back();
+    constexpr int kDx[4] = {1, -1, 0, 0}, kDy[4] = {0, 0, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+      const int nx = cx + kDx[k], ny = cy + kDy[k];
+      if (nx < 0 || ny < 0 || nx >= g.cols || ny >= g.rows) continue;
+      const size_t i = static_cast<size_t>(ny) * g.cols + nx;
+      if (mark[i] || g.cells[i] != v) continue;
+      mark[i] = 1;
+      stack.push_back({nx, ny});
+    }
+  }
+}
+
+}  // namespace
+
+bool RobotBitMapParser::BelowNoiseFloor(const std::vector<engine::Vector2Int>& corners, float resolution) {
+  if (corners.size() < 4) return true;
+  int x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const auto& c : corners) x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+  const double cell = resolution / 1000.0;
+  const double area = static_cast<double>(TwiceArea(corners)) * 0.5 * cell * cell;
+  return area < kMinRoomAreaM2 - 1e-6 || (x1 - x0) * cell < kMinRoomSideM - 1e-6 || (y1 - y0) * cell < kMinRoomSideM - 1e-6;
+}
+
+void RobotBitMapParser::DropNoiseAreas(float resolution) {
+  // Each 4-connected piece of an area is measured on its own: a speck of an area's id far from
+  // the area is noise, the area itself is not.
+  const Grid& g = orgPointMapData;
+  std::vector<uint8_t> mark(g.cells.size(), 0);
+  std::vector<std::pair<int, int>> stack, piece;
+  const double cellM = resolution / 1000.0;
+  for (int y = 0; y < g.rows; ++y)
+    for (int x = 0; x < g.cols; ++x) {
+      const size_t start = static_cast<size_t>(y) * g.cols + x;
+      const uint8_t v = g.cells[start];
+      if (!isRoom(v) || mark[start]) continue;
+      piece.clear();
+      stack.assign(1, {x, y});
+      mark[start] = 1;
+      int px0 = x, px1 = x, py0 = y, py1 = y;
+      while (!stack.empty()) {
+        const auto [cx, cy] = stack.back();
+        stack.pop_back();
+        piece.push_back({cx, cy});
+        px0 = std::min(px0, cx), px1 = std::max(px1, cx), py0 = std::min(py0, cy), py1 = std::max(py1, cy);
+        constexpr int kDx[4] = {1, -1, 0, 0}, kDy[4] = {0, 0, 1, -1};
+        for (int k = 0; k < 4; ++k) {
+          const int nx = cx + kDx[k], ny = cy + kDy[k];
+          if (nx < 0 || ny < 0 || nx >= g.cols || ny >= g.rows) continue;
+          const size_t i = static_cast<size_t>(ny) * g.cols + nx;
+          if (mark[i] || g.cells[i] != v) continue;
+          mark[i] = 1;
+          stack.push_back({nx, ny});
+        }
+      }
+      const double area = static_cast<double>(piece.size()) * cellM * cellM;
+      const double w = (px1 - px0 + 1) * cellM, h = (py1 - py0 + 1) * cellM;
+      if (area >= kMinRoomAreaM2 - 1e-6 && w >= kMinRoomSideM - 1e-6 && h >= kMinRoomSideM - 1e-6) continue;
+      // Only pieces that could be an area's room are worth a line; specks of noise are many.
+      if (piece.size() >= 8)
+        ZentLogger::Log("RobotBitMapParser: a piece of area " + std::to_string(v) + " of " + std::to_string(piece.size()) +
+                        " cells at (" + std::to_string(px0) + "," + std::to_string(py0) + ") is below the noise floor; dropped");
+      for (const auto& [cx, cy] : piece) cell(cx, cy) = 0;
+      liveValid_ = false;
+    }
+}
+
+std::vector<RobotBitMapParser::Outline> RobotBitMapParser::GetAllRoomBoundaryPoints(const PointMap& pm,
+                                                                                    float noiseFloorResolution) const {
   std::array<int, 101> boundary{};
   for (uint8_t v : pm.values)
     if (v) ++boundary[v];
   std::vector<Outline> outlines;
   std::array<bool, 101> done{};
+  std::vector<uint8_t> skipped;  // pieces below the noise floor, marked when one is met
   for (int y = 0; y < pm.rows; ++y)
     for (int x = 0; x < pm.cols; ++x) {
       if (!pm.has(x, y) || done[pm.value(x, y)]) continue;
+      if (!skipped.empty() && skipped[static_cast<size_t>(y) * pm.cols + x]) continue;
       const int v = pm.value(x, y);
+      if (cell(x, y) != v) continue;  // a point map of another grid: no outline to trace here
+      std::vector<engine::Vector2Int> traced = TraceAreaOutline(x, y);
+      if (traced.empty()) {
+        ZentLogger::LogError("RobotBitMapParser: the outline of area " + std::to_string(v) + " at (" + std::to_string(x) +
+                             "," + std::to_string(y) + ") does not close; no room made for it");
+        done[v] = true;
+        continue;
+      }
+      if (noiseFloorResolution > 0 && BelowNoiseFloor(traced, noiseFloorResolution)) {
+        ZentLogger::Log("RobotBitMapParser: a piece of area " + std::to_string(v) + " at (" + std::to_string(x) + "," +
+                        std::to_string(y) + ") is below the noise floor; no room made for it");
+        if (skipped.empty()) skipped.assign(pm.values.size(), 0);
+        MarkPiece(orgPointMapData, x, y, skipped);
+        continue;
+      }
       done[v] = true;
-      outlines.push_back({v, GetAreaBoundaryPoints(pm, pm.at(x, y), boundary[v])});
+      // The walk gives the outline where it closes on the area's own outline; where it cannot (a
+      // stub it runs through, an arm too thin for its runs) the traced outline stands in.
+      std::vector<engine::Vector2Int> walked;
+      std::string why;
+      try {
+        walked = GetAreaBoundaryPoints(pm, pm.at(x, y), boundary[v]);
+        if (!AxisAligned(walked)) why = "a slanted wall";
+        else if (TwiceArea(walked) != TwiceArea(traced)) why = "a wrong area";
+      } catch (const RobotMapParseError& e) {
+        why = e.what();
+      }
+      if (!why.empty())
+        ZentLogger::Log("RobotBitMapParser: outline walk of area " + std::to_string(v) + " gave " + why +
+                        "; its cells' outline is used");
+      outlines.push_back({v, why.empty() ? std::move(walked) : std::move(traced)});
     }
   return outlines;
+}
+
+std::vector<engine::Vector2Int> RobotBitMapParser::TraceAreaOutline(int firstX, int firstY) const {
+  // Corners here are cell corners: (X, Y) is the top-left corner of cell (X, Y). The walk keeps
+  // the area on its right, so it runs clockwise with rows growing downward; at a diagonal touch it
+  // keeps to the 4-connected piece.
+  std::vector<engine::Vector2Int> corners;
+  if (!inGrid(firstX, firstY)) return corners;
+  const uint8_t v = cell(firstX, firstY);
+  auto in = [&](int x, int y) { return inGrid(x, y) && cell(x, y) == v; };
+  constexpr int kDx[4] = {1, 0, -1, 0}, kDy[4] = {0, 1, 0, -1};  // east, south, west, north
+  auto rightCell = [&](int X, int Y, int d) {
+    switch (d) {
+      case 0: return in(X, Y);
+      case 1: return in(X - 1, Y);
+      case 2: return in(X - 1, Y - 1);
+      default: return in(X, Y - 1);
+    }
+  };
+  auto leftCell = [&](int X, int Y, int d) {
+    switch (d) {
+      case 0: return in(X, Y - 1);
+      case 1: return in(X, Y);
+      case 2: return in(X - 1, Y);
+      default: return in(X - 1, Y - 1);
+    }
+  };
+  // The first cell in reading order has nothing of its area above it or to its left.
+  if (in(firstX, firstY - 1) || in(firstX - 1, firstY)) return corners;
+  int X = firstX, Y = firstY, d = 0;
+  const int64_t limit = 4 * static_cast<int64_t>(_MapWidth + 1) * (_MapHeight + 1);
+  for (int64_t step = 0; step < limit; ++step) {
+    X += kDx[d], Y += kDy[d];
+    int next = d;
+    if (!rightCell(X, Y, d)) next = (d + 1) % 4;
+    else if (leftCell(X, Y, d)) next = (d + 3) % 4;
+    if (next != d) corners.push_back({X - 1, Y - 1});
+    d = next;
+    if (X == firstX && Y == firstY && d == 0) return corners;
+  }
+  corners.clear();
+  return corners;
 }
 
 std::vector<engine::Vector2Int> RobotBitMapParser::GetAreaBoundaryPoints(const PointMap& pm, const MapPoint& first,
@@ -1196,12 +1507,21 @@ std::vector<std::shared_ptr<RoomModel>> RobotBitMapParser::CreateRooms(const Poi
     }
 
   const float scale = map.resolution / 1000.f;
+  resolution_ = map.resolution;
   std::vector<std::shared_ptr<RoomModel>> rooms;
-  for (const Outline& outline : GetAllRoomBoundaryPoints(pm)) {
+  for (const Outline& outline : GetAllRoomBoundaryPoints(pm, map.resolution)) {
+    // Rows grow downward on the map and +z is up on the plan: a corner (x, y) becomes the floor
+    // point (x, -y), so the plan faces the way the map's preview does (and the way rooms made
+    // from the host's room rectangles do). Mirroring turns the walk round, so the corners are
+    // taken in walk order to keep the walls' turning.
+    // A straightened map's corners are turned back onto the map (cell corners of the spec's
+    // units lie one cell before the cell space the turn works in).
     std::vector<engine::Vector2> points;
     points.reserve(outline.corners.size());
-    for (auto it = outline.corners.rbegin(); it != outline.corners.rend(); ++it)
-      points.push_back({static_cast<float>(it->x) * scale, static_cast<float>(it->y) * scale});
+    for (const engine::Vector2Int& c : outline.corners) {
+      const engine::Vector2 p = Unskew(c.x + 1.0, c.y + 1.0);
+      points.push_back({(p.x - 1) * scale, -(p.y - 1) * scale});
+    }
     if (points.size() < 4 || MathUtils::PolygonArea(points) <= 0) {
       ZentLogger::LogError("RobotBitMapParser: area " + std::to_string(outline.value) + " has an outline of " +
                            std::to_string(points.size()) + " corners and no area; no room made");

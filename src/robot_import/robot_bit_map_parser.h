@@ -57,6 +57,12 @@ class RobotBitMapParser {
   static constexpr int kMaxMargin = 1024;
   // The band the first shaping sequence leaves alone: a fixed 80 cells, whatever the margin.
   static constexpr int kShapingBand = 80;
+  // The noise floor. A robot vacuum (about 0.33 m across) cannot drive into anything narrower
+  // than a quarter metre nor map 0.1 m2 (40 cells of 5 cm) by driving in it, so a piece of an
+  // area below either is a sensing artefact, not a room. Such pieces are dropped (with a log line)
+  // when the map is decoded and again when rooms are made; every larger area stays a room.
+  static constexpr float kMinRoomAreaM2 = 0.1f;
+  static constexpr float kMinRoomSideM = 0.25f;
 
   // Class-wide tuning; a parse copies it when it starts.
   struct Tuning {
@@ -200,6 +206,11 @@ class RobotBitMapParser {
   void FillRect(int value, int startX, int startY, int endX, int endY, bool force);
   int MoveAreaLine(const ValueLine* line, int lineType, int offset);
 
+  // Row and column tidying never remove an area that could be a room (one above the noise floor)
+  // whole, and a run of one area that another area's run comes back over is overwritten only when
+  // it holds at most SliverCells() cells of its own area (twice MIN_BUMP_WIDTH); a longer run
+  // stays, and the other area's run starts again after it.
+  int SliverCells() const;
   void FillGapsInAreaX(bool ignoreExtentPoints);
   void FillGapsInAreaY(bool ignoreExtentPoints);
   const PointMap& optimizeAreaShape(bool ignoreExtentPoints);
@@ -226,9 +237,27 @@ class RobotBitMapParser {
   void truingFloorPlanV(const PointMap& pm);
   void truingFloorPlanH(const PointMap& pm);
 
-  std::vector<Outline> GetAllRoomBoundaryPoints(const PointMap& pm) const;
+  // With a resolution (mm per cell), pieces below the noise floor are passed over (logged) and
+  // the area's next piece in reading order is tried; without one every first piece counts.
+  std::vector<Outline> GetAllRoomBoundaryPoints(const PointMap& pm, float noiseFloorResolution = 0) const;
   std::vector<engine::Vector2Int> GetAreaBoundaryPoints(const PointMap& pm, const MapPoint& firstPoint,
                                                         int boundaryCells) const;
+  // The exact outline of the 4-connected piece of the area that holds `first`, in the corners of
+  // the outline walk (cell-corner units, clockwise with rows growing downward, first corner the
+  // top-right one of the first row run). Always closes.
+  std::vector<engine::Vector2Int> TraceAreaOutline(int firstX, int firstY) const;
+  // Walls a few degrees off the grid (a scan taken at a slant): the angle in degrees at which the
+  // areas' edges run, found among -8..8 degrees; 0 when they run along the grid (within 0.75
+  // degrees) or no angle stands out. The parse then works on the grid turned straight
+  // (Deskew) and turns its outlines back, so rooms keep the walls' slant and stay square.
+  double EstimateSkew() const;
+  void Deskew(double degrees);
+  double skewDegrees() const { return skew_; }
+  // Areas below the noise floor (cells of one area id over the whole grid, and their bounds) are
+  // cleared, each with a log line.
+  void DropNoiseAreas(float resolution);
+  // Whether an outline (cell-corner units) at `resolution` mm per cell is below the noise floor.
+  static bool BelowNoiseFloor(const std::vector<engine::Vector2Int>& corners, float resolution);
   std::vector<std::shared_ptr<RoomModel>> CreateRooms(const PointMap& pm, const NativeRobotMap& robotMap,
                                                       const BuildingModel* building, std::string_view roomText);
 
@@ -250,6 +279,8 @@ class RobotBitMapParser {
   bool inGrid(int x, int y) const { return x >= 0 && y >= 0 && x < _MapWidth && y < _MapHeight; }
   uint8_t checkedCell(int x, int y) const;
   void Shape(bool ignoreExtentPoints);
+  void CountAreaCells(std::array<int, 101>& counts) const;
+  void RestoreVanishedAreas(const std::array<int, 101>& before, const Grid& snapshot);
   void MarkDirty(int x0, int y0, int x1, int y1);
 
   Grid orgPointMapData;
@@ -265,6 +296,12 @@ class RobotBitMapParser {
   // Cells changed since the squaring point map was last brought up to date: x0 > x1 when none.
   int dirtyX0_ = 1, dirtyY0_ = 1, dirtyX1_ = 0, dirtyY1_ = 0;
   std::array<int, 101> tally_{};
+  float resolution_ = 50;  // of the map being made into rooms (the noise floor of its outlines)
+  // The turn Deskew applied: a point q of the straightened grid (cell units, corners at whole
+  // numbers) lies at c + R(skew) (q - c') on the decoded grid.
+  double skew_ = 0, skewCos_ = 1, skewSin_ = 0;
+  double skewCx_ = 0, skewCy_ = 0, skewOx_ = 0, skewOy_ = 0;
+  engine::Vector2 Unskew(double x, double y) const;
 };
 
 }  // namespace quill

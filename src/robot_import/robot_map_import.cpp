@@ -177,7 +177,8 @@ std::vector<std::shared_ptr<DecorationModel>> MakeRobotMapDecorations(
     engine::Vector2 corners[2] = {record.points[0], record.points[1]};
     if (parserFrame) {
       const float m = static_cast<float>(marginCells);
-      for (engine::Vector2& c : corners) c = {c.x + m, -(c.y + m)};
+      // Into the padded grid; y stays a row, turned into -z below like every map point.
+      for (engine::Vector2& c : corners) c = {c.x + m, c.y + m};
     }
     CellBounds b;
     if (!BoundsOf(corners, b) || b.empty()) {

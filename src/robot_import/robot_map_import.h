@@ -69,8 +69,9 @@ std::vector<std::shared_ptr<RoomModel>> MakeLegacyRobotMapRooms(const std::vecto
                                                                 float metresPerCell, RobotImportNaming& naming);
 
 // The map's furniture, one model per record with a known code. In the parser's frame each corner
-// (x, y) is first moved to (x + marginCells, -(y + marginCells)); otherwise corners are taken as
-// they are. Records
+// (x, y) is first moved by the margin to (x + marginCells, y + marginCells); otherwise corners are
+// taken as they are. Either way a map point (x, y) lies at the floor point (x, -y) in cells, as the
+// rooms of both paths do, so the plan faces the way the map's preview does. Records
 // with under two corners or a zero-size or non-finite footprint are skipped with a log line.
 std::vector<std::shared_ptr<DecorationModel>> MakeRobotMapDecorations(
     const std::vector<NativeRobotMapDecoration>& decorations, RobotMapAngle mapAngle, float metresPerCell,

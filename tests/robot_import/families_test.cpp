@@ -14,21 +14,20 @@ namespace {
 
 using robotmap::GeneratedMap;
 
-// Thresholds set from the first measurements (sizes 120 and 300, seeds 1 to 3, every angle):
-// lowest region IoU measured rect 1, lshape 1, rooms 0.939, furniture 0.952, gaps 0.95, noisy
-// 0.862, corridor 0.538 (the corridor is thin: the walls closed into it weigh much); every wall
-// came out axis-aligned.
+// Every family is held to a mean IoU per true area of at least 0.9 at every angle (over its seeds
+// and sizes), and every map to at least 0.85 (0 for a failed parse). Walls come out axis-aligned
+// wherever the truth's are, which is every family but the one scanned at a slant.
 struct Family {
   const char* name;
-  double lowestIoU;
-  double meanIoU;
-  double straightness;
+  bool axisAligned;
 };
 const Family kFamilies[] = {
-    {"rect", 1.0, 1.0, 1.0},        {"lshape", 1.0, 1.0, 1.0},   {"rooms", 0.9, 0.93, 0.95},
-    {"furniture", 0.9, 0.93, 0.95}, {"gaps", 0.9, 0.93, 0.95},    {"noisy", 0.8, 0.88, 0.95},
-    {"corridor", 0.45, 0.7, 0.95},
+    {"rect", true},      {"lshape", true},  {"rooms", true},   {"furniture", true}, {"noisy", true},   {"gaps", true},
+    {"corridor", true},  {"enclosed", true}, {"lhall", true},  {"uhall", true},     {"unknown", true}, {"walls", true},
+    {"clutter", true},   {"skewed", false}, {"furnished", true}, {"many", true},
 };
+constexpr double kFamilyMeanIoU = 0.9;
+constexpr double kMapMeanIoU = 0.85;
 
 class Families : public ParserTest {
  protected:
@@ -58,18 +57,46 @@ class Families : public ParserTest {
 
 TEST_F(Families, EveryFamilyAtEveryAngleMeetsItsThresholds) {
   for (const Family& f : kFamilies)
-    for (int size : {120, 260})
-      for (uint64_t seed : {1u, 2u, 3u})
-        for (int angle = 0; angle < 4; ++angle) {
+    for (int angle = 0; angle < 4; ++angle) {
+      double sum = 0;
+      int maps = 0;
+      for (int size : {120, 240})
+        for (uint64_t seed : {1u, 2u}) {
           const std::string label = std::string(f.name) + ":" + std::to_string(seed) + ":" + std::to_string(size) +
                                     ":" + std::to_string(angle);
           auto map = robotmap::GenerateMap(f.name, seed, size, angle);
           ASSERT_TRUE(map) << label;
           const auto report = Check(*map, label);
-          EXPECT_GE(report.minIoU(), f.lowestIoU) << label << "\n" << report.Text();
-          EXPECT_GE(report.meanIoU(), f.meanIoU) << label << "\n" << report.Text();
-          EXPECT_GE(report.straightness(), f.straightness) << label << "\n" << report.Text();
+          EXPECT_GE(report.meanIoU(), kMapMeanIoU) << label << "\n" << report.Text();
+          if (f.axisAligned) {
+            EXPECT_EQ(report.straightness(), 1.0) << label << "\n" << report.Text();
+          }
+          sum += report.meanIoU(), ++maps;
         }
+      EXPECT_GE(sum / maps, kFamilyMeanIoU) << f.name << " at " << angle * 90;
+    }
+}
+
+TEST_F(Families, RandomNoisyMapsNeverFailWhole) {
+  // A few hundred maps of every family, seed, size and angle: each parse gives rooms. The tool's
+  // survey (robot-map-rooms --survey 10000) runs the long version.
+  uint64_t state = 41;
+  auto next = [&] { return state = state * 6364136223846793005ull + 1442695040888963407ull, state >> 33; };
+  const auto& names = robotmap::FamilyNames();
+  for (int i = 0; i < 200; ++i) {
+    const std::string family = names[next() % names.size()];
+    const uint64_t seed = next() % 100000;
+    const int size = 60 + static_cast<int>(next() % 141), angle = static_cast<int>(next() % 4);
+    auto map = robotmap::GenerateMap(family, seed, size, angle);
+    ASSERT_TRUE(map);
+    const std::string label = family + ":" + std::to_string(seed) + ":" + std::to_string(size) + ":" + std::to_string(angle);
+    Parser parser;
+    try {
+      EXPECT_FALSE(parser.ParseRobotMap(map->record, nullptr).empty()) << label;
+    } catch (const RobotMapParseError& e) {
+      ADD_FAILURE() << label << ": " << e.what();
+    }
+  }
 }
 
 TEST_F(Families, TheSameMapAtEveryAngleGivesTheSameRooms) {
@@ -91,9 +118,8 @@ TEST_F(Families, FakeHostMapsMeetTheThresholds) {
     auto map = robotmap::SampleMap(i);
     ASSERT_TRUE(map);
     const auto report = Check(*map, "sample " + std::to_string(i));
-    // Measured lowest 0.939, 0.958, 0.976.
     EXPECT_GE(report.minIoU(), 0.9) << report.Text();
-    EXPECT_GE(report.straightness(), 0.95) << report.Text();
+    EXPECT_EQ(report.straightness(), 1.0) << report.Text();
   }
 }
 

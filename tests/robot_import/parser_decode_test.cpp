@@ -1,8 +1,10 @@
 // Decoding, turning, failures and room creation of the robot map parser, through whole records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "host/map_data_codec.h"
 #include "robot_import/parser_test_support.h"
@@ -154,7 +156,9 @@ TEST_F(Decode, TenByFiveRectangleInMetres) {
   Parser p;
   const auto rooms = p.ParseRobotMap(map, nullptr);
   ASSERT_EQ(rooms.size(), 1u);
-  const std::vector<engine::Vector2> expected = {{4, 4}, {4, 4.25f}, {4.5f, 4.25f}, {4.5f, 4}};
+  // The floor point of a map corner (x, y) is (x, -y): the plan faces the way the map does; the
+  // corners go round in the walk's order, so the walls turn the same way as before the mirror.
+  const std::vector<engine::Vector2> expected = {{4.5f, -4}, {4.5f, -4.25f}, {4, -4.25f}, {4, -4}};
   const auto points = Points(*rooms[0]);
   ASSERT_EQ(points.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
@@ -162,7 +166,7 @@ TEST_F(Decode, TenByFiveRectangleInMetres) {
     EXPECT_NEAR(points[i].y, expected[i].y, 1e-5) << i;
   }
   EXPECT_EQ(rooms[0]->linearWalls().size(), 4u);
-  EXPECT_EQ(rooms[0]->linearWalls()[3]->end().z, 4);
+  EXPECT_EQ(rooms[0]->linearWalls()[3]->end().z, -4);
   EXPECT_EQ(rooms[0]->name(), "Room");
   EXPECT_TRUE(rooms[0]->associatedLocation()->isCustomCreate());
 }
@@ -205,6 +209,113 @@ TEST_F(Decode, OnlyTheFirstPieceOfAnAreaBecomesARoom) {
   const auto rooms = p.ParseRobotMap(map, nullptr);
   ASSERT_EQ(rooms.size(), 1u);
   EXPECT_LT(rooms[0]->GetBounds().center.x, 80 * 0.05f + 15 * 0.05f);
+}
+
+TEST_F(Decode, RoomsEnclosedByAHallStayRooms) {
+  // A hall (area 1) round a closed bath (area 2, 36 x 26 cells: 1.8 x 1.3 m) behind a wall two
+  // cells thick; then the same bath in a U-shaped hall open at the top, the bath against the
+  // outer wall there. Row and column tidying used to hand the bath to the hall.
+  auto hallWithBath = [](bool open) {
+    std::vector<uint8_t> bytes = Draw(100, 80, {{1, 2, 2, 97, 77}});
+    for (int y = open ? 0 : 23; y <= 50; ++y)
+      for (int x = 30; x <= 69; ++x) bytes[static_cast<size_t>(y) * 100 + x] = 0;
+    for (int y = open ? 2 : 25; y <= 50 - 2; ++y)
+      for (int x = 32; x <= 67; ++x) bytes[static_cast<size_t>(y) * 100 + x] = 2;
+    return bytes;
+  };
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "U-shaped hall" : "hall round the bath");
+    NativeRobotMap map = Record(100, 80, hallWithBath(open));
+    map.areaInfo = std::vector<std::optional<RobotAreaInfo>>{RobotAreaInfo{"Hall", 1}, RobotAreaInfo{"Bath", 2}};
+    Parser p;
+    const auto rooms = p.ParseRobotMap(map, nullptr);
+    ASSERT_EQ(rooms.size(), 2u);
+    const auto bath = std::find_if(rooms.begin(), rooms.end(), [](const auto& r) { return r->name() == "Bath"; });
+    ASSERT_NE(bath, rooms.end());
+    const float bathArea = (open ? 36 * 47 : 36 * 24) * 0.0025f;
+    EXPECT_NEAR((*bath)->PolygonArea(), bathArea, bathArea * 0.25f);
+  }
+}
+
+TEST_F(Decode, StubsMakeRoomsOfTheirWholeArea) {
+  // Stubs of three cells on the top or bottom edge of a wider area, where a row run and a column
+  // run can end on the same cell, and a thin arm under an L: each area becomes one room covering
+  // its cells, with straight walls.
+  struct Case {
+    const char* name;
+    std::vector<std::array<int, 5>> boxes;
+  };
+  const std::vector<Case> cases = {
+      {"stub on top", {{1, 2, 6, 30, 20}, {1, 2, 3, 4, 5}}},
+      {"stub on top right", {{1, 2, 6, 30, 20}, {1, 28, 3, 30, 5}}},
+      {"stub below", {{1, 2, 6, 30, 20}, {1, 10, 21, 12, 23}}},
+      {"two areas, one stubbed", {{1, 2, 6, 30, 20}, {1, 2, 3, 4, 5}, {3, 34, 6, 60, 20}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NativeRobotMap map = Record(64, 30, Draw(64, 30, c.boxes));
+    Parser p;
+    const auto rooms = p.ParseRobotMap(map, nullptr);
+    std::set<int> areas;
+    for (const auto& box : c.boxes) areas.insert(box[0]);
+    ASSERT_EQ(rooms.size(), areas.size());
+    for (const auto& room : rooms)
+      for (const auto& wall : room->linearWalls())
+        EXPECT_TRUE(std::fabs(wall->start().x - wall->end().x) < 1e-5f || std::fabs(wall->start().z - wall->end().z) < 1e-5f);
+  }
+}
+
+TEST_F(Decode, TheWalkFallsBackToTheCellsOutlineWhereItCannotClose) {
+  // Walked from a point in the middle of a top edge the walk never closes; the room still comes
+  // from the area's cells, and the other area's room is made too.
+  Parser p = Make(14, 30);
+  Box(p, 1, 1, 1, 8, 8);
+  Box(p, 2, 12, 1, 24, 12);
+  const auto pm = p.createBoundaryLinePoints();
+  EXPECT_THROW(p.GetAreaBoundaryPoints(pm, pm.at(3, 1), 28), RobotMapParseError);
+  const std::vector<engine::Vector2Int> square = {{8, 0}, {8, 8}, {0, 8}, {0, 0}};
+  EXPECT_EQ(p.TraceAreaOutline(1, 1), square);
+  const auto outlines = p.GetAllRoomBoundaryPoints(pm);
+  ASSERT_EQ(outlines.size(), 2u);
+  EXPECT_EQ(outlines[0].corners, square);
+}
+
+TEST_F(Decode, AreasBelowTheNoiseFloorMakeNoRoom) {
+  // 5 cm cells: 15 cells (0.04 m2) is noise, and so is a strip 0.2 m wide; a closet of 0.5 m2
+  // (15 x 14 cells, 0.75 x 0.7 m) is a room, and so is the smallest room the floor allows.
+  struct Case {
+    int w, h;
+    bool room;
+  };
+  for (const Case& c : std::vector<Case>{{5, 3, false}, {4, 40, false}, {15, 14, true}, {5, 8, true}, {8, 5, true}, {7, 5, false}}) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    NativeRobotMap map = Record(80, 60, Draw(80, 60, {{1, 2, 2, 40, 50}, {2, 50, 2, 50 + c.w - 1, 2 + c.h - 1}}));
+    Parser p;
+    const auto rooms = p.ParseRobotMap(map, nullptr);
+    EXPECT_EQ(rooms.size(), c.room ? 2u : 1u);
+  }
+}
+
+TEST_F(Decode, WrappedBase64Decodes) {
+  // Encoders that wrap their text at 76 characters (CR LF), or put spaces and tabs in, give the
+  // same rooms as the plain text.
+  const std::vector<uint8_t> bytes = Draw(60, 40, {{4, 2, 2, 20, 15}, {7, 30, 5, 50, 30}});
+  NativeRobotMap plain = Record(60, 40, bytes);
+  std::string wrapped;
+  for (size_t i = 0; i < plain.mapData.size(); ++i) {
+    if (i && i % 76 == 0) wrapped += "\r\n";
+    if (i % 50 == 7) wrapped += " \t";
+    wrapped += plain.mapData[i];
+  }
+  wrapped += "\n";
+  NativeRobotMap lines = Record(60, 40, bytes);
+  lines.mapData = wrapped;
+  Parser a, b;
+  const auto expected = a.ParseRobotMap(plain, nullptr);
+  const auto rooms = b.ParseRobotMap(lines, nullptr);
+  ASSERT_EQ(rooms.size(), expected.size());
+  ASSERT_EQ(rooms.size(), 2u);
+  for (size_t i = 0; i < rooms.size(); ++i) EXPECT_NEAR(rooms[i]->PolygonArea(), expected[i]->PolygonArea(), 1e-6);
 }
 
 TEST_F(Decode, DecorationPointsOffTheGridAreSkipped) {
@@ -253,9 +364,9 @@ class Outlines : public ParserTest {};
 
 TEST_F(Outlines, AnOutlineOfTwoCornersMakesNoRoom) {
   // A lone cell (no tidying here) walks round in one row run and one column run: two corners.
-  Parser p = Make(6, 6);
+  Parser p = Make(20, 20);
   p.grid().at(2, 2) = 4;
-  Box(p, 5, 1, 4, 4, 5);  // and a real area beside it, which still becomes a room
+  Box(p, 5, 1, 6, 12, 17);  // and a real area beside it, which still becomes a room
   NativeRobotMap map;
   map.areaInfo = std::vector<std::optional<RobotAreaInfo>>{};
   const auto rooms = p.CreateRooms(p.createBoundaryLinePoints(), map, nullptr, "Room");

@@ -164,6 +164,37 @@ TEST_F(Passes, RowTidyingReusesTheSlotFreedLast) {
   EXPECT_EQ(Row(q, 1, 0, 11), ".111.1111...");
 }
 
+TEST_F(Passes, TidyingTakesOverOnlySliversOfAnotherArea) {
+  // Area 1 on both sides of a run of area 2: a run of at most SliverCells() (twice
+  // MIN_BUMP_WIDTH, 6) cells of area 2 is overwritten; one cell more and it is a piece of a room:
+  // it stays, and area 1 does not fill the cells between either.
+  Parser probe;
+  ASSERT_EQ(probe.SliverCells(), 6);
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {".111.222222.111.", ".11111111111111."},   // 6 cells: a sliver
+      {".111.2222222.111.", ".111.2222222.111."},  // 7 cells: kept
+      {".1112022221.", ".1111111111."},            // 5 cells of 2 over a span of 6
+      {".11122222223.", ".1112222222.."},          // no return of area 1: nothing taken over
+  };
+  for (const auto& [in, out] : rows) {
+    Parser p = Make(3, static_cast<int>(in.size()));
+    SetRow(p, 1, 0, in);
+    p.FillGapsInAreaX(false);
+    EXPECT_EQ(Row(p, 1, 0, static_cast<int>(in.size()) - 1), out) << in;
+  }
+}
+
+TEST_F(Passes, TidyingNeverRemovesAnAreaWhole) {
+  // A block of area 2, six cells wide and eight high (0.3 x 0.4 m, above the noise floor), inside
+  // area 1: every row run of it is a sliver, yet the area keeps all its cells.
+  Parser p = Make(30, 30);
+  Box(p, 1, 2, 2, 27, 27);
+  Box(p, 2, 10, 10, 15, 17);
+  p.FillGapsInAreaX(false);
+  p.FillGapsInAreaY(false);
+  EXPECT_EQ(Count(p, 2), 48);
+}
+
 TEST_F(Passes, ColumnTidyingIsTheTranspose) {
   Parser p = Make(8, 3);
   for (int y = 0; y < 8; ++y) p.grid().at(y, 1) = static_cast<uint8_t>(std::string(".1..1.22")[y] == '1' ? 1 : std::string(".1..1.22")[y] == '2' ? 2 : 0);
@@ -190,7 +221,7 @@ TEST_F(Passes, SpursAndThinAreas) {
   q.FillGapsInAreaX(false);
   q.FillGapsInAreaY(false);
   EXPECT_EQ(q.grid().at(7, 14), 0);
-  // An area two cells wide vanishes in row tidying.
+  // An area two cells wide (below the noise floor) vanishes in row tidying.
   Parser r = Make(16, 20);
   Box(r, 2, 5, 2, 6, 12);
   r.FillGapsInAreaX(false);
@@ -398,7 +429,9 @@ TEST_F(Passes, OutlinesOfARectangleAndTwoLShapes) {
   Box(q, 1, 1, 3, 6, 4);
   outlines = q.GetAllRoomBoundaryPoints(q.createBoundaryLinePoints());
   ASSERT_EQ(outlines.size(), 1u);
-  const std::vector<engine::Vector2Int> thin = {{3, 0}, {3, 3}, {0, 4}, {0, 0}};
+  // The walk's runs reach past the inner corner of a thin arm and give a slanted wall that cuts
+  // the arm off ({3, 0}, {3, 3}, {0, 4}, {0, 0}); the area's own outline stands in for it.
+  const std::vector<engine::Vector2Int> thin = {{3, 0}, {3, 2}, {6, 2}, {6, 4}, {0, 4}, {0, 0}};
   EXPECT_EQ(outlines[0].corners, thin);
 }
 

@@ -2,11 +2,15 @@
 // furniture by code, centring, alignment and the whole conversion with its fallback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/base/guid.h"
+#include "geometry/math_utils.h"
 #include "model/floor_model.h"
 #include "model/walls_from_points.h"
 #include "robot_import/robot_map_floor_import.h"
@@ -162,8 +166,9 @@ TEST(RobotImportFurniture, SofaOnBothPathsAndTurned) {
       {"legacy turned twice", RobotMapAngle::ANGLE_180, false, 0, 0, {1.0f, 0, -1.125f}, {1.0f, 0.25f}, 180},
       {"legacy -90", RobotMapAngle::ANGLE_0, false, 0, -90, {1.0f, 0, -1.125f}, {1.0f, 0.25f}, 270},
       {"legacy -450 turned thrice", RobotMapAngle::ANGLE_270, false, 0, -450, {1.0f, 0, -1.125f}, {0.25f, 1.0f}, 180},
-      {"parser, margin 80", RobotMapAngle::ANGLE_0, true, 80, 0, {5.0f, 0, 5.125f}, {1.0f, 0.25f}, 0},
-      {"parser, margin 40", RobotMapAngle::ANGLE_0, true, 40, 0, {3.0f, 0, 3.125f}, {1.0f, 0.25f}, 0},
+      // A map point (x, y) stands at (x, -y) on both paths, so the plan faces the way the map does.
+      {"parser, margin 80", RobotMapAngle::ANGLE_0, true, 80, 0, {5.0f, 0, -5.125f}, {1.0f, 0.25f}, 0},
+      {"parser, margin 40", RobotMapAngle::ANGLE_0, true, 40, 0, {3.0f, 0, -3.125f}, {1.0f, 0.25f}, 0},
   };
   for (const Case& c : cases) {
     const auto made = MakeRobotMapDecorations({Furniture(101, {10, 20}, {30, 25}, c.rotation)}, c.angle, 0.05f,
@@ -351,6 +356,89 @@ TEST(RobotImportConvert, SampleGridGoesThroughTheParserWithUniqueBoundRooms) {
   for (const auto& d : r.decorations) {
     EXPECT_TRUE(std::isfinite(d->position.x) && std::isfinite(d->position.z));
     EXPECT_GT(d->widthHeight.x, 0);
+  }
+}
+
+TEST(RobotImportConvert, PreviewParsedAndFallbackFloorsFaceTheSameWay) {
+  // One generated map, its host rooms the bounds of its true rooms: parsed, and once more with
+  // broken grid data so that the import falls back to the host's rectangles. A room below
+  // another on the map (a larger row, as its preview shows it) lies lower on the plan (smaller
+  // z) on both floors, and one to its right at a larger x.
+  {
+    auto generated = robotmap::GenerateMap("rooms", 4, 200, 0, 5);
+    ASSERT_TRUE(generated);
+    const robotmap::TruthGrid& truth = generated->truth;
+    std::map<int, std::array<double, 3>> cells;  // id -> sum of x, sum of y, cells
+    std::map<int, std::array<int, 4>> bounds;
+    for (int y = 0; y < truth.height; ++y)
+      for (int x = 0; x < truth.width; ++x)
+        if (const int v = truth.labels[static_cast<size_t>(y) * truth.width + x]) {
+          auto& c = cells[v];
+          c[0] += x, c[1] += y, c[2] += 1;
+          auto [it, fresh] = bounds.try_emplace(v, std::array<int, 4>{x, y, x, y});
+          auto& b = it->second;
+          b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
+        }
+    NativeRobotMap map = generated->record;
+    for (const auto& info : *map.areaInfo) {
+      const auto& b = bounds.at(info->num);
+      map.rooms.push_back(MapRoom(std::to_string(info->num), info->name,
+                                  {{static_cast<float>(b[0]), static_cast<float>(b[1])},
+                                   {static_cast<float>(b[2] + 1), static_cast<float>(b[3] + 1)}}));
+    }
+    NativeRobotMap broken = map;
+    broken.mapData = "%%";
+    const RobotMapImportResult parsed = ConvertRobotMap(map, nullptr, RobotImportNaming{}, 0.3f);
+    const RobotMapImportResult fallback = ConvertRobotMap(broken, nullptr, RobotImportNaming{}, 0.3f);
+    ASSERT_TRUE(parsed.usedParser);
+    ASSERT_FALSE(fallback.usedParser);
+    ASSERT_EQ(parsed.rooms.size(), cells.size());
+    ASSERT_EQ(fallback.rooms.size(), cells.size());
+    // Rooms by name: both paths name them from the map's area names.
+    auto centreOf = [](const RobotMapImportResult& r, const std::string& name) {
+      for (const auto& room : r.rooms)
+        if (room->name() == name) return room->GetBounds().center;
+      ADD_FAILURE() << "no room " << name;
+      return engine::Vector3{};
+    };
+    for (const auto& a : *map.areaInfo)
+      for (const auto& b : *map.areaInfo) {
+        if (a->num >= b->num) continue;
+        const auto& ca = cells.at(a->num);
+        const auto& cb = cells.at(b->num);
+        const double rowDown = (cb[1] / cb[2] - ca[1] / ca[2]) * 0.05, colRight = (cb[0] / cb[2] - ca[0] / ca[2]) * 0.05;
+        for (const RobotMapImportResult* r : {&parsed, &fallback}) {
+          const engine::Vector3 pa = centreOf(*r, a->name), pb = centreOf(*r, b->name);
+          EXPECT_NEAR(pa.z - pb.z, rowDown, 0.4) << a->name << " " << b->name << (r == &parsed ? " parsed" : " fallback");
+          EXPECT_NEAR(pb.x - pa.x, colRight, 0.4) << a->name << " " << b->name << (r == &parsed ? " parsed" : " fallback");
+        }
+      }
+  }
+}
+
+TEST(RobotImportConvert, SampleMapFurnitureStandsInsideItsRooms) {
+  // The fake host's Map_1: every piece, at its widthHeight turned by its rotation about its
+  // position, lies inside one of the parsed rooms.
+  const auto sample = robotmap::SampleMap(0);
+  ASSERT_TRUE(sample);
+  NativeRobotMap map = sample->record;
+  const RobotMapImportResult r = ConvertRobotMap(map, nullptr, RobotImportNaming{}, 0.3f);
+  ASSERT_TRUE(r.usedParser);
+  ASSERT_EQ(r.decorations.size(), 3u);
+  for (const auto& d : r.decorations) {
+    const bool quarter = std::lround(d->rotationEuler.y) % 180 == 90;
+    // A hair inside the footprint: a corner on a wall is inside the room.
+    const float hx = (quarter ? d->widthHeight.y : d->widthHeight.x) / 2 - 0.03f;
+    const float hz = (quarter ? d->widthHeight.x : d->widthHeight.y) / 2 - 0.03f;
+    const engine::Vector2 corners[] = {{d->position.x - hx, d->position.z - hz}, {d->position.x + hx, d->position.z - hz},
+                                       {d->position.x + hx, d->position.z + hz}, {d->position.x - hx, d->position.z + hz}};
+    bool inside = false;
+    for (const auto& room : r.rooms) {
+      const auto floor = room->FloorPoints();
+      inside = inside || std::all_of(std::begin(corners), std::end(corners),
+                                     [&](engine::Vector2 c) { return MathUtils::IsInPolygon(c, floor); });
+    }
+    EXPECT_TRUE(inside) << d->prefabID() << " at " << d->position.x << ", " << d->position.z;
   }
 }
 

@@ -3,6 +3,13 @@
 //   robot-map-rooms (--sample N | --record FILE.json | --generate FAMILY:SEED:SIZE[:ANGLE] | --grid FILE.png|.pgm)
 //                   [--building OUT.json] [--picture OUT.png] [--truth FILE.png|.pgm|builtin]
 //                   [--save-truth OUT.pgm] [--save-record OUT.json]
+//   robot-map-rooms --families [FAMILY,...] [--seeds N] [--sizes A,B,...]
+//   robot-map-rooms --survey COUNT [--seed S]
+//
+// --families prints, per family and angle, the mean IoU per true area over the seeds and sizes
+// (a failed parse counts 0), its lowest map, and the share of axis-aligned walls. --survey parses
+// COUNT random maps (random family, seed, size 80 to 400 and angle) and counts failed parses (a
+// parse error, or a parse that gives no room where the truth has some).
 //
 // --grid reads a grey image whose grey level is the cell byte (0 wall, 1..100 areas, 127
 // unexplored, 255 invalid). --truth takes a grey image of the true rooms in the upright map
@@ -16,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <sstream>
 
@@ -32,6 +40,95 @@ using namespace quill;
 using namespace quill::robotmap;
 
 namespace {
+
+struct Outcome {
+  QualityReport report;
+  bool failed = false;
+  std::string error;
+};
+
+Outcome ParseAndMeasure(GeneratedMap map) {
+  Outcome out;
+  RobotBitMapParser parser;
+  try {
+    const auto rooms = parser.ParseRobotMap(map.record, nullptr, "Room");
+    out.report = MeasureRooms(rooms, map.truth, map.record.resolution, parser.extent());
+    out.failed = rooms.empty() && !out.report.regions.empty();
+    if (out.failed) out.error = "no room";
+  } catch (const std::exception& e) {
+    out.failed = true;
+    out.error = e.what();
+  }
+  if (out.failed) out.report = FailedParse(map.truth);
+  return out;
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream in(text);
+  for (std::string item; std::getline(in, item, ',');)
+    if (!item.empty()) out.push_back(item);
+  return out;
+}
+
+int FamiliesTable(std::vector<std::string> families, int seeds, const std::vector<int>& sizes) {
+  if (families.empty()) families = FamilyNames();
+  std::printf("%-10s %5s %8s %8s %8s %8s  %s\n", "family", "angle", "maps", "meanIoU", "lowest", "straight", "lowest map");
+  for (const std::string& family : families)
+    for (int angle = 0; angle < 4; ++angle) {
+      double sum = 0, lowest = 2, walls = 0, straight = 0;
+      int maps = 0;
+      std::string lowestMap;
+      for (int size : sizes)
+        for (int seed = 1; seed <= seeds; ++seed) {
+          auto map = GenerateMap(family, static_cast<uint64_t>(seed), size, angle);
+          if (!map) continue;
+          const Outcome o = ParseAndMeasure(*map);
+          const double iou = o.report.meanIoU();
+          sum += iou, ++maps;
+          walls += o.report.walls, straight += o.report.straightWalls;
+          if (iou < lowest) lowest = iou, lowestMap = family + ":" + std::to_string(seed) + ":" + std::to_string(size) + ":" + std::to_string(angle);
+        }
+      if (!maps) continue;
+      std::printf("%-10s %5d %8d %8.3f %8.3f %8.3f  %s\n", family.c_str(), angle * 90, maps, sum / maps, lowest,
+                  walls ? straight / walls : 1.0, lowestMap.c_str());
+    }
+  return 0;
+}
+
+int Survey(int count, uint64_t seed) {
+  const std::vector<std::string>& families = FamilyNames();
+  uint64_t state = seed * 0x9E3779B97F4A7C15ull + 12345;
+  auto next = [&] {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  };
+  int failed = 0;
+  double sum = 0;
+  std::map<std::string, std::pair<double, int>> byFamily;
+  for (int i = 0; i < count; ++i) {
+    const std::string& family = families[next() % families.size()];
+    const uint64_t mapSeed = next() % 1000000;
+    const int size = 80 + static_cast<int>(next() % 321);
+    const int angle = static_cast<int>(next() % 4);
+    auto map = GenerateMap(family, mapSeed, size, angle);
+    if (!map) continue;
+    const Outcome o = ParseAndMeasure(*map);
+    if (o.failed) {
+      ++failed;
+      std::printf("failed: %s:%llu:%d:%d: %s\n", family.c_str(), static_cast<unsigned long long>(mapSeed), size, angle,
+                  o.error.c_str());
+    }
+    sum += o.report.meanIoU();
+    auto& f = byFamily[family];
+    f.first += o.report.meanIoU(), ++f.second;
+  }
+  for (const auto& [family, f] : byFamily) std::printf("%-10s %6d maps, mean IoU per true area %.3f\n", family.c_str(), f.second, f.first / f.second);
+  std::printf("%d maps, %d failed parses, mean IoU per true area %.3f\n", count, failed, count ? sum / count : 0.0);
+  return failed ? 1 : 0;
+}
 
 int Usage(const std::string& why) {
   std::cerr << "robot-map-rooms: " << why << "\n"
@@ -72,8 +169,8 @@ bool WritePicture(const std::string& path, const RobotBitMapParser::Grid& grid,
   for (const auto& room : rooms)
     for (const auto& wall : room->linearWalls()) {
       // Corner (cx, cy) lies at the bottom-right of cell (cx, cy): pixel (cx + 1) * scale - 1.
-      const float ax = (wall->start().x * toCorner + 1) * scale - 1, ay = (wall->start().z * toCorner + 1) * scale - 1;
-      const float bx = (wall->end().x * toCorner + 1) * scale - 1, by = (wall->end().z * toCorner + 1) * scale - 1;
+      const float ax = (wall->start().x * toCorner + 1) * scale - 1, ay = (-wall->start().z * toCorner + 1) * scale - 1;
+      const float bx = (wall->end().x * toCorner + 1) * scale - 1, by = (-wall->end().z * toCorner + 1) * scale - 1;
       const int steps = static_cast<int>(std::max(std::fabs(bx - ax), std::fabs(by - ay))) + 1;
       for (int s = 0; s <= steps; ++s) {
         const float t = static_cast<float>(s) / static_cast<float>(steps);
@@ -89,6 +186,8 @@ bool WritePicture(const std::string& path, const RobotBitMapParser::Grid& grid,
 
 int main(int argc, char** argv) {
   std::string sample, record, generate, gridPath, buildingOut, pictureOut, truthPath, saveTruth, saveRecord;
+  std::string familiesArg, sizesArg = "120,260", seedsArg = "3", surveyArg, surveySeed = "1";
+  bool families = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -106,10 +205,23 @@ int main(int argc, char** argv) {
     else if (a == "--truth") ok = value(truthPath);
     else if (a == "--save-truth") ok = value(saveTruth);
     else if (a == "--save-record") ok = value(saveRecord);
+    else if (a == "--families") {
+      families = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') familiesArg = argv[++i];
+    } else if (a == "--seeds") ok = value(seedsArg);
+    else if (a == "--sizes") ok = value(sizesArg);
+    else if (a == "--survey") ok = value(surveyArg);
+    else if (a == "--seed") ok = value(surveySeed);
     else if (a == "--help" || a == "-h") return Usage("runs the robot map parser on one map");
     else return Usage("unknown option " + a);
     if (!ok) return Usage(a + " needs a value");
   }
+  if (families) {
+    std::vector<int> sizes;
+    for (const auto& t : SplitList(sizesArg)) sizes.push_back(std::atoi(t.c_str()));
+    return FamiliesTable(SplitList(familiesArg), std::max(1, std::atoi(seedsArg.c_str())), sizes);
+  }
+  if (!surveyArg.empty()) return Survey(std::atoi(surveyArg.c_str()), std::strtoull(surveySeed.c_str(), nullptr, 10));
   if ((!sample.empty()) + (!record.empty()) + (!generate.empty()) + (!gridPath.empty()) != 1)
     return Usage("give exactly one of --sample, --record, --generate, --grid");
 
@@ -161,6 +273,8 @@ int main(int argc, char** argv) {
     rooms = parser.ParseRobotMap(map, nullptr, "Room");
   } catch (const std::exception& e) {
     std::cerr << "robot-map-rooms: parse failed: " << e.what() << "\n";
+    // A failed parse scores 0 for every true area.
+    if (truthPath == "builtin" && !builtin.empty()) std::cout << FailedParse(builtin).Text();
     return 1;
   }
   std::cout << "map " << map.mapID << ": " << rooms.size() << " rooms, grid " << view.grid().cols << " x "

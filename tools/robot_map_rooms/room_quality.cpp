@@ -12,7 +12,8 @@ namespace {
 
 std::vector<engine::Vector2> Corners(const RoomModel& room, float scale) {
   std::vector<engine::Vector2> out;
-  for (const auto& wall : room.linearWalls()) out.push_back({wall->start().x / scale, wall->start().z / scale});
+  // Rooms stand at z = -row: back to rows growing downward.
+  for (const auto& wall : room.linearWalls()) out.push_back({wall->start().x / scale, -wall->start().z / scale});
   return out;
 }
 
@@ -23,6 +24,13 @@ double QualityReport::meanIoU() const {
   double sum = 0;
   for (const RegionScore& r : regions) sum += r.iou;
   return sum / static_cast<double>(regions.size());
+}
+
+double QualityReport::meanRoomIoU() const {
+  if (roomIoU.empty()) return 0;
+  double sum = 0;
+  for (double v : roomIoU) sum += v;
+  return sum / static_cast<double>(roomIoU.size());
 }
 
 double QualityReport::minIoU() const {
@@ -41,8 +49,11 @@ std::string QualityReport::Text() const {
   }
   out += "regions without a room: " + std::to_string(missing.size());
   for (int m : missing) out += " " + std::to_string(m);
-  out += "\nmean IoU " + engine::ToText(std::round(meanIoU() * 1000) / 1000) + ", lowest " +
+  if (failed) out += "\nparse failed: every area scores 0";
+  out += "\nmean IoU per true area " + engine::ToText(std::round(meanIoU() * 1000) / 1000) + ", lowest " +
          engine::ToText(std::round(minIoU() * 1000) / 1000) + "\n";
+  out += "mean IoU per room " + engine::ToText(std::round(meanRoomIoU() * 1000) / 1000) + " (" +
+         std::to_string(roomIoU.size()) + " rooms)\n";
   out += "straight walls: " + std::to_string(straightWalls) + " of " + std::to_string(walls) + " (" +
          engine::ToText(std::round(straightness() * 1000) / 1000) + ")\n";
   return out;
@@ -98,16 +109,24 @@ QualityReport MeasureRooms(const std::vector<std::shared_ptr<RoomModel>>& rooms,
       const int o = owner[static_cast<size_t>(y + margin) * cols + (x + margin)];
       if (o >= 0) ++overlap[{region, o}];
     }
+  auto iouOf = [&](int region, int cells, size_t room) {
+    const auto it = overlap.find({region, static_cast<int>(room)});
+    if (it == overlap.end()) return 0.0;
+    return static_cast<double>(it->second) / (cells + roomCells[room] - it->second);
+  };
   for (const auto& [region, cells] : regionCells) {
     RegionScore score{region, cells, -1, 0};
-    int best = 0;
     for (size_t i = 0; i < rooms.size(); ++i) {
-      const auto it = overlap.find({region, static_cast<int>(i)});
-      if (it != overlap.end() && it->second > best) best = it->second, score.room = static_cast<int>(i);
+      const double iou = iouOf(region, cells, i);
+      if (iou > score.iou) score.iou = iou, score.room = static_cast<int>(i);
     }
-    if (score.room >= 0) score.iou = static_cast<double>(best) / (cells + roomCells[score.room] - best);
-    else report.missing.push_back(region);
+    if (score.room < 0) report.missing.push_back(region);
     report.regions.push_back(score);
+  }
+  for (size_t i = 0; i < rooms.size(); ++i) {
+    double best = 0;
+    for (const auto& [region, cells] : regionCells) best = std::max(best, iouOf(region, cells, i));
+    report.roomIoU.push_back(best);
   }
   for (const auto& room : rooms)
     for (const auto& wall : room->linearWalls()) {
@@ -115,6 +134,19 @@ QualityReport MeasureRooms(const std::vector<std::shared_ptr<RoomModel>>& rooms,
       const auto a = wall->start(), b = wall->end();
       if (std::fabs(a.x - b.x) < 1e-5f || std::fabs(a.z - b.z) < 1e-5f) ++report.straightWalls;
     }
+  return report;
+}
+
+QualityReport FailedParse(const TruthGrid& truth) {
+  QualityReport report;
+  report.failed = true;
+  std::map<int, int> regionCells;
+  for (uint8_t v : truth.labels)
+    if (v) ++regionCells[v];
+  for (const auto& [region, cells] : regionCells) {
+    report.regions.push_back({region, cells, -1, 0});
+    report.missing.push_back(region);
+  }
   return report;
 }
 

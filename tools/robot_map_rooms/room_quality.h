@@ -1,6 +1,7 @@
-// How well the rooms of a parse match a map's truth: each truth region against the room that
-// covers most of it (rooms rasterised back onto the padded grid), regions no room covers, and
-// the share of outline walls that run along an axis.
+// How well the rooms of a parse match a map's truth (rooms rasterised back onto the padded grid):
+// per true area, its IoU with its best room (0 for an area without a room, and for every area of
+// a failed parse); per room, its IoU with its best true area; and the share of outline walls that
+// run along an axis.
 #pragma once
 
 #include <memory>
@@ -15,18 +16,23 @@ namespace quill::robotmap {
 struct RegionScore {
   int area = 0;       // truth region id
   int cells = 0;      // its cells
-  int room = -1;      // index of the room overlapping it most; -1 for none
+  int room = -1;      // index of its best room (highest IoU); -1 for none
   double iou = 0;
 };
 
 struct QualityReport {
   std::vector<RegionScore> regions;
   std::vector<int> missing;  // truth regions without a room
+  std::vector<double> roomIoU;  // per room, its IoU with its best true area
+  bool failed = false;           // the parse failed: every area scores 0
   int walls = 0;
   int straightWalls = 0;
   double straightness() const { return walls ? static_cast<double>(straightWalls) / walls : 1.0; }
+  // Mean IoU per true area: the figure the families are held to.
   double meanIoU() const;
   double minIoU() const;
+  // Mean IoU per room (rooms that stand for no true area score 0).
+  double meanRoomIoU() const;
   std::string Text() const;
 };
 
@@ -39,6 +45,8 @@ std::vector<int> RasteriseRooms(const std::vector<std::shared_ptr<RoomModel>>& r
 // r + margin).
 QualityReport MeasureRooms(const std::vector<std::shared_ptr<RoomModel>>& rooms, const TruthGrid& truth,
                            float resolution, int margin);
+// The report of a parse that failed: every true area without a room, scoring 0.
+QualityReport FailedParse(const TruthGrid& truth);
 
 // Outline checks: at least 4 corners, each wall starting where the one before ends, and the
 // turning of an outline walked clockwise with rows growing downward (a positive signed area in

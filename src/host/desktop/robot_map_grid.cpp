@@ -171,7 +171,13 @@ std::vector<uint8_t> AddNoise(const std::vector<uint8_t>& clean, int w, int h, R
   return out;
 }
 
-void PunchFurniture(std::vector<uint8_t>& grid, int w, int h, const GridRect& r) {
+void PunchFurniture(std::vector<uint8_t>& grid, int w, int h, GridRect r, int rotation) {
+  if (((rotation % 180) + 180) % 180 == 90) {
+    // The cells a piece turned a quarter covers: its footprint's sides swapped about its centre.
+    const float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
+    const float hw = std::fabs(r.y1 - r.y0) / 2, hh = std::fabs(r.x1 - r.x0) / 2;
+    r = {cx - hw, cy - hh, cx + hw, cy + hh};
+  }
   const int x0 = std::max(0, static_cast<int>(std::floor(std::min(r.x0, r.x1))));
   const int x1 = std::min(w, static_cast<int>(std::ceil(std::max(r.x0, r.x1))));
   const int y0 = std::max(0, static_cast<int>(std::floor(std::min(r.y0, r.y1))));
@@ -235,7 +241,7 @@ std::vector<uint8_t> GenerateAreaGrid(const AreaGridShape& shape) {
   int rows = h, columns = w;
   std::vector<uint8_t> stored = RotateGrid(upright, rows, columns, shape.angle);
   // Furniture points are in the stored map's cells, as the robot reports them.
-  for (const GridRect& r : shape.furniture) PunchFurniture(stored, shape.width, shape.height, r);
+  for (const GridRect& r : shape.furniture) PunchFurniture(stored, shape.width, shape.height, r, shape.furnitureRotation);
   return stored;
 }
 

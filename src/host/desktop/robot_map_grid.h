@@ -29,7 +29,12 @@ struct AreaGridShape {
   int angle = 0;   // the map's angle as a quarter-turn count (ANGLE_0 = 0 ... ANGLE_270 = 3)
   uint64_t seed = 1;
   int margin = -1;                  // unexplored border around the apartment; < 0: from the size
-  std::vector<GridRect> furniture;  // cells under furniture become obstacles
+  // Furniture as the map records give it: the two corners of each piece's unturned footprint
+  // (width along x, depth along y), and the turn of every piece about its centre in degrees. The
+  // cells a piece covers, which become obstacles, are its footprint turned: for a quarter turn the
+  // rectangle with its sides swapped about the same centre.
+  std::vector<GridRect> furniture;
+  int furnitureRotation = 0;
 };
 
 // The stored grid, width × height bytes. A shape with a size below 24 cells on either side, or an

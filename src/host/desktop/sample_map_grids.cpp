@@ -11,7 +11,11 @@ AreaGridShape SampleMapShape(size_t index) {
               .height = 158,
               .angle = 0,
               .seed = 0x51A7E001,
-              .furniture = {{55, 3, 65, 10}, {55, 32, 65, 48}, {18, 130, 35, 146}}};
+              // Three sofas turned a quarter, two in Room1's open floor (the first near its top
+              // wall), the third in Room2. What each covers is its footprint with the sides
+              // swapped about its centre, which is how the import draws it.
+              .furniture = {{55, 12, 65, 19}, {45, 32, 55, 48}, {18, 130, 35, 146}},
+              .furnitureRotation = 90};
     case 1:
       // The decoration of this map lies above the map's top edge: nothing to punch, kept as given.
       return {.width = 254,

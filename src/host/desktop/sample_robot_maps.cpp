@@ -58,17 +58,18 @@ NativeRobotMap Map(size_t index, std::string id, std::string name, RobotMapAngle
 
 std::vector<NativeRobotMap> SampleRobotMaps(const std::string& previewImageFilePath) {
   // The decorations are the grid shapes' furniture, so the holes in the grids sit under them.
-  auto decorations = [](size_t index, int32_t type, int32_t rotation) {
+  auto decorations = [](size_t index, int32_t type) {
     std::vector<NativeRobotMapDecoration> list;
-    for (const GridRect& r : SampleMapShape(index).furniture)
-      list.push_back({type, {{r.x0, r.y0}, {r.x1, r.y1}}, rotation});
+    const AreaGridShape shape = SampleMapShape(index);
+    for (const GridRect& r : shape.furniture)
+      list.push_back({type, {{r.x0, r.y0}, {r.x1, r.y1}}, shape.furnitureRotation});
     return list;
   };
   std::vector<NativeRobotMap> maps;
   maps.push_back(Map(0, "1688720213", "Map_1", RobotMapAngle::ANGLE_0, Areas({"Room1", "Room2", "Room3", "Room4"}),
-                     decorations(0, 101, 90), previewImageFilePath));
+                     decorations(0, 101), previewImageFilePath));
   maps.push_back(Map(1, "22222222", "Map_2", RobotMapAngle::ANGLE_90, Areas({"Room5", "Room6", "Room7", "Room8"}),
-                     decorations(1, 2, 0), previewImageFilePath));
+                     decorations(1, 2), previewImageFilePath));
   maps.push_back(Map(2, "33333", "QB-R2", RobotMapAngle::ANGLE_0, Areas({"Room1", "Room2", "Room3", "Room4"}), {},
                      previewImageFilePath));
   return maps;

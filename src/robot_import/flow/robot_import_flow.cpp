@@ -5,6 +5,7 @@
 
 #include "app_controller/app_controller.h"
 #include "editor/floor2d_editor.h"
+#include "editor/pick_menu.h"
 #include "floor_scene/floor_displayer.h"
 #include "host/analytics.h"
 #include "host/multi_platform_api.h"
@@ -20,6 +21,8 @@ bool RobotImportFlow::ChooseRobotMapDelegate(Floor2DEditor& editor, AppControlle
   editor.HideCreateFloorEntryPanel();
   data.currentPopupControlType = CurrentPopupControlType::non;
   data.currentEditFloorTarget = EditFloorTarget::Room;
+  // The pick menu's tab follows: a floor of rooms opens on the room tab, not the one shown last.
+  if (PickMenu* menu = editor.EnsurePickMenu()) menu->UpdateCurrentEditFloorTarget();
   editor.SwitchToPreviewMode(BuildingPreviewMode::Preview2D);
   controller.SwitchToEditTarget(EditTarget::Floor);
   AppController::SetCurrentPage(Page::EditRoom);

@@ -208,8 +208,13 @@ TEST_F(SampleMaps, FurnitureLeavesHolesUnderItsDecorations) {
   const DecodedMap d = Decode(maps[0]);
   const int w = static_cast<int>(maps[0].mapSize.x);
   for (const NativeRobotMapDecoration& decoration : maps[0].decorations) {
-    const auto& a = decoration.points[0];
-    const auto& b = decoration.points[1];
+    // The points are the piece's unturned footprint; turned a quarter, it covers that rectangle
+    // with its sides swapped about the same centre.
+    engine::Vector2 a = decoration.points[0], b = decoration.points[1];
+    if (decoration.rotationAngle % 180 == 90) {
+      const float cx = (a.x + b.x) / 2, cy = (a.y + b.y) / 2, hw = (b.y - a.y) / 2, hh = (b.x - a.x) / 2;
+      a = {cx - hw, cy - hh}, b = {cx + hw, cy + hh};
+    }
     for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y)
       for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
         const uint8_t v = d.stored[static_cast<size_t>(y) * w + x];

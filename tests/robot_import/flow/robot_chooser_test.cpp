@@ -3,8 +3,13 @@
 // late answers, the restore after an orientation swap, and Generate (once).
 #include <gtest/gtest.h>
 
+#include "editor/floor_entry_views.h"
+#include "editor/pick_menu.h"
+#include "engine/base/json_record.h"
+#include "floor_scene/floor_displayer.h"
 #include "robot_import/flow/chooser_fixture.h"
 #include "robot_import/test_robot_map_parser.h"
+#include "robot_map_rooms/map_families.h"
 
 namespace quill::testing {
 namespace {
@@ -328,6 +333,70 @@ TEST_F(ChooserTest, TheOrientationSwapMovesTheOpenGridToTheOtherEditorAndDropsTh
   EXPECT_EQ(grid->dataSource.itemCount(), 2);
   EXPECT_FALSE(LoadingToastShown());
   landscape->DestroyAllPopupController();
+}
+
+}  // namespace
+}  // namespace quill::testing
+
+namespace quill::testing {
+namespace {
+
+// The first floor of a home with none, from the create-floor entry: the entry's robot choice,
+// the robot list, the robot's map grid, Generate. The building is reloaded with its floors reset,
+// the new floor is current and shown in 2D with the parser's rooms, the building is marked new,
+// the analytics name the home page, and the pick menu shows the room tab even when the doors
+// tab was open before.
+TEST_F(ChooserTest, AnEmptyHomesCreateFloorEntryImportsItsFirstFloor) {
+  auto& data = controller->abstractLayer;
+  if (PickMenu* menu = editor->EnsurePickMenu(); menu && menu->opening_btn) menu->TriggerClicked(*menu->opening_btn);
+  ASSERT_EQ(data.currentEditFloorTarget, EditFloorTarget::Opening);
+  controller->UpdateDashboardContext(Context("user-new"));
+  Frames(0.1f);
+  ASSERT_EQ(AppController::CurrentPage(), Page::EmptyCreate);
+  ASSERT_TRUE(editor->_createFloorEntryPanel.get());
+  auto* entry = editor->_createFloorEntryPanel->GetComponent<CreateFloorEntryPanel>();
+  ASSERT_TRUE(entry);
+  entry->importFromRobotButton->Press();
+  // Editing starts with the press (a host call without an answer); the robot list asks the host
+  // on its first frame.
+  business->calls.clear();
+  business->identifiers.clear();
+  Frames(0.2f);
+  EXPECT_EQ(data.importScene, ImportFromRobotScene::fromRoot);
+  Answer(LastCall("fetchAllDeviceList"), R"({"devices":[)" + RobotDevice("r1", "Vac", 2) + "]}");
+  auto generated = robotmap::GenerateMap("rooms", 3, 160, 0, 4);
+  ASSERT_TRUE(generated);
+  const std::string mapJson = engine::json::ToJson(generated->record);
+  Answer(LastCall("fetchRobotMapList"), R"({"maps":[)" + mapJson + "]}");
+  const auto rows = Cells<ChooseRobotListCell>(List()->listView.get());
+  ASSERT_EQ(rows.size(), 1u);
+  rows[0]->cellButton->Press();
+  Frames(0.1f);
+  ASSERT_TRUE(Grid());
+  Answer(LastCall("fetchRobotMapList"), R"({"maps":[)" + mapJson + "]}");
+  ASSERT_TRUE(Grid()->generateButton->interactable());
+  Grid()->generateButton->Press();
+  Frames(0.1f);
+
+  ASSERT_TRUE(data.buildingModel());
+  ASSERT_EQ(data.buildingModel()->floorCount(), 1);
+  EXPECT_EQ(data.buildingModel()->selectedFloorIndex, 0);
+  const auto floor = data.currentFloorModel();
+  ASSERT_TRUE(floor);
+  EXPECT_EQ(floor->rooms.size(), generated->record.areaInfo->size());
+  for (const auto& room : floor->rooms) EXPECT_EQ(room->name().rfind("Room", 0), 0u) << room->name();
+  FloorDisplayer* view = controller->currentDisplayer();
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->floor, floor);
+  EXPECT_TRUE(data.isNewBuilding);
+  EXPECT_EQ(AppController::CurrentPage(), Page::EditRoom);
+  EXPECT_EQ(controller->createFloorEntryType, CreateFloorEntryType::ImportFromRobot);
+  EXPECT_EQ(data.currentEditFloorTarget, EditFloorTarget::Room);
+  ASSERT_TRUE(editor->EnsurePickMenu());
+  EXPECT_EQ(editor->EnsurePickMenu()->editFloorTarget(), EditFloorTarget::Room);
+  const auto analytics = events->analytics();
+  EXPECT_NE(std::find(analytics.begin(), analytics.end(), R"(3D_Dashboard|create_floor_plan|{"page": "home", "create_way": 0})"),
+            analytics.end());
 }
 
 }  // namespace
