@@ -92,17 +92,6 @@ TEST_F(LoadTest, WholeHomesReachTheLogAsABoundedPrefixWithTheirSize) {
     EXPECT_LE(r.message.size(), kLogPayloadPrefix + 200) << r.message.substr(0, 80);
 }
 
-// The files next to the saved one whose names start with the saved file's name + `suffix`.
-std::vector<std::filesystem::path> FilesBeside(const std::string& saved, const std::string& suffix) {
-  std::vector<std::filesystem::path> found;
-  const std::filesystem::path path(saved);
-  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
-    if (entry.path().filename().string().rfind(path.filename().string() + suffix, 0) == 0) found.push_back(entry.path());
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
 // A saved file that exists but does not read is moved aside (under its name + ".unreadable-" +
 // the UTC time) before anything can be saved over it, and the user is told on the next frame; a
 // file that reads stays where it is.
