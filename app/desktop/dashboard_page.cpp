@@ -1,5 +1,6 @@
-// The dashboard page (quill-desktop's default): the app controller on the fake host with the
-// sample home, its first floor in the main 3D view.
+// The dashboard page (quill-desktop's default): the module scene on the fake host with the sample
+// home, its first floor in the main 3D view. Here are only the fake host, the console lines and
+// the script's steps; the scene itself is the module's (module/quill_module_scene.h).
 //
 // Script lines: "floor N" (tap floor N in the side menu), "tapdevice ID" and "taproom NAME" (a
 // finger's tap on that device's icon or that room's middle where the 3D camera shows it), "pinch D"
@@ -11,6 +12,8 @@
 // "resume", "expect host|log TEXT" (TEXT must be in a host call, answer
 // or command line, or in a log record, seen so far; an unmet expectation fails the run). Back on
 // page Main leaves the module: pause, then teardown.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -25,36 +28,27 @@
 #include <nlohmann/json.hpp>
 
 #include "app_controller/app_controller.h"
+#include "app_controller/dashboard_side_menu.h"
+#include "app_controller/debug_panels.h"
 #include "app_controller/free_camera.h"
-#include "desktop/dashboard_menu.h"
+#include "desktop/fake_host_alerts.h"
 #include "desktop/guides_desk.h"
 #include "desktop/pages.h"
-#include "desktop/quality_corner.h"
 #include "desktop/pick_menu_commands.h"
 #include "desktop/sample_building.h"
-#include "editor/editor_templates.h"
-#include "editor/floor2d_editor.h"
-#include "floor_scene/device_element.h"
-#include "floor_scene/floor_displayer.h"
-#include "floor_scene/room_controller.h"
-#include "geometry/math_utils.h"
-#include "engine/assets/template_registry.h"
-#include "floor_scene/floor_scene_templates.h"
-#include "engine/assets/archive.h"
-#include "engine/assets/built_bundle.h"
 #include "engine/base/files.h"
 #include "engine/base/json_record.h"
 #include "engine/base/message_router.h"
 #include "engine/scene/application.h"
 #include "engine/scene/camera.h"
-#include "engine/scene/light.h"
 #include "engine/scene/scene.h"
 #include "engine/touch/finger_sources.h"
-#include "engine/touch/pointer_raycaster.h"
 #include "engine/touch/touch.h"
-#include "engine/widgets/canvas.h"
-#include "engine/touch/selection.h"
 #include "engine/widgets/selectable.h"
+#include "floor_scene/device_element.h"
+#include "floor_scene/floor_displayer.h"
+#include "floor_scene/room_controller.h"
+#include "geometry/math_utils.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/sample_data.h"
 #include "host/host_commands.h"
@@ -63,9 +57,14 @@
 #include "model/building_json.h"
 #include "model/linear_wall_model.h"
 #include "model/room_model.h"
-#include "resources/resource_manager.h"
+#include "module/quill_module_scene.h"
+#include "ui/base_popup_control.h"
+#include "ui/popup_stack.h"
 #include "ui/gui_manager.h"
-#include "ui/themed_controls.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/graphic.h"
+#include "engine/widgets/rect_transform.h"
+#include "engine/widgets/ui_system.h"
 
 namespace quill::desktop {
 namespace {
@@ -174,14 +173,21 @@ class DashboardPage final : public DesktopPage {
   DashboardPage(PageEnv& env, bool verbose) : scene_(env.scene), console_(verbose) {
     const Options& o = env.options;
     shots_ = o.shots;
+    QuillModuleOptions module;
+    module.dataFolder = ResolveDataFolder(o.data);
+    // Without a host the build's folder stands in for the program's own.
+    module.mainBundlePath = BuiltBundleFolder().string();
+    module.qualityCorner = true;
+    module.debugPanels = o.debugPanels;
     if (o.startHost) {
-      const std::filesystem::path data = ResolveDataFolder(o.data);
+      const std::filesystem::path data = module.dataFolder;
       engine::SetDataFolder(data.string());
       host_ = InstallDesktopHost(data, [this](std::string_view line) { console_.Log(line); });
       host_.lifecycle->SetUseChinese(o.chinese);
       MultiPlatformApiFactory::SetBusinessApi(std::make_shared<ShownBusiness>(host_.business, console_));
       MultiPlatformApiFactory::SetLifecycleSubscriber(std::make_shared<ShownLifecycle>(host_.lifecycle, console_));
       MultiPlatformApiFactory::SetAlertApi(std::make_shared<ShownAlerts>(host_.alerts, console_));
+      module.mainBundlePath = host_.mainBundlePath;
       // Without --data the sample home is there to look at; with one, a missing file stays missing
       // (the empty default home).
       if (!o.data) WriteSampleBuildingIfMissing(*SampleDashboardContext(data).floorPlanPath, 0);
@@ -189,7 +195,6 @@ class DashboardPage final : public DesktopPage {
       initialWalls_ = WallsOfSavedPlan();
       initialSixWallRooms_ = SixWallRoomsOfSavedPlan();
     }
-    bridge_.Activate();
     // Answers and commands on their way in, one short line each.
     engine::MessageRouter::Instance().SetObserver([this](std::string_view object, std::string_view method, const std::string& text) {
       console_.Host(std::string(method == "OnNativeInvokeQuill" ? "command " : "answer ") + std::string(method) +
@@ -197,73 +202,19 @@ class DashboardPage final : public DesktopPage {
                     EnvelopeIdentifier(text), text);
     });
     QuillSupportFunc::Instance().SetCommandObserver([this](std::string_view command) { console_.Host("command " + std::string(command), "", ""); });
-    // The build's own archive (the controller's activation keeps an archive that is already open).
-    if (!ResourceManager::mainBundle) ResourceManager::mainBundle = engine::Archive::Open(engine::kBuiltMainBundlePath);
-
-    auto& gui = scene_.CreateObject("GUIManager").AddComponent<GUIManager>();
-    gui_ = &gui;
-    gui.SetSystemDeviceStatusMode(false, false);
-    auto& sun = scene_.CreateObject("Directional Light").AddComponent<engine::Light>();
-    sun.type = engine::LightType::Directional;
-    sun.transform().SetRotation(engine::Quaternion::Euler(50, -30, 0));
-    gui.sunLight = engine::Ref<engine::Light>(&sun);
-    auto& camera2D = scene_.CreateObject("Camera2D").AddComponent<engine::Camera>();
-    camera2D.orthographic = true;
-    camera2D.transform().SetPosition({0, 50, 0});
-    camera2D.transform().LookAt({0, 0, 0}, {0, 0, 1});
-    auto& camera3D = scene_.CreateObject("Camera3D").AddComponent<engine::Camera>();
-    camera3D.transform().SetPosition({0, 17, -15});  // until the 3D camera controller frames the floor
-    camera3D.transform().LookAt({0, 0, 0});
-    scene_.SetMainCamera(&camera3D);
-    auto& freeCamera = camera3D.gameObject().AddComponent<FreeCamera>();
-    freeCamera.CameraInitPos = {0, 1, -1};
-    // Taps on rooms reach their focus component through the 3D camera.
-    camera3D.gameObject().AddComponent<engine::PointerRaycaster>();
-    camera3D.gameObject().AddComponent<engine::PointerRaycaster>().kind = engine::PointerRaycasterKind::Physics2D;
-
-    auto& landscape = scene_.CreateObject("Floor2DEditor");
-    auto& portrait = scene_.CreateObject("Floor2DEditor_Vertical");
-    controllerObject_ = &scene_.CreateObject("AppController");
-    controllerObject_->SetActive(false);
-    controller_ = &controllerObject_->AddComponent<AppController>();
-    landscapeEditor_ = &MakeEditor(landscape);
-    portraitEditor_ = &MakeEditor(portrait);
-    // Taps select plan elements through the 2D camera, only while editing.
-    auto& selector = scene_.CreateObject("FingerSelector").AddComponent<engine::FingerSelector>();
-    selector.query.SetCamera(&camera2D);
-    selector.gameObject().SetActive(false);
-    for (Floor2DEditor* editor : {landscapeEditor_, portraitEditor_}) editor->editModeObjects.emplace_back(&selector.gameObject());
-    // Only the current orientation's editor is live; the canvas swap wakes the other one.
-    landscape.SetActive(false);
-    controller_->camera2DRef = engine::Ref<engine::Camera>(&camera2D);
-    controller_->camera3DRef = engine::Ref<engine::Camera>(&camera3D);
-    controller_->freeCameraRef = &freeCamera;
-    controller_->DirectionalLight = engine::Ref<engine::Light>(&sun);
-    controller_->floor2DEditor = landscapeEditor_;
-    controller_->floor2DEditor_Vertical = portraitEditor_;
-    AddEditorCanvas(scene_, *controller_, {landscapeEditor_, portraitEditor_});
-    menu_ = std::make_unique<DashboardMenu>(scene_, *controller_, o.debugPanels);
-    AddQualityCorner(scene_);
-    for (Floor2DEditor* editor : {landscapeEditor_, portraitEditor_}) {
-      if (menu_->menu()) editor->leftSideMenue = &menu_->menu()->gameObject();  // hidden in 2D editing
-      editor->setFloorList = [this](int) { menu_->FillFloorList(); };
-      editor->alarmDeviceUpdate = [this](const std::vector<std::shared_ptr<FloorModel>>& floors) {
-        if (menu_->alarms()) menu_->alarms()->OnDeviceUpdate(floors);
-      };
-      editor->showAlarm = [this](bool show) {
-        if (AlarmManager* alarms = menu_->alarms()) show ? alarms->ShowAlarm() : alarms->HidenAlarm();
-      };
-    }
-    guides_ = std::make_unique<GuidesDesk>(scene_, *controller_, std::vector<Floor2DEditor*>{landscapeEditor_, portraitEditor_},
-                                           menu_->menu());
-    controllerObject_->SetActive(true);
+    module_ = std::make_unique<QuillModuleScene>(scene_, std::move(module));
+    if (host_.alerts) PresentAlertsOn(*host_.alerts, *module_);
+    guides_ = std::make_unique<GuidesDesk>(scene_, *module_);
   }
 
   ~DashboardPage() override {
+    if (host_.alerts) host_.alerts->SetPresenter(nullptr);
+    module_.reset();
     engine::MessageRouter::Instance().SetObserver(nullptr);
     QuillSupportFunc::Instance().SetCommandObserver(nullptr);
-    bridge_.Deactivate();
   }
+
+  QuillModuleScene* moduleScene() override { return module_.get(); }
 
   bool Command(const std::vector<std::string>& words) override {
     const std::string& verb = words[0];
@@ -292,29 +243,36 @@ class DashboardPage final : public DesktopPage {
       return true;
     }
     if (verb == "taproom" && words.size() == 2) return TapRoom(words[1]);
+    if (verb == "tapscreen" && words.size() == 3)
+      return TapScreen(static_cast<float>(std::atof(words[1].c_str())), static_cast<float>(std::atof(words[2].c_str())));
+    if (verb == "popupmark" && words.size() == 2) return MarkTopPopup(words[1]);
     if (guides_ && guides_->Command(words)) return true;
     if (verb == "theme" && words.size() == 2 && (words[1] == "dark" || words[1] == "light")) {
-      gui_->SetSystemLuminanceMode(words[1] == "dark");
+      module_->gui()->SetSystemLuminanceMode(words[1] == "dark");
       return true;
     }
-    if (verb == "pick") return PickMenuCommand(scene_, *controller_, words, failed_);
+    if (verb == "pick") return PickMenuCommand(scene_, *controller(), words, failed_);
     if (verb == "floor" && words.size() == 2) {
       const int index = std::atoi(words[1].c_str());
-      if (!menu_->TapFloor(index)) controller_->OnChouseFloor(AreaType::FLOOR, index);  // one floor: no list
+      if (!TapFloor(index)) controller()->OnChouseFloor(AreaType::FLOOR, index);  // one floor: no list
       return true;
     }
-    if (verb == "filter" && words.size() == 2) return menu_->TapDebugFilter(std::atoi(words[1].c_str()));
-    if (verb == "lookdown" && words.size() == 2 && controller_->freeCameraRef) {
-      if (auto* camera = dynamic_cast<FreeCamera*>(controller_->freeCameraRef)) camera->SwitchLookDown(words[1] == "on", true);
+    if (verb == "filter" && words.size() == 2) {
+      TestFilter* filter = module_->debugFilter();
+      if (filter) filter->Filter(std::atoi(words[1].c_str()));
+      return filter != nullptr;
+    }
+    if (verb == "lookdown" && words.size() == 2) {
+      if (FreeCamera* camera = module_->freeCamera()) camera->SwitchLookDown(words[1] == "on", true);
       return true;
     }
     if (verb == "quality" && words.size() == 2) {
-      controller_->SetRenderQuality(static_cast<RenderQualityLevel>(std::atoi(words[1].c_str())), false);
+      controller()->SetRenderQuality(static_cast<RenderQualityLevel>(std::atoi(words[1].c_str())), false);
       return true;
     }
     if (verb == "mode" && words.size() == 2 && (words[1] == "2d" || words[1] == "3d")) {
-      controller_->SwitchToPreviewMode(words[1] == "2d" ? BuildingPreviewMode::Preview2D
-                                                        : BuildingPreviewMode::Preview3DInteractable);
+      controller()->SwitchToPreviewMode(words[1] == "2d" ? BuildingPreviewMode::Preview2D
+                                                         : BuildingPreviewMode::Preview3DInteractable);
       return true;
     }
     return false;
@@ -322,59 +280,48 @@ class DashboardPage final : public DesktopPage {
 
   // Keys 0 to 6 choose the render quality level.
   void Key(int key, int) override {
-    if (live() && key >= '0' && key <= '6') controller_->SetRenderQuality(static_cast<RenderQualityLevel>(key - '0'), false);
+    if (live() && key >= '0' && key <= '6') controller()->SetRenderQuality(static_cast<RenderQualityLevel>(key - '0'), false);
   }
 
   // In 2D the wheel zooms the plan (10 % a notch) about the view's centre; in 3D it pinches the
   // camera as two fingers would (and the right button pans).
   bool Wheel(float units) override {
-    if (!live() || !controller_->is2D()) return false;
-    controller_->SetFloor2DScale(controller_->floor2DScale() * std::pow(1.1f, units));
+    if (!live() || !controller()->is2D()) return false;
+    controller()->SetFloor2DScale(controller()->floor2DScale() * std::pow(1.1f, units));
     return true;
   }
 
+  // The host's Back: the module's (the popup on top, then the editor's Back); on the dashboard
+  // the host leaves the module: it puts it in the background, then ends it.
   bool Back() override {
     if (!live()) return false;
-    const Page page = AppController::CurrentPage();
-    if (page == Page::EditRoom || page == Page::EditDecoration || page == Page::EditDevice || page == Page::Preview) {
-      // The host's Back key inside the editor.
-      if (IFloorEditor* editor = controller_->CurrentFloor2DEditor()) editor->BackButtonClicked();
-      return true;
-    }
-    if (page != Page::Main) return false;
-    // Back on the dashboard leaves the module: the host puts it in the background, then ends it.
+    if (module_->Back()) return true;
+    if (AppController::CurrentPage() != Page::Main) return false;
     engine::Application::SetPaused(true);
-    scene_.DestroyImmediate(controllerObject_);
-    controllerObject_ = nullptr;
-    controller_ = nullptr;
+    module_->Leave();
     return true;
   }
 
   int ExitCode() const override { return failed_ || (guides_ && guides_->failed()) ? 1 : 0; }
 
   void Stop() override {
-    if (live()) scene_.DestroyImmediate(controllerObject_);
-    controllerObject_ = nullptr;
-    controller_ = nullptr;
+    if (module_) module_->Leave();
   }
 
  private:
-  bool live() const { return controller_ != nullptr; }
+  AppController* controller() const { return module_ ? module_->controller() : nullptr; }
+  bool live() const { return controller() != nullptr; }
 
-  // The editor of one orientation with its screen from the editor's templates; each control is a
-  // named object under the editor.
-  Floor2DEditor& MakeEditor(engine::SceneObject& object) {
-    // The editor's object is its screen canvas, so its UI moves with it in the canvas swap.
-    auto& canvas = object.AddComponent<engine::Canvas>();
-    canvas.sortingOrder = 10;
-    object.AddComponent<engine::CanvasScaler>();
-    canvas.FitToScreen();
-    auto& editor = object.AddComponent<Floor2DEditor>();
-    RegisterEditorTemplates(engine::TemplateRegistry::Global());
-    RegisterFloorSceneTemplates(engine::TemplateRegistry::Global());  // the tool menus
-    if (const auto* chrome = engine::TemplateRegistry::Global().Find("Floor2DEditorChrome"))
-      if (engine::SceneObject* root = (*chrome)(scene_, &object)) AttachEditorChrome(editor, *root);
-    return editor;
+  // A tap on the side menu's item of floor `index`; false when the list shows no such item.
+  bool TapFloor(int index) {
+    LeftSideMenuneMgr* menu = module_->sideMenu();
+    if (!menu) return false;
+    for (FloorMenueItem* item : menu->floorItems())
+      if (item->floorIndex() == index) {
+        if (auto* button = item->gameObject().GetComponent<engine::Button>()) button->Press();
+        return true;
+      }
+    return false;
   }
 
   // Presses the first active button of that name (the editor's controls carry their field names).
@@ -402,7 +349,7 @@ class DashboardPage final : public DesktopPage {
   // (the next frame reads it). The point is printed and, with --shots, kept in NAME.point there
   // ("x y", pixels from the bottom left) for picture checks.
   bool TapWorldPoint(const std::string& what, const std::string& name, engine::Vector3 world) {
-    engine::Camera* camera = controller_->camera3D();
+    engine::Camera* camera = controller()->is2D() ? controller()->camera2D() : controller()->camera3D();
     auto* fingers = dynamic_cast<engine::ScriptedFingers*>(engine::Touch::Of(scene_).source());
     if (!camera || !fingers) {
       std::printf("%s %s: skipped, no 3D camera or scripted fingers\n", what.c_str(), name.c_str());
@@ -417,6 +364,80 @@ class DashboardPage final : public DesktopPage {
     }
     fingers->Down(20, {s.x, s.y});
     fingers->Up(20);
+    return true;
+  }
+
+  // "tapscreen FX FY": a finger's tap at that share of the screen's width and height (from the
+  // bottom left).
+  bool TapScreen(float fx, float fy) {
+    auto* fingers = dynamic_cast<engine::ScriptedFingers*>(engine::Touch::Of(scene_).source());
+    if (!fingers) {
+      std::printf("tapscreen: skipped, no scripted fingers\n");
+      return true;
+    }
+    const engine::Vector2 at{fx * scene_.screen.width, fy * scene_.screen.height};
+    std::printf("tapscreen at %.0f %.0f\n", at.x, at.y);
+    fingers->Down(21, at);
+    fingers->Up(21);
+    return true;
+  }
+
+  // "popupmark SHOT": what the popup on top shows, for the picture checks of the shot taken next:
+  // SHOT.popup in the shots folder holds "name N", "title X0 Y0 X1 Y1" (its title's screen box,
+  // pixels from the bottom left), "probe X Y" (a point of its dim outside every popup), "top 0|1"
+  // (the title's middle is the popup's own, not covered) and "dims N" (tinted dims on screen). A
+  // missing popup fails the run.
+  bool MarkTopPopup(const std::string& shot) {
+    BasePopupControl* top = nullptr;
+    for (engine::SceneObject* layer : {module_->guideCanvas(), module_->popupCanvas()})
+      if (!top && layer) top = TopShowingPopupIn(*layer);
+    if (!top) {
+      std::printf("expectation failed: popupmark %s: no popup shows\n", shot.c_str());
+      failed_ = true;
+      return true;
+    }
+    auto screenBox = [](engine::SceneObject& o) {
+      const auto c = engine::UseRect(o).WorldCorners();
+      engine::Canvas* canvas = engine::Canvas::Of(o);
+      const engine::Vector2 a = canvas ? canvas->WorldToScreen(c[0]) : engine::Vector2{c[0].x, c[0].y};
+      const engine::Vector2 b = canvas ? canvas->WorldToScreen(c[2]) : engine::Vector2{c[2].x, c[2].y};
+      return std::array<float, 4>{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    };
+    // The title: the first shown non-empty text of the popup, top first.
+    engine::Text* title = nullptr;
+    float titleTop = -1e9f;
+    for (engine::SceneObject* o : top->gameObject().Descendants(false))
+      if (auto* t = o->GetComponent<engine::Text>(); t && !t->text().empty() && t->color().a > 0.5f) {
+        const auto box = screenBox(*o);
+        if (box[3] > titleTop + 1) title = t, titleTop = box[3];
+      }
+    const auto card = screenBox(top->gameObject());
+    std::array<float, 4> titleBox = title ? screenBox(title->gameObject()) : card;
+    // The probe: the screen corner region farthest from the popup's card, inset.
+    const float w = static_cast<float>(scene_.screen.width), h = static_cast<float>(scene_.screen.height);
+    const float px = (card[0] + card[2]) / 2 > w / 2 ? w * 0.06f : w * 0.94f;
+    const float py = (card[1] + card[3]) / 2 > h / 2 ? h * 0.2f : h * 0.8f;
+    engine::UiSystem& ui = engine::UiSystem::Of(scene_);
+    const engine::Vector2 titleMiddle{(titleBox[0] + titleBox[2]) / 2, (titleBox[1] + titleBox[3]) / 2};
+    engine::Graphic* hit = ui.Raycast(titleMiddle);
+    const bool own = !hit || hit->gameObject().IsChildOf(&top->gameObject()) || &hit->gameObject() == &top->gameObject();
+    int dims = 0;
+    for (engine::SceneObject* layer : {module_->guideCanvas(), module_->popupCanvas()})
+      if (layer)
+        for (engine::SceneObject* o : layer->Descendants(false))
+          if (auto* p = o->GetComponentOfKind<BasePopupControl>())
+            if (p->backImage && p->backgroundObject() && p->backgroundObject()->activeInHierarchy() && p->backImage->color().a > 0.01f) ++dims;
+    std::printf("popupmark %s: %s, title \"%s\"%s, %d dim(s)\n", shot.c_str(), top->gameObject().name().c_str(),
+                title ? title->text().c_str() : "", own ? "" : " covered", dims);
+    if (!shots_) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(*shots_, ec);
+    std::ofstream out(*shots_ / (shot + ".popup"));
+    out << "name " << top->gameObject().name() << "\n"
+        << "title " << titleBox[0] << " " << titleBox[1] << " " << titleBox[2] << " " << titleBox[3] << "\n"
+        << "probe " << px << " " << py << "\n"
+        << "top " << (own ? 1 : 0) << "\n"
+        << "dims " << dims << "\n";
     return true;
   }
 
@@ -438,7 +459,7 @@ class DashboardPage final : public DesktopPage {
 
   // "tapdevice ID": a tap on that device's icon on the floor shown now.
   bool TapDevice(const std::string& id) {
-    FloorDisplayer* view = controller_->currentDisplayer();
+    FloorDisplayer* view = controller()->currentDisplayer();
     DeviceElement* icon = view ? view->FindDeviceElement(id) : nullptr;
     if (!icon || !icon->gameObject().activeInHierarchy()) {
       std::printf("tapdevice %s: skipped, no icon of that device on this floor\n", id.c_str());
@@ -449,7 +470,7 @@ class DashboardPage final : public DesktopPage {
 
   // "taproom NAME": a tap on the middle of that room's floor on the floor shown now.
   bool TapRoom(const std::string& name) {
-    FloorDisplayer* view = controller_->currentDisplayer();
+    FloorDisplayer* view = controller()->currentDisplayer();
     if (view)
       for (const auto& room : view->roomControllers()) {
         if (!room || !room->room() || room->room()->name() != name) continue;
@@ -521,7 +542,23 @@ class DashboardPage final : public DesktopPage {
     return true;
   }
 
+  // "expect popup NAME|none": the popup on top (by its object's name), or none showing.
+  bool ExpectPopup(const std::string& name) {
+    BasePopupControl* top = nullptr;
+    for (engine::SceneObject* layer : {module_->guideCanvas(), module_->popupCanvas()})
+      if (!top && layer) top = TopShowingPopupIn(*layer);
+    const std::string now = top ? top->gameObject().name() : "none";
+    if (now == name) {
+      std::printf("expected popup %s\n", name.c_str());
+    } else {
+      std::printf("expectation failed: popup %s (now: %s)\n", name.c_str(), now.c_str());
+      failed_ = true;
+    }
+    return true;
+  }
+
   bool Expect(const std::vector<std::string>& words) {
+    if (words.size() == 3 && words[1] == "popup") return ExpectPopup(words[2]);
     if (words.size() == 3 && (words[1] == "page" || words[1] == "plan" || words[1] == "shown")) return ExpectState(words);
     if (words.size() < 3 || (words[1] != "host" && words[1] != "log")) return false;
     std::string text;
@@ -538,13 +575,7 @@ class DashboardPage final : public DesktopPage {
   engine::Scene& scene_;
   Console console_;
   DesktopHost host_;
-  NativeMethodCenter bridge_;
-  engine::SceneObject* controllerObject_ = nullptr;
-  AppController* controller_ = nullptr;
-  Floor2DEditor* landscapeEditor_ = nullptr;
-  GUIManager* gui_ = nullptr;
-  Floor2DEditor* portraitEditor_ = nullptr;
-  std::unique_ptr<DashboardMenu> menu_;
+  std::unique_ptr<QuillModuleScene> module_;
   std::unique_ptr<GuidesDesk> guides_;
   bool failed_ = false;
   std::string planPath_;
@@ -553,7 +584,7 @@ class DashboardPage final : public DesktopPage {
   int initialSixWallRooms_ = 0;
 };
 
-const PageRegistrar kDashboard("dashboard", "the app controller on the fake host, the sample home in 3D (default)",
+const PageRegistrar kDashboard("dashboard", "the module scene on the fake host, the sample home in 3D (default)",
                                [](PageEnv& env, const std::vector<std::string>&) -> std::unique_ptr<DesktopPage> {
                                  return std::make_unique<DashboardPage>(env, env.options.verbose);
                                });

@@ -1,6 +1,5 @@
 #include "desktop/dashboard_stand_in.h"
 
-#include "desktop/dashboard_menu.h"
 #include "model/building_model.h"
 
 namespace quill::desktop {
@@ -18,11 +17,6 @@ void DashboardStandIn::OnDashboardContextUpdate(const DashboardContext&, const D
   controller_.SwitchToPreviewMode(BuildingPreviewMode::Preview3DInteractable);
   controller_.ReloadBuilding(nullptr, true);
   const auto& building = controller_.abstractLayer.buildingModel();
-  if (menu) {
-    menu->FillFloorList();
-    controller_.FetchAndUpdateDevices({}, false);
-    return;
-  }
   if (building->floors.empty()) {
     controller_.OnChouseFloor(AreaType::EMPTY, -1);
     return;
@@ -31,8 +25,6 @@ void DashboardStandIn::OnDashboardContextUpdate(const DashboardContext&, const D
   controller_.OnChouseFloor(AreaType::FLOOR, building->selectedFloorIndex);
 }
 
-void DashboardStandIn::AlarmManagerDeviceUpdate(const std::vector<std::shared_ptr<FloorModel>>& floors) {
-  if (menu && menu->alarms()) menu->alarms()->OnDeviceUpdate(floors);
-}
+void DashboardStandIn::AlarmManagerDeviceUpdate(const std::vector<std::shared_ptr<FloorModel>>&) {}
 
 }  // namespace quill::desktop

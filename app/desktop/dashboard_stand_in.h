@@ -10,8 +10,6 @@
 
 namespace quill::desktop {
 
-class DashboardMenu;
-
 class DashboardStandIn final : public IControllerEditor {
  public:
   // Assigns itself as the controller's context handler.
@@ -43,9 +41,6 @@ class DashboardStandIn final : public IControllerEditor {
   void RefreshSaveButtonIfNeed() override {}
   void RefreshEditTargetSegmentBar() override {}
   void AlarmManagerDeviceUpdate(const std::vector<std::shared_ptr<FloorModel>>& floors) override;
-
-  // The side menu and alarm marks (optional): the floor list replaces the direct floor choice.
-  DashboardMenu* menu = nullptr;
 
  private:
   void OnDashboardContextUpdate(const DashboardContext& previous, const DashboardContext& info);

@@ -1,6 +1,6 @@
-// The "floors" page: the dashboard page (the real editor on the fake host) with the editor's
-// floor and room views on a screen canvas: the floor list with typed renames, row drags and
-// deletes through the drawn alert, the add-floor panel, the copy list and the room name panel.
+// The "floors" page: the dashboard page (the module scene on the fake host) with script steps for
+// the editor's floor and room views: the floor list with typed renames, row drags and deletes
+// through the drawn alert, the add-floor panel, the copy list and the room name panel.
 //
 // Script commands (besides the dashboard's):
 //   floors list                  open the floor list
@@ -21,7 +21,6 @@
 
 #include "app_controller/app_controller.h"
 #include "desktop/pages.h"
-#include "editor/editor_templates.h"
 #include "editor/floor2d_editor.h"
 #include "editor/floors_and_rooms_state.h"
 #include "editor/switch_floor_list.h"
@@ -34,12 +33,10 @@
 #include "ui/drag_to_reorder_controller.h"
 #include "ui/editor_simple_alert.h"
 #include "ui/gui_manager.h"
-#include "ui/ui_templates.h"
+#include "module/quill_module_scene.h"
 #ifdef QUILL_HAS_FAKEHOST
-#include "host/desktop/alert_api_editor.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/sample_data.h"
-#include "host/multi_platform_api.h"
 #endif
 
 namespace quill::desktop {
@@ -48,45 +45,8 @@ namespace {
 class FloorsPage final : public DesktopPage {
  public:
   FloorsPage(PageEnv& env, std::unique_ptr<DesktopPage> dashboard) : scene_(env.scene), inner_(std::move(dashboard)) {
-    RegisterUiTemplates(engine::TemplateRegistry::Global());
-    RegisterEditorTemplates(engine::TemplateRegistry::Global());
-    // The editor's containers: the main one and the 2D one (hidden on the empty page).
-    engine::SceneObject& canvas = scene_.CreateObject("FloorsCanvas");
-    auto& c = canvas.AddComponent<engine::Canvas>();
-    c.sortingOrder = 100;
-    canvas.AddComponent<engine::CanvasScaler>();
-    c.FitToScreen();
-    for (Floor2DEditor* editor : Editors()) {
-      for (auto [name, ref] : {std::pair{"MainCanvasContainer", &editor->mainCanvasContainer},
-                               std::pair{"Canvas2DContainer", &editor->canvas2DContainer}}) {
-        engine::SceneObject& container = scene_.CreateObject(name, &canvas);
-        engine::RectTransform& r = engine::UseRect(container);
-        r.SetAnchors({0, 0}, {1, 1});
-        r.SetSizeDelta({0, 0});
-        *ref = &container;
-      }
-    }
 #ifdef QUILL_HAS_FAKEHOST
     planPath_ = *SampleDashboardContext(ResolveDataFolder(env.options.data)).floorPlanPath;
-    // Alerts go the fake host's way and are drawn by the toolkit's dialog.
-    alerts_ = std::make_shared<AlertApiEditor>();
-    std::weak_ptr<AlertApiEditor> weak = alerts_;
-    engine::Scene* s = &scene_;
-    alerts_->SetPresenter([weak, s, this](const AlertDialog& dialog) {
-      std::printf("alert: %s\n", dialog.messageText.c_str());
-      std::vector<SimpleAlertButton> buttons;
-      for (size_t i = 0; i < dialog.widgets.size(); ++i) {
-        if (!dialog.widgets[i].visible) continue;
-        const int64_t id = dialog.id;
-        std::optional<engine::Color> colour;
-        if (dialog.widgets[i].titleColor != engine::Color::black) colour = dialog.widgets[i].titleColor;
-        buttons.push_back({dialog.widgets[i].title, colour, [weak, id, i] {
-                             if (auto a = weak.lock()) a->Press(id, i);
-                           }});
-      }
-      shownAlert_ = ShowEditorSimpleAlert(*s, dialog.messageText, buttons);
-    });
-    MultiPlatformApiFactory::SetAlertApi(alerts_);
 #endif
   }
 
@@ -115,7 +75,8 @@ class FloorsPage final : public DesktopPage {
       }
       if (what == "move") Move(*cell, words.size() > 3 ? std::atoi(words[3].c_str()) : 0);
     } else if (what == "alert") {
-      EditorSimpleAlert* alert = shownAlert_.get();
+      QuillModuleScene* module = inner_->moduleScene();
+      EditorSimpleAlert* alert = module ? module->shownAlert() : nullptr;
       if (!alert) return Fail("no alert is shown");
       const size_t index = static_cast<size_t>(std::max(0, std::atoi(arg.c_str())));
       if (index >= alert->buttons.size() || !alert->buttons[index]) return Fail("the alert has no button " + arg);
@@ -140,6 +101,7 @@ class FloorsPage final : public DesktopPage {
   void AppendUi(std::vector<engine::UiCanvasDraw>& out) override { inner_->AppendUi(out); }
   void Key(int key, int mods) override { inner_->Key(key, mods); }
   void Stop() override { inner_->Stop(); }
+  QuillModuleScene* moduleScene() override { return inner_->moduleScene(); }
   bool Back() override { return inner_->Back(); }
   int ExitCode() const override { return failed_ ? 1 : inner_->ExitCode(); }
 
@@ -204,10 +166,6 @@ class FloorsPage final : public DesktopPage {
   std::unique_ptr<DesktopPage> inner_;
   std::string planPath_;
   bool failed_ = false;
-  engine::Ref<EditorSimpleAlert> shownAlert_;
-#ifdef QUILL_HAS_FAKEHOST
-  std::shared_ptr<AlertApiEditor> alerts_;
-#endif
 };
 
 const PageRegistrar kFloors("floors", "the dashboard with the editor's floor list, add-floor panel, copy list and name panel",

@@ -3,7 +3,7 @@
 #include "desktop/gallery_device_list.h"
 
 #include "editor/device_list_controller.h"
-#include "editor/editor_templates.h"
+#include "module/quill_module_scene.h"
 #include "engine/assets/template_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/widgets/canvas.h"
@@ -19,7 +19,7 @@ void ToggleGalleryDeviceList(engine::Scene& scene) {
     shown = nullptr;
     return;
   }
-  EnsureEditorTemplates();
+  RegisterModuleTemplates(engine::TemplateRegistry::Global());
   engine::SceneObject& canvas = scene.CreateObject("DeviceListCanvas");
   auto& c = canvas.AddComponent<engine::Canvas>();
   c.sortingOrder = 50;

@@ -4,8 +4,7 @@
 #include <cstdlib>
 
 #include "app_controller/app_controller.h"
-#include "app_controller/dashboard_side_menu.h"
-#include "editor/editor_templates.h"
+#include "module/quill_module_scene.h"
 #include "editor/floor2d_editor.h"
 #include "editor/guide_views.h"
 #include "engine/assets/template_registry.h"
@@ -25,31 +24,9 @@
 
 namespace quill::desktop {
 
-GuidesDesk::GuidesDesk(engine::Scene& scene, AppController& controller, std::vector<Floor2DEditor*> editors,
-                       LeftSideMenuneMgr* sideMenu)
-    : scene_(scene), controller_(controller), editors_(std::move(editors)) {
-  RegisterEditorTemplates(engine::TemplateRegistry::Global());
-  engine::SceneObject& canvasObject = scene.CreateObject("EditorCanvas");
-  auto& canvas = canvasObject.AddComponent<engine::Canvas>();
-  canvas.sortingOrder = 100;  // over the side menu and the plan's overlays
-  canvasObject.AddComponent<engine::CanvasScaler>();
-  canvas.FitToScreen();
-  // The guide, check and icon-size buttons are the editor chrome's own (its navigation bar and
-  // the device target's icon-size button); this canvas holds the guide pages, lists and toasts.
-  for (Floor2DEditor* editor : editors_) {
-    if (!editor->mainCanvasContainer) editor->mainCanvasContainer = &canvasObject;
-    if (!editor->canvas2DContainer) editor->canvas2DContainer = &canvasObject;
-    editor->guideUi.sideMenu = sideMenu;
-  }
-  if (sideMenu)
-    sideMenu->switchRenderDelegate = [this] {
-      if (Floor2DEditor* e = editor()) e->showOrHideRenderListView();
-    };
-}
+GuidesDesk::GuidesDesk(engine::Scene& scene, QuillModuleScene& module) : scene_(scene), module_(module) {}
 
-Floor2DEditor* GuidesDesk::editor() const {
-  return dynamic_cast<Floor2DEditor*>(controller_.CurrentFloor2DEditor());
-}
+Floor2DEditor* GuidesDesk::editor() const { return module_.currentEditor(); }
 
 void GuidesDesk::Check(bool ok, const std::string& what) {
   std::printf("%s: %s\n", ok ? "expected" : "expectation failed", what.c_str());
@@ -58,7 +35,9 @@ void GuidesDesk::Check(bool ok, const std::string& what) {
 
 bool GuidesDesk::Command(const std::vector<std::string>& words) {
   Floor2DEditor* e = editor();
-  if (words.empty() || !e) return false;
+  AppController* controller = module_.controller();
+  if (words.empty() || !e || !controller) return false;
+  AppController& controller_ = *controller;
   const std::string& verb = words[0];
   ALDataContext& data = controller_.abstractLayer;
   if (verb == "drawfloor") {
@@ -176,6 +155,9 @@ bool GuidesDesk::Command(const std::vector<std::string>& words) {
 
 bool GuidesDesk::Expect(const std::vector<std::string>& words) {
   Floor2DEditor* e = editor();
+  AppController* controller = module_.controller();
+  if (!controller) return false;
+  AppController& controller_ = *controller;
   if (words.size() == 4 && words[1] == "key") {
     const int value = controller_.userCache().IntForKey(words[2]);
     Check(value == std::atoi(words[3].c_str()), controller_.userCache().WrapperUserKey(words[2]) + " = " + std::to_string(value));

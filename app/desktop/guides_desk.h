@@ -1,6 +1,5 @@
-// The guides and settings on quill-desktop's dashboard page: a canvas for the editor's guide
-// pages, lists, cards and toasts, the guide, check and icon-size buttons, the side menu's render
-// button, and the script lines that drive them.
+// The script lines of quill-desktop's dashboard page that drive the editor's guides and settings
+// (the module scene builds them).
 //
 // Script lines: "drawfloor" (the create-floor entry's manual drawing: a new floor in 2D floor
 // editing, then the tab guide), "emptyfloor" (adds a floor without rooms, so a save fails its
@@ -20,15 +19,14 @@ class SceneObject;
 namespace quill {
 class AppController;
 class Floor2DEditor;
-class LeftSideMenuneMgr;
+class QuillModuleScene;
 }  // namespace quill
 
 namespace quill::desktop {
 
 class GuidesDesk {
  public:
-  GuidesDesk(engine::Scene& scene, AppController& controller, std::vector<Floor2DEditor*> editors,
-             LeftSideMenuneMgr* sideMenu);
+  GuidesDesk(engine::Scene& scene, QuillModuleScene& module);
   // A script line; false when it is not one of this desk's.
   bool Command(const std::vector<std::string>& words);
   bool failed() const { return failed_; }
@@ -39,8 +37,7 @@ class GuidesDesk {
   void Check(bool ok, const std::string& what);
 
   engine::Scene& scene_;
-  AppController& controller_;
-  std::vector<Floor2DEditor*> editors_;
+  QuillModuleScene& module_;
   bool failed_ = false;
 };
 

@@ -19,6 +19,10 @@ class Archive;
 class Scene;
 }  // namespace engine
 
+namespace quill {
+class QuillModuleScene;
+}
+
 namespace quill::desktop {
 
 struct PageEnv {
@@ -45,6 +49,8 @@ class DesktopPage {
   virtual bool Back() { return false; }
   // The program's exit status once the run is over (a page's failed checks give 1).
   virtual int ExitCode() const { return 0; }
+  // The module scene the page runs on, or null for pages that show a part on its own.
+  virtual QuillModuleScene* moduleScene() { return nullptr; }
 };
 
 // Builds the page into env.scene; null (after logging why) when it cannot.

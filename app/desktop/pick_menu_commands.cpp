@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app_controller/app_controller.h"
-#include "editor/editor_templates.h"
 #include "editor/drag_to_add.h"
 #include "editor/floor2d_editor.h"
 #include "editor/pick_menu.h"
@@ -161,23 +160,6 @@ bool Saved(AppController& controller, const std::string& roomName, bool& failed)
 }
 
 }  // namespace
-
-void AddEditorCanvas(engine::Scene& scene, AppController& controller, const std::vector<Floor2DEditor*>& editors) {
-  RegisterEditorTemplates(engine::TemplateRegistry::Global());
-  engine::SceneObject& canvasObject = scene.CreateObject("EditorCanvas");
-  auto& canvas = canvasObject.AddComponent<engine::Canvas>();
-  canvas.sortingOrder = 1;
-  canvas.FitToScreen();
-  canvasObject.AddComponent<engine::CanvasScaler>();
-  engine::SceneObject& container = scene.CreateObject("Canvas2DContainer", &canvasObject);
-  engine::UseRect(container).SetAnchors({0, 0}, {1, 1});
-  engine::UseRect(container).SetSizeDelta({0, 0});
-  container.SetActive(false);
-  for (Floor2DEditor* editor : editors)
-    if (editor) editor->canvas2DContainer = engine::Ref<engine::SceneObject>(&container);
-  controller.Canvas = engine::Ref<engine::SceneObject>(&canvasObject);
-  controller.Canvas_Vertical = engine::Ref<engine::SceneObject>(&canvasObject);
-}
 
 bool PickMenuCommand(engine::Scene& scene, AppController& controller, const std::vector<std::string>& words, bool& failed) {
   Floor2DEditor* editor = Editor(controller);

@@ -1,4 +1,4 @@
-// The editor's screen canvas (the 2D chrome and the pick menu) and the script's "pick" steps:
+// The script's "pick" steps on the editor's pick menu:
 //   pick target floor|decoration|device   choose the edit target
 //   pick tab room|opening                  choose the floor target's tab
 //   pick expand                            the expand toggle
@@ -23,9 +23,6 @@ class Floor2DEditor;
 }  // namespace quill
 
 namespace quill::desktop {
-
-// One screen canvas shared by both editors; the controller's canvases point at it.
-void AddEditorCanvas(engine::Scene& scene, AppController& controller, const std::vector<Floor2DEditor*>& editors);
 
 // False for a step it does not know; a failed expectation sets `failed`.
 bool PickMenuCommand(engine::Scene& scene, AppController& controller, const std::vector<std::string>& words, bool& failed);

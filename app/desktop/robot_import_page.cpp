@@ -1,5 +1,5 @@
-// --page robot-import: the dashboard page (the real controller and editor on the fake host's
-// sample home) with the robot map import at hand: its popups on a screen canvas of their own.
+// --page robot-import: the dashboard page (the module scene on the fake host's sample home) with
+// script steps for the robot map import.
 //
 // Script lines, besides the dashboard's: "robot-import root|add" (the entry, as the create-floor
 // entry or the add-floor panel starts it), "robot-pick N" (taps row N of the robot list),
@@ -17,14 +17,11 @@
 #include "app_controller/app_controller.h"
 #include "desktop/pages.h"
 #include "editor/floor2d_editor.h"
-#include "engine/assets/template_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/widgets/canvas.h"
 #include "robot_import/popups/choose_robot_list_controller.h"
 #include "robot_import/popups/choose_robot_map_grid_controller.h"
-#include "robot_import/popups/robot_chooser_templates.h"
 #include "ui/gui_manager.h"
-#include "ui/ui_templates.h"
 
 namespace quill::desktop {
 namespace {
@@ -32,16 +29,7 @@ namespace {
 class RobotImportPage final : public DesktopPage {
  public:
   RobotImportPage(engine::Scene& scene, std::unique_ptr<DesktopPage> dashboard)
-      : scene_(scene), dashboard_(std::move(dashboard)) {
-    RegisterUiTemplates(engine::TemplateRegistry::Global());
-    RegisterRobotChooserTemplates(engine::TemplateRegistry::Global());
-    canvas_ = &scene_.CreateObject("RobotImportCanvas");
-    canvas_->AddComponent<engine::Canvas>().FitToScreen();
-    canvas_->AddComponent<engine::CanvasScaler>();
-    for (engine::SceneObject* root : scene_.roots())
-      if (auto* editor = root->GetComponent<Floor2DEditor>(); editor && !editor->mainCanvasContainer)
-        editor->mainCanvasContainer = canvas_;
-  }
+      : scene_(scene), dashboard_(std::move(dashboard)) {}
 
   bool Command(const std::vector<std::string>& words) override {
     const std::string& verb = words[0];
@@ -106,6 +94,7 @@ class RobotImportPage final : public DesktopPage {
   void AppendUi(std::vector<engine::UiCanvasDraw>& out) override { dashboard_->AppendUi(out); }
   void Key(int key, int mods) override { dashboard_->Key(key, mods); }
   void Stop() override { dashboard_->Stop(); }
+  QuillModuleScene* moduleScene() override { return dashboard_->moduleScene(); }
   bool Back() override { return dashboard_->Back(); }
   int ExitCode() const override { return failed_ ? 1 : dashboard_->ExitCode(); }
 
@@ -171,7 +160,6 @@ class RobotImportPage final : public DesktopPage {
 
   engine::Scene& scene_;
   std::unique_ptr<DesktopPage> dashboard_;
-  engine::SceneObject* canvas_ = nullptr;
   bool failed_ = false;
 };
 

@@ -20,7 +20,6 @@ namespace {
 
 template <class View>
 View* MakeView(const ResourceTemplate& handle, engine::Scene& scene, engine::SceneObject* parent, const char* what) {
-  EnsureEditorTemplates();
   engine::SceneObject* object = InstantiateTemplate(handle.Load(), scene, parent);
   View* view = object ? object->GetComponent<View>() : nullptr;
   if (!view) {

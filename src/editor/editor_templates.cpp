@@ -387,9 +387,4 @@ void AttachEditorChrome(Floor2DEditor& editor, SceneObject& chrome) {
   if (SceneObject* o = find("dustBinArea")) editor.dustBinAreaRef = o->GetComponent<ZentTrigger>();
 }
 
-void EnsureEditorTemplates() {
-  engine::TemplateRegistry& global = engine::TemplateRegistry::Global();
-  if (!global.Contains("SwitchFloorListTemplate")) RegisterEditorTemplates(global);
-}
-
 }  // namespace quill

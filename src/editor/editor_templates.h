@@ -25,8 +25,6 @@ class Floor2DEditor;
 // "AddFloorPanelTemplate", "CopyFloorListController" with "CopyFloorList_Cell",
 // "CreateFloorEntryPanel", "NameLocationPanel" with its rows, "DeviceListController").
 void RegisterEditorTemplates(engine::TemplateRegistry& registry);
-// Registers them in the global registry unless they are there already.
-void EnsureEditorTemplates();
 // The floor and room views' share (floor_list_templates.cpp, floor_room_templates.cpp).
 void AddFloorListTemplates(engine::TemplateRegistry& registry);
 

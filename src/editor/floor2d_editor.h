@@ -84,6 +84,9 @@ class Floor2DEditor final : public engine::Component,
   // ---- Scene references (one set per instance; each may be missing)
   engine::Ref<engine::SceneObject> mainCanvasContainer;
   engine::Ref<engine::SceneObject> canvas2DContainer;
+  // Where the guide pages, hint cards and guide toasts go, above every popup; unset, they go
+  // where the popups of the same kind go (mainCanvasContainer or canvas2DContainer).
+  engine::Ref<engine::SceneObject> guideCanvasContainer;
   engine::Ref<engine::SceneObject> navigationBar;
   // The navigation bar's buttons: back, preview (opens the preview), save (the preview from Save).
   engine::Ref<engine::Button> backButton;
@@ -376,6 +379,12 @@ class Floor2DEditor final : public engine::Component,
   void LinkPickMenuToGuides(PickMenu& menu);
   void BindPickMenuTriggers(PickMenu& menu);
   static void Show(const engine::Ref<engine::SceneObject>& object, bool show);
+  // The parent of a guide view: the guide container when there is one, else `fallback`, else the
+  // editor's own object.
+  engine::SceneObject* guideParent(const engine::Ref<engine::SceneObject>& fallback) {
+    if (engine::SceneObject* guides = guideCanvasContainer.get()) return guides;
+    return fallback ? fallback.get() : &gameObject();
+  }
   void SetupUserActions();
   // The bars' part of the wiring: adopts the bars' buttons and wires the rest of the controls.
   void SetupBarActions();

@@ -87,7 +87,6 @@ void Floor2DEditor::ShowSwitchFloorList() {
   FloorsAndRoomsState& state = floorsAndRooms();
   if (SwitchFloorListController* old = state._switchFloorListController.get()) SceneObjectExtensions::DestroyUniversal(&old->gameObject());
   state._switchFloorListController = nullptr;
-  EnsureEditorTemplates();
   engine::SceneObject* parent = canvas2DContainer ? canvas2DContainer.get() : c->CurrentCanvas();
   engine::SceneObject* object = InstantiateTemplate(ResourceGetter::SwitchFloorListTemplate().Load(), gameObject().scene(), parent);
   auto* list = object ? object->GetComponent<SwitchFloorListController>() : nullptr;

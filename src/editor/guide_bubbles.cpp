@@ -132,7 +132,7 @@ LeftUserGuideCard* MakeCard(Floor2DEditor& editor, engine::Ref<engine::SceneObje
 void Floor2DEditor::ShowaddRoomGuideUserGuideBubble() {
   AppController* c = controller();
   if (!c) return;
-  engine::SceneObject* parent = canvas2DContainer ? canvas2DContainer.get() : &gameObject();
+  engine::SceneObject* parent = guideParent(canvas2DContainer);
   LeftUserGuideCard* card = MakeCard(*this, guideUi.addRoomeGuideBubble, parent, c->strings().Get()->GuideDrawManuallyBubbleNew);
   if (!card || !card->contentViewRect) return;
   if (guideUi.pickMenuExpanded && guideUi.pickMenuExpanded() && guideUi.pickMenuWidth) {
@@ -145,7 +145,7 @@ void Floor2DEditor::ShowaddRoomGuideUserGuideBubble() {
 void Floor2DEditor::ShowFurnitureGuideBubble() {
   AppController* c = controller();
   if (!c) return;
-  engine::SceneObject* parent = canvas2DContainer ? canvas2DContainer.get() : &gameObject();
+  engine::SceneObject* parent = guideParent(canvas2DContainer);
   LeftUserGuideCard* card = MakeCard(*this, furnitureGuideBubble, parent, c->strings().Get()->GuideDecorationBubbleNew);
   if (card && card->contentViewRect) {
     const float width = guideUi.pickMenuWidth ? guideUi.pickMenuWidth() : 0;
@@ -157,7 +157,7 @@ void Floor2DEditor::ShowFurnitureGuideBubble() {
 void Floor2DEditor::ShowDeviceGuideBubble() {
   AppController* c = controller();
   if (!c) return;
-  engine::SceneObject* parent = canvas2DContainer ? canvas2DContainer.get() : &gameObject();
+  engine::SceneObject* parent = guideParent(canvas2DContainer);
   LeftUserGuideCard* card = MakeCard(*this, selectDeviceGuideBubble, parent, c->strings().Get()->GuideDeviceBubbleNew);
   if (card && card->contentViewRect) {
     const float width = guideUi.pickMenuWidth ? guideUi.pickMenuWidth() : 0;
@@ -168,7 +168,7 @@ void Floor2DEditor::ShowDeviceGuideBubble() {
 
 void Floor2DEditor::ShowtopToastUserGuideBubble(const std::string& title) {
   DestroyRef(topToastGuideBubble);
-  engine::SceneObject* parent = canvas2DContainer ? canvas2DContainer.get() : &gameObject();
+  engine::SceneObject* parent = guideParent(canvas2DContainer);
   engine::SceneObject* view = InstantiateTemplate(ResourceGetter::TopToastGuideCard().Load(), scene(), parent);
   TopToastView* toast = view ? view->GetComponent<TopToastView>() : nullptr;
   if (!toast) {
@@ -197,7 +197,7 @@ void Floor2DEditor::ShowBottomToastUserGuideBubble() {
 
 void Floor2DEditor::ShowBottomToastUserGuideBubble(const std::string& title) {
   DestroyRef(bottomToastGuideBubble);
-  engine::SceneObject* parent = mainCanvasContainer ? mainCanvasContainer.get() : &gameObject();
+  engine::SceneObject* parent = guideParent(mainCanvasContainer);
   engine::SceneObject* view = InstantiateTemplate(ResourceGetter::BottomToastGuideCard().Load(), scene(), parent);
   BottomToastView* toast = view ? view->GetComponent<BottomToastView>() : nullptr;
   if (!toast) {

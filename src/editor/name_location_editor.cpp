@@ -133,7 +133,6 @@ void Floor2DEditor::ShowNameLocationPanel(std::function<void(std::shared_ptr<Loc
   if (NameLocationPanel* old = state._nameLocationPanel.get()) SceneObjectExtensions::DestroyUniversal(&old->gameObject());
   state._nameLocationPanel = nullptr;
   state._matchedRoomNameListController = nullptr;
-  EnsureEditorTemplates();
   engine::SceneObject* parent = canvas2DContainer ? canvas2DContainer.get() : c->CurrentCanvas();
   engine::SceneObject* object = InstantiateTemplate(ResourceGetter::NameLocationPanel().Load(), gameObject().scene(), parent);
   auto* panel = object ? object->GetComponent<NameLocationPanel>() : nullptr;

@@ -124,8 +124,9 @@ PickMenu* Floor2DEditor::EnsurePickMenu() {
     return existing;
   }
   engine::TemplateRegistry& registry = engine::TemplateRegistry::Global();
-  if (!registry.Contains("PickMenu")) RegisterEditorTemplates(registry);
-  engine::SceneObject* object = (*registry.Find("PickMenu"))(gameObject().scene(), parent);
+  const engine::TemplateBuilder* builder = registry.Find("PickMenu");
+  if (!builder) ZentLogger::LogError("EnsurePickMenu: no template PickMenu");
+  engine::SceneObject* object = builder ? (*builder)(gameObject().scene(), parent) : nullptr;
   auto* menu = object ? object->GetComponent<PickMenu>() : nullptr;
   if (!menu) {
     ZentLogger::LogError("PickMenu template without its component");

@@ -156,7 +156,7 @@ void Floor2DEditor::ShowNextUserGuideMenu(bool needHideLeftIcon, std::function<v
   const UserGuideMenuItem page = pages[static_cast<size_t>(index)];
   // The first page dims what lies below; the later ones stack over it.
   const bool dim = index == 0;
-  engine::SceneObject* parent = mainCanvasContainer ? mainCanvasContainer.get() : &gameObject();
+  engine::SceneObject* parent = guideParent(mainCanvasContainer);
   engine::Ref<Floor2DEditor> self(this);
   BasePopupControl* popup = nullptr;
   engine::SceneObject* view = nullptr;

@@ -1,5 +1,7 @@
 #include "resources/resource_manager.h"
 
+#include <filesystem>
+
 #include <unistd.h>
 
 #include "resources/resource_getter.h"
@@ -17,14 +19,28 @@ std::unique_ptr<engine::Archive> ResourceManager::mainBundle;
 const Color ResourceManager::textColorNormal = Color::white;
 const Color ResourceManager::textColorNormalDark = ColorExtension::ColorWithRGB(0x1D2529);
 
+namespace {
+
+// The file `name` in the host's folder, or in the streaming-assets folder when it is empty.
+std::filesystem::path BundleFile(std::string_view mainBundlePath, std::string_view name) {
+  const std::filesystem::path folder =
+      mainBundlePath.empty() ? engine::StreamingAssetsFolder() : std::filesystem::path(mainBundlePath);
+  return folder / name;
+}
+
+}  // namespace
+
 bool ResourceManager::LoadMainBundle(std::string_view mainBundlePath) {
   if (mainBundle) return true;
   mainBundle = LoadBundle(mainBundlePath, "mainbundle.3d");
-  if (!mainBundle) ZentLogger::Log("can't load mainBunlde");
+  if (!mainBundle) ZentLogger::Log("can't load mainBunlde: " + BundleFile(mainBundlePath, "mainbundle.3d").string());
   return mainBundle != nullptr;
 }
 
 std::unique_ptr<engine::Archive> ResourceManager::LoadBundle(std::string_view mainBundlePath, std::string_view name) {
+  // A missing file is the caller's one log line; an unreadable one is the archive reader's.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(BundleFile(mainBundlePath, name), ec)) return nullptr;
   return engine::OpenBundle(mainBundlePath, name);
 }
 

@@ -11,6 +11,7 @@
 #include "services/zent_logger.h"
 #include "ui/color_extension.h"
 #include "ui/gui_manager.h"
+#include "ui/popup_stack.h"
 #include "ui/scene_object_extensions.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_rect_extensions.h"
@@ -71,7 +72,8 @@ void BasePopupControl::Start() {
     SceneObject* parent = gameObject().parent();
     if (SceneObject* background = InstantiateTemplate(builder, scene(), parent)) {
       background->SetName("_" + gameObject().name() + "_" + handle.ResourceName());
-      if (parent) background->SetSiblingIndex(parent->childCount() - 2);
+      // Just below the popup, wherever it is now: a popup made later may already lie above it.
+      if (parent) background->SetSiblingIndex(gameObject().GetSiblingIndex());
       if (auto* button = background->GetComponentOfKind<engine::Button>()) {
         engine::Ref<BasePopupControl> self(this);
         button->onClick.Add([self] {
@@ -90,6 +92,7 @@ void BasePopupControl::Start() {
   }
   if (engine::Image* image = backImage.get())
     image->SetColor(ColorExtension::ColorWithRGBA(0x000000, needShadow ? (dark ? 0.64f : 0.40f) : 0.0f));
+  if (_backgroundGO) RefreshPopupDims(gameObject());
   if (shouldShowArrow) CreateArrows();
 
   if (!subscribed_) {
@@ -111,7 +114,11 @@ void BasePopupControl::OnDisable() { SetBackgroundGOActive(false); }
 void BasePopupControl::OnDestroy() {
   // A popup closed mid-animation must not have its completion run on freed state.
   KillContentTweens();
-  SceneObjectExtensions::DestroyUniversal(_backgroundGO.get());
+  if (SceneObject* background = _backgroundGO.get()) {
+    SceneObjectExtensions::DestroyUniversal(background);
+    background->SetActive(false);
+    RefreshPopupDims(gameObject());
+  }
   DestroyArrows();
   if (subscribed_) {
     if (IUiController* controller = IUiController::instance())
@@ -227,6 +234,7 @@ void BasePopupControl::SetBackgroundGOActive(bool active) {
   if (!background || background->destroyPending()) return;
   background->SetActive(active);
   if (active) ensureSelfAtTopSiblingIndex();
+  RefreshPopupDims(gameObject());
 }
 
 void BasePopupControl::ensureSelfAtTopSiblingIndex() {
@@ -236,6 +244,55 @@ void BasePopupControl::ensureSelfAtTopSiblingIndex() {
   gameObject().SetSiblingIndex(n - 1);
   if (SceneObject* background = _backgroundGO.get(); background && background->parent() == parent)
     background->SetSiblingIndex(n - 2);
+  // Full-screen containers of the same canvas (a layer holds several) follow, so that the popup
+  // is drawn above the popups of the other containers too.
+  for (SceneObject* o = parent; o && o->parent() && !o->GetComponent<engine::Canvas>(); o = o->parent()) {
+    const engine::RectTransform* r = engine::AsRect(*o);
+    if (!r || r->anchorMin() != engine::Vector2{0, 0} || r->anchorMax() != engine::Vector2{1, 1}) break;
+    o->SetAsLastSibling();
+  }
+}
+
+// ---- Stacking ------------------------------------------------------------------------------------
+
+namespace {
+
+// The screen canvas root of `object` (itself or its nearest ancestor with a canvas), else the
+// top of its hierarchy.
+SceneObject& LayerOf(SceneObject& object) {
+  SceneObject* o = &object;
+  while (o->parent() && !o->GetComponent<engine::Canvas>()) o = o->parent();
+  return *o;
+}
+
+// The popups under `layer` whose dim background shows, in drawing order (bottom first).
+std::vector<BasePopupControl*> ShownDimmedPopups(SceneObject& layer) {
+  std::vector<BasePopupControl*> out;
+  for (SceneObject* o : layer.Descendants(false))
+    if (auto* popup = o->GetComponentOfKind<BasePopupControl>())
+      if (SceneObject* dim = popup->backgroundObject(); dim && dim->activeInHierarchy() && !dim->destroyPending())
+        out.push_back(popup);
+  return out;
+}
+
+}  // namespace
+
+BasePopupControl* TopShowingPopupIn(SceneObject& layer) {
+  BasePopupControl* top = nullptr;
+  for (BasePopupControl* popup : ShownDimmedPopups(layer))
+    if (popup->isShowing()) top = popup;
+  return top;
+}
+
+void RefreshPopupDims(SceneObject& anyObject) {
+  std::vector<BasePopupControl*> tinted;
+  for (BasePopupControl* popup : ShownDimmedPopups(LayerOf(anyObject)))
+    if (popup->needShadow && popup->backImage) tinted.push_back(popup);
+  const bool dark = DarkNow();
+  for (size_t i = 0; i < tinted.size(); ++i) {
+    const bool top = i + 1 == tinted.size();
+    tinted[i]->backImage->SetColor(ColorExtension::ColorWithRGBA(0x000000, top ? (dark ? 0.64f : 0.40f) : 0.0f));
+  }
 }
 
 // ---- Background tap and colours -----------------------------------------------------------------
@@ -252,8 +309,10 @@ void BasePopupControl::SetArrowColor(bool isDark) {
 
 void BasePopupControl::SetBgColor(bool isDark) {
   if (showAlphaBackground && needShadow)
-    if (engine::Image* image = backImage.get())
+    if (engine::Image* image = backImage.get()) {
       image->SetColor(ColorExtension::ColorWithRGBA(0x000000, isDark ? 0.64f : 0.40f));
+      RefreshPopupDims(gameObject());  // a dim below the top one stays clear
+    }
   if (needDefaultRectShadow)
     if (engine::Image* image = rectShadowImage.get())
       image->SetColor(ColorExtension::ColorWithRGBA(0x000000, isDark ? 0.64f : 0.16f));

@@ -6,6 +6,7 @@
 #include "resources/resource_getter.h"
 #include "resources/resource_manager.h"
 #include "services/live_string_table.h"
+#include "ui/toolkit_templates.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_rect_extensions.h"
 
@@ -168,7 +169,7 @@ constexpr engine::Vector2 kToastPadding{48, 28};
 engine::TextToast* MakeTextToast(engine::Scene& scene) {
   SceneObject& root = scene.CreateObject("[ Toast UI ]");
   auto& canvas = root.AddComponent<engine::Canvas>();
-  canvas.sortingOrder = 900;
+  canvas.sortingOrder = kTextToastCanvasOrder;
   root.AddComponent<engine::CanvasScaler>();
   canvas.FitToScreen();
   SceneObject& box = scene.CreateObject("ToastBox", &root);

@@ -106,7 +106,7 @@ SceneObject* BuildFullScreenButton(Scene& scene, SceneObject* parent) {
 
 SceneObject* BuildLoadingToast(Scene& scene, SceneObject* parent) {
   SceneObject& root = InactiveRoot(scene, "LoadingToast", parent);
-  MakeOwnCanvas(root, 1000);
+  MakeOwnCanvas(root, kLoadingToastCanvasOrder);
   auto& group = root.AddComponent<engine::CanvasGroup>();
   group.blocksRaycasts = false;
   group.interactable = false;
@@ -164,7 +164,7 @@ SceneObject* BuildButton(Scene& scene, const std::string& name, SceneObject* par
 
 SceneObject* BuildEditorSimpleAlert(Scene& scene, SceneObject* parent) {
   SceneObject& root = InactiveRoot(scene, "EditorSimpleAlert", parent);
-  MakeOwnCanvas(root, 800);
+  MakeOwnCanvas(root, kAlertCanvasOrder);
   auto& dim = Stretch(scene, "Dim", &root).gameObject().AddComponent<Image>();
   dim.SetColor(Rgb(0x000000, 0.40f));  // catches taps behind the dialog
 

@@ -11,6 +11,13 @@ namespace quill {
 
 void RegisterPopupAndToastTemplates(engine::TemplateRegistry& registry);
 
+// Sorting orders of the toolkit's roots that draw on their own canvas (made at the scene root):
+// the text toast, the loading and result toasts, and the alert dialog above every toast. The
+// module's canvas order (module/quill_module_scene.h) puts every other layer below them.
+inline constexpr int kTextToastCanvasOrder = 900;
+inline constexpr int kLoadingToastCanvasOrder = 1000;
+inline constexpr int kAlertCanvasOrder = 1100;
+
 // Looks of the templates (STYLE.md), shared with the desktop gallery.
 namespace toolkit_style {
 inline constexpr int kTextColor = 0x1D2529;

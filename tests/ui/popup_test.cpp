@@ -1,5 +1,6 @@
 // The popup base: show and hide across animations, the slide and fade ends, arrows per edge, the
-// dim background and shadow colours, and a popup destroyed while it animates.
+// dim background and shadow colours, stacked popups of one layer, and a popup destroyed while it
+// animates.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "engine/widgets/selectable.h"
 #include "ui/support/toolkit_fixture.h"
 #include "ui/base_popup_control.h"
+#include "ui/popup_stack.h"
 
 namespace quill::testing {
 namespace {
@@ -321,6 +323,92 @@ TEST_F(PopupTest, DimBackgroundSitsJustBelowThePopupAndClosesIt) {
   engine::DestroyUniversal(&popup.gameObject());
   Frame();
   EXPECT_FALSE(bg);
+}
+
+// Two dimmed popups of one layer, the second opened while the first shows (before or after the
+// first one's first frame: an owner may open one from the other's button at once): the second is
+// drawn on top with its dim just below it, only the top dim is tinted, a tap on the dim closes
+// exactly the popup it belongs to, and Back closes the top one first.
+TEST_F(PopupTest, StackedPopupsShowOneDimAndCloseTopFirst) {
+  auto alpha = [](BasePopupControl& p) { return p.backImage ? p.backImage->color().a : -1.0f; };
+  auto tap = [this](Vector2 at) {
+    ui.PointerDown(0, at);
+    Frame();
+    ui.PointerUp(0, at);
+    Frame();
+  };
+  const Vector2 outside{100, 100}, inside{540, 1170};
+  for (bool sameFrame : {true, false}) {
+    SCOPED_TRACE(sameFrame ? "opened in one frame" : "opened a frame apart");
+    TestPopup& first = MakePopup(Type::None, true, true);
+    first.gameObject().AddComponent<engine::Image>();  // the card catches taps
+    first.Show(false);
+    if (!sameFrame) Frame();
+    TestPopup& second = MakePopup(Type::None, true, true);
+    second.gameObject().AddComponent<engine::Image>();
+    second.Show(false);
+    Frame();
+    ASSERT_NE(first.backgroundObject(), nullptr);
+    ASSERT_NE(second.backgroundObject(), nullptr);
+    const int dim1 = first.backgroundObject()->GetSiblingIndex(), card1 = first.gameObject().GetSiblingIndex();
+    const int dim2 = second.backgroundObject()->GetSiblingIndex(), card2 = second.gameObject().GetSiblingIndex();
+    EXPECT_TRUE(dim1 + 1 == card1 && card1 < dim2 && dim2 + 1 == card2) << dim1 << " " << card1 << " " << dim2 << " " << card2;
+    EXPECT_FLOAT_EQ(alpha(second), 0.40f);
+    EXPECT_FLOAT_EQ(alpha(first), 0.0f);  // one dim on screen, not two
+    EXPECT_EQ(TopShowingPopupIn(canvasObject), &second);
+
+    // The dim belongs to the top popup: it closes that one only, and the first's dim tints again.
+    tap(outside);
+    EXPECT_FALSE(second.isShowing());
+    EXPECT_TRUE(first.isShowing());
+    EXPECT_FLOAT_EQ(alpha(first), 0.40f);
+    // The first popup's own card is above its dim: a tap on it closes nothing.
+    tap(inside);
+    EXPECT_TRUE(first.isShowing());
+
+    // Back closes the top one first.
+    second.Show(false);
+    EXPECT_EQ(TopShowingPopupIn(canvasObject), &second);
+    TopShowingPopupIn(canvasObject)->Hide(false);  // what the host's Back does to the top popup
+    EXPECT_FALSE(second.isShowing());
+    EXPECT_EQ(TopShowingPopupIn(canvasObject), &first);
+    tap(outside);
+    EXPECT_FALSE(first.isShowing());
+    EXPECT_EQ(TopShowingPopupIn(canvasObject), nullptr);
+
+    engine::DestroyUniversal(&first.gameObject());
+    engine::DestroyUniversal(&second.gameObject());
+    Frame();
+  }
+}
+
+// Popups in two full-screen containers of one canvas: the one shown last is drawn on top, whichever
+// container holds it, with the one tinted dim.
+TEST_F(PopupTest, PopupShownLastIsOnTopAcrossContainersOfItsCanvas) {
+  auto container = [this](const char* name) -> SceneObject& {
+    SceneObject& o = scene.CreateObject(name, &canvasObject);
+    engine::RectTransform& r = engine::UseRect(o);
+    r.SetAnchors({0, 0}, {1, 1});
+    r.SetSizeDelta({0, 0});
+    return o;
+  };
+  SceneObject& main = container("Main");
+  SceneObject& twoD = container("TwoD");
+  TestPopup& lower = MakePopup(Type::None, true, true);
+  lower.gameObject().SetParent(&twoD, false);
+  lower.Show(false);
+  Frame();
+  TestPopup& upper = MakePopup(Type::None, true, true);
+  upper.gameObject().SetParent(&main, false);  // the container drawn first
+  upper.Show(false);
+  Frame();
+  EXPECT_GT(main.GetSiblingIndex(), twoD.GetSiblingIndex());
+  EXPECT_EQ(TopShowingPopupIn(canvasObject), &upper);
+  EXPECT_FLOAT_EQ(upper.backImage->color().a, 0.40f);
+  EXPECT_FLOAT_EQ(lower.backImage->color().a, 0.0f);
+  SetDark(true);
+  EXPECT_FLOAT_EQ(upper.backImage->color().a, 0.64f);
+  EXPECT_FLOAT_EQ(lower.backImage->color().a, 0.0f);
 }
 
 TEST_F(PopupTest, PopupWithoutDimBackgroundKeepsItsSiblingPlace) {

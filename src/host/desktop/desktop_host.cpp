@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "engine/assets/built_bundle.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "host/desktop/sample_data.h"
@@ -16,6 +17,8 @@ std::filesystem::path ResolveDataFolder(const std::optional<std::filesystem::pat
   if (given && !given->empty()) return *given;
   return std::filesystem::path(engine::DataFolder());
 }
+
+std::filesystem::path BuiltBundleFolder() { return std::filesystem::path(engine::kBuiltMainBundlePath).parent_path(); }
 
 std::filesystem::path BuiltSampleFolder() { return std::filesystem::path(QUILL_FAKEHOST_SAMPLES); }
 
@@ -54,6 +57,7 @@ DesktopHost InstallDesktopHost(const std::filesystem::path& dataFolder, EngineBa
   InstallSampleResources(dataFolder);
   DesktopHost host;
   host.dataFolder = dataFolder;
+  host.mainBundlePath = BuiltBundleFolder().string();
   host.alerts = std::make_shared<AlertApiEditor>();
   host.business = std::make_shared<BusinessApiEditor>(dataFolder);
   host.events = std::make_shared<EngineBaseEventEditor>(std::move(logOutput));

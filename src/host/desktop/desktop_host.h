@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "host/desktop/alert_api_editor.h"
 #include "host/desktop/business_api_editor.h"
@@ -20,6 +21,8 @@ namespace quill::desktop {
 // (engine::DataFolder(): $XDG_DATA_HOME/quill, by default ~/.local/share/quill).
 std::filesystem::path ResolveDataFolder(const std::optional<std::filesystem::path>& given);
 
+// The folder the build packed the resource archive into.
+std::filesystem::path BuiltBundleFolder();
 // Where the build put the sample images (device icons and the robot map preview).
 std::filesystem::path BuiltSampleFolder();
 // Copies every sample image from `builtFolder` into <dataFolder>/Resource_no_packing/Debug,
@@ -30,6 +33,8 @@ bool InstallSampleResources(const std::filesystem::path& dataFolder,
 
 struct DesktopHost {
   std::filesystem::path dataFolder;
+  // The folder of the resource archive, as a phone host names it in "mainBundlePath": the build's.
+  std::string mainBundlePath;
   std::shared_ptr<AlertApiEditor> alerts;
   std::shared_ptr<BusinessApiEditor> business;
   std::shared_ptr<EngineBaseEventEditor> events;

@@ -20,10 +20,9 @@ namespace quill {
 
 namespace {
 
-// The popups' templates, registered on first use when the host app has not done it yet.
+// The popups' templates (the module registers them).
 const engine::TemplateBuilder* ChooserTemplate(const ResourceTemplate& handle, const char* name) {
   engine::TemplateRegistry& registry = engine::TemplateRegistry::Global();
-  if (!registry.Contains(name)) RegisterRobotChooserTemplates(registry);
   if (const engine::TemplateBuilder* builder = handle.Load()) return builder;
   // Without the resource archive the code's own builder still makes the popup.
   return registry.Find(name);

@@ -1,4 +1,4 @@
-#include "desktop/quality_corner.h"
+#include "module/quality_corner.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "engine/widgets/rect_transform.h"
 #include "ui/ui_rect_extensions.h"
 
-namespace quill::desktop {
+namespace quill {
 
 std::string QualityCornerText::Line(RenderQualityLevel level, int targetFrameRate, float measured) {
   static const char* const kNames[] = {"very low", "low", "medium", "high", "very high", "very low (iOS)", "very high (iOS)"};
@@ -39,9 +39,11 @@ void QualityCornerText::Update() {
   if (t->text() != line) t->SetText(line);
 }
 
-QualityCornerText& AddQualityCorner(engine::Scene& scene) {
+QualityCornerText& AddQualityCorner(engine::Scene& scene, int sortingOrder) {
   engine::SceneObject& canvas = scene.CreateObject("QualityCorner");
-  canvas.AddComponent<engine::Canvas>().FitToScreen();
+  auto& c = canvas.AddComponent<engine::Canvas>();
+  c.sortingOrder = sortingOrder;
+  c.FitToScreen();
   canvas.AddComponent<engine::CanvasScaler>();
   engine::SceneObject& box = scene.CreateObject("QualityText", &canvas);
   engine::RectTransform& r = engine::UseRect(box);
@@ -59,4 +61,4 @@ QualityCornerText& AddQualityCorner(engine::Scene& scene) {
   return corner;
 }
 
-}  // namespace quill::desktop
+}  // namespace quill

@@ -7,7 +7,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/widgets/graphic.h"
 
-namespace quill::desktop {
+namespace quill {
 
 class QualityCornerText final : public engine::Component {
  public:
@@ -26,7 +26,8 @@ class QualityCornerText final : public engine::Component {
   float measured_ = -1;
 };
 
-// A screen canvas with the corner text at the top right, below the status bar's height.
-QualityCornerText& AddQualityCorner(engine::Scene& scene);
+// A screen canvas (sorting order `sortingOrder`) with the corner text at the top right, below the
+// status bar's height.
+QualityCornerText& AddQualityCorner(engine::Scene& scene, int sortingOrder);
 
-}  // namespace quill::desktop
+}  // namespace quill

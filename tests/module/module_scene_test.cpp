@@ -1,0 +1,229 @@
+// The module scene on the desktop fake host with its sample home: what the scene builds is wired
+// (the background plane under the screen centre, the side menu's camera buttons, the layers'
+// canvas order), the start-up loads every resource, and the per-user settings outlive the run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app_controller/app_controller.h"
+#include "app_controller/dashboard_side_menu.h"
+#include "app_controller/free_camera.h"
+#include "desktop/sample_building.h"
+#include "editor/floor2d_editor.h"
+#include "editor/guide_views.h"
+#include "editor/user_guide_pages.h"
+#include "engine/assets/font_metrics.h"
+#include "engine/base/clock.h"
+#include "engine/base/files.h"
+#include "engine/base/log.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/scene.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/ui_system.h"
+#include "floor_scene/floor_displayer.h"
+#include "host/desktop/desktop_host.h"
+#include "host/desktop/sample_data.h"
+#include "module/quill_module_scene.h"
+#include "services/user_cache.h"
+#include "support/temp_folder.h"
+
+namespace quill::testing {
+namespace {
+
+constexpr float kFrame = 1.0f / 30;
+
+class ModuleSceneTest : public ::testing::Test {
+ protected:
+  ModuleSceneTest() {
+    hook_ = engine::AddLogHook([this](std::string_view message, std::string_view, engine::LogType) {
+      std::lock_guard lock(mutex_);
+      logs_.emplace_back(message);
+    });
+  }
+  ~ModuleSceneTest() override {
+    Stop();
+    engine::RemoveLogHook(hook_);
+  }
+
+  // One run of the module on the data folder, as quill-desktop starts it, until the sample home
+  // shows on the dashboard.
+  void Start() {
+    engine::SetDataFolder(data_.path().string());
+    host_ = desktop::InstallDesktopHost(data_.path());
+    desktop::WriteSampleBuildingIfMissing(*desktop::SampleDashboardContext(data_.path()).floorPlanPath, 0);
+    scene_ = std::make_unique<engine::Scene>();
+    scene_->screen.width = 1080;
+    scene_->screen.height = 2340;
+    engine::UiSystem::Of(*scene_).defaultFont = std::make_shared<engine::FixedAdvanceFont>();
+    QuillModuleOptions options;
+    options.dataFolder = data_.path();
+    options.mainBundlePath = host_.mainBundlePath;
+    module_ = std::make_unique<QuillModuleScene>(*scene_, options);
+    Run(2);
+    ASSERT_EQ(AppController::CurrentPage(), Page::Main);
+  }
+  void Stop() {
+    module_.reset();
+    scene_.reset();
+  }
+  void Run(float seconds) {
+    for (float t = 0; t < seconds; t += kFrame) scene_->Step(kFrame);
+  }
+  void Edit() {
+    module_->currentEditor()->EditButtonClicked();
+    Run(0.5f);
+    ASSERT_EQ(AppController::CurrentPage(), Page::EditRoom);
+  }
+  size_t LogsWith(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    return static_cast<size_t>(std::count_if(logs_.begin(), logs_.end(), [&](const std::string& l) {
+      return l.find(text) != std::string::npos;
+    }));
+  }
+  size_t GuidePagesShown() {
+    size_t n = 0;
+    for (const auto& ref : module_->currentEditor()->showingUserGuideMenus)
+      if (engine::SceneObject* o = ref.get(); o && o->activeInHierarchy()) ++n;
+    return n;
+  }
+
+  engine::ScopedManualClock clock_;
+  TempFolder data_;
+  desktop::DesktopHost host_;
+  std::unique_ptr<engine::Scene> scene_;
+  std::unique_ptr<QuillModuleScene> module_;
+  std::mutex mutex_;
+  std::vector<std::string> logs_;
+  int64_t hook_ = 0;
+};
+
+// The archive comes from the folder the host names; every template, icon and material the
+// start-up and the editor ask for is there, and the planes have their materials.
+TEST_F(ModuleSceneTest, StartsOnTheHostsArchiveWithEveryResource) {
+  Start();
+  Edit();
+  EXPECT_EQ(LogsWith("load resource fail"), 0u);
+  EXPECT_EQ(LogsWith("has no material"), 0u);
+  EXPECT_EQ(LogsWith("can't load mainBunlde"), 0u);
+  AppController& c = *module_->controller();
+  EXPECT_TRUE(c.material && c.materialBg);
+  EXPECT_FALSE(c.ModelResourceConfig().categories.empty());
+}
+
+// In 2D editing the floor view's screen centre is the background plane's hit under the middle of
+// the screen, wherever the 2D camera looks.
+TEST_F(ModuleSceneTest, ScreenCentreIsTheBackgroundPlanesHit) {
+  Start();
+  EXPECT_FALSE(module_->backgroundPlane()->activeInHierarchy());  // 2D editing only
+  Edit();
+  ASSERT_TRUE(module_->backgroundPlane()->activeInHierarchy());
+  FloorDisplayer* view = module_->controller()->currentDisplayer();
+  ASSERT_NE(view, nullptr);
+  engine::Camera& camera = *module_->camera2D();
+  for (const engine::Vector3 at : {engine::Vector3{3, 0, 4}, engine::Vector3{-2.5f, 0, 1.25f}, engine::Vector3{0.5f, 0, -7}}) {
+    const engine::Vector3 p = camera.transform().position();
+    camera.transform().SetPosition({at.x, p.y, at.z});
+    const engine::Vector3 centre = view->screenCenterInWorld();
+    EXPECT_NEAR(centre.x, at.x, 1e-3f);
+    EXPECT_NEAR(centre.y, 0, 1e-6f);
+    EXPECT_NEAR(centre.z, at.z, 1e-3f);
+  }
+}
+
+// The side menu's reset and 2D/3D buttons drive the free camera.
+TEST_F(ModuleSceneTest, SideMenuButtonsMoveTheFreeCamera) {
+  Start();
+  LeftSideMenuneMgr* menu = module_->sideMenu();
+  ASSERT_NE(menu, nullptr);
+  engine::Transform& eye = module_->camera3D()->transform();
+  const engine::Vector3 start = eye.position();
+  menu->Switch2D3D();
+  Run(1.5f);
+  EXPECT_TRUE(menu->isLookDown());
+  EXPECT_GT(eye.position().y - start.y, 0.5f);  // the top-down view is higher
+  menu->Switch2D3D();
+  Run(1.5f);
+  EXPECT_FALSE(menu->isLookDown());
+  module_->freeCamera()->transform().SetPosition(start + engine::Vector3{4, 2, 1});
+  menu->ResetCamera();
+  Run(1.5f);
+  EXPECT_LT((eye.position() - start).magnitude(), 0.05f);
+}
+
+// The popups' canvas lies above the editors' chrome and under the guides, toasts and alerts.
+TEST_F(ModuleSceneTest, LayersKeepTheCanvasOrder) {
+  Start();
+  auto order = [](engine::SceneObject* o) { return o->GetComponent<engine::Canvas>()->sortingOrder; };
+  const int chrome = order(&module_->portraitEditor()->gameObject());
+  EXPECT_LT(chrome, order(module_->popupCanvas()));
+  EXPECT_LT(order(module_->popupCanvas()), order(module_->guideCanvas()));
+  EXPECT_LT(order(module_->guideCanvas()), kTextToastCanvasOrder);
+  EditorSimpleAlert* alert = module_->ShowAlert("Leave this page without saving your changes?", {{"Quit", {}, {}}});
+  ASSERT_NE(alert, nullptr);
+  EXPECT_GT(engine::Canvas::Of(alert->gameObject())->sortingOrder, kLoadingToastCanvasOrder);
+  EXPECT_EQ(module_->shownAlert(), alert);
+}
+
+// A second run on the same data folder keeps the render quality, icon size and unit chosen in the
+// first and shows none of the guides the first run showed.
+TEST_F(ModuleSceneTest, SecondRunKeepsTheUsersSettingsAndGuides) {
+  Start();
+  Floor2DEditor* editor = module_->currentEditor();
+  // The render list from the side menu's button: a tap on its High row.
+  module_->sideMenu()->switchRenderCLick();
+  SwitchRenderListController* renders = editor->guideUi.switchRenderListController.get();
+  ASSERT_NE(renders, nullptr);
+  for (const auto& row : renders->renderListItems)
+    if (row->level == RenderQualityLevel::High) renders->ItemClicked(row);
+  Run(0.2f);
+  ASSERT_EQ(module_->controller()->QualityLevel(), RenderQualityLevel::High);
+
+  Edit();
+  const size_t guidesFirstRun = GuidePagesShown();
+  editor = module_->currentEditor();
+  // The icon-size list: a tap on its last row.
+  editor->ShowSwitchDeviceIconSizeList();
+  SwitchDeviceIconSizeListController* sizes = editor->guideUi.switchDeviceIconSizeListController.get();
+  ASSERT_NE(sizes, nullptr);
+  ASSERT_FALSE(sizes->sizeListItems.empty());
+  const int largest = static_cast<int>(sizes->sizeListItems.back()->size);
+  sizes->ItemClicked(sizes->sizeListItems.back());
+  Run(0.2f);
+  editor->HideDeviceIconSizeList();
+  EXPECT_EQ(module_->controller()->userCache().IntForKey(UserCache::cacheKeyDeviceIconSize), largest);
+  // The guides' unit page: Feet.
+  if (GuidePagesShown() == 0) editor->ShowAllUserGuideMenu(false, {});
+  Run(0.3f);
+  SelectUnitMenu* unit = nullptr;
+  for (int i = 0; i < 8 && !unit; ++i) {
+    engine::SceneObject* front = nullptr;
+    for (const auto& ref : editor->showingUserGuideMenus)
+      if (engine::SceneObject* o = ref.get(); o && o->activeInHierarchy()) {
+        front = o;
+        if (auto* page = o->GetComponent<SelectUnitMenu>()) unit = page;
+      }
+    if (unit || !front) break;
+    editor->GuideNext(front);
+    Run(0.4f);
+  }
+  ASSERT_NE(unit, nullptr);
+  unit->ChooseFeet();
+  editor->DismissGuideDialog();
+  Run(0.3f);
+  Stop();
+
+  Start();
+  AppController& c = *module_->controller();
+  EXPECT_EQ(c.QualityLevel(), RenderQualityLevel::High);
+  EXPECT_EQ(c.userCache().IntForKey(UserCache::cacheKeyDeviceIconSize), largest);
+  EXPECT_TRUE(c.userCache().FlagForKey(UserCache::cacheKeyUserUnitIsFeet));
+  Edit();
+  EXPECT_EQ(GuidePagesShown(), 0u) << guidesFirstRun << " guide pages in the first run";
+}
+
+}  // namespace
+}  // namespace quill::testing

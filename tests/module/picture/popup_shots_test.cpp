@@ -1,0 +1,122 @@
+// The default page's journey shots (desktop.ModulePopupJourney writes them): for every shot NAME
+// with a NAME.popup note, the popup on top is drawn above the chrome (its title's pixels show and
+// nothing covers its middle), its dim background darkens the screen beside it once (the probe
+// pixel against the same pixel of NAME-base, the shot before the popup opened), and one dim shows.
+// The save's toasts show in their shots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "journey_shot.h"
+
+namespace {
+
+using quill::testing::Shot;
+
+struct Note {
+  std::string name;
+  float title[4] = {0, 0, 0, 0};
+  float probe[2] = {0, 0};
+  int top = 0, dims = 0;
+};
+
+Note ReadNote(const std::filesystem::path& file) {
+  Note note;
+  std::ifstream in(file);
+  std::string key;
+  while (in >> key) {
+    if (key == "name") in >> note.name;
+    else if (key == "title") in >> note.title[0] >> note.title[1] >> note.title[2] >> note.title[3];
+    else if (key == "probe") in >> note.probe[0] >> note.probe[1];
+    else if (key == "top") in >> note.top;
+    else if (key == "dims") in >> note.dims;
+  }
+  return note;
+}
+
+float Luma(const unsigned char* p) { return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]; }
+
+// Screen points run from the bottom left, image rows from the top.
+const unsigned char* Pixel(const Shot& shot, float x, float y) {
+  const int ix = std::clamp(static_cast<int>(x), 0, shot.width - 1);
+  const int iy = std::clamp(shot.height - 1 - static_cast<int>(y), 0, shot.height - 1);
+  return shot.at(ix, iy);
+}
+
+// Pixels of the box that stand out from its most common brightness: the title's glyphs.
+int InkPixels(const Shot& shot, const float box[4]) {
+  std::map<int, int> histogram;
+  std::vector<float> lumas;
+  for (float y = box[1]; y < box[3]; y += 1)
+    for (float x = box[0]; x < box[2]; x += 1) {
+      const float l = Luma(Pixel(shot, x, y));
+      lumas.push_back(l);
+      ++histogram[static_cast<int>(l) / 8];
+    }
+  if (lumas.empty()) return 0;
+  const int common = std::max_element(histogram.begin(), histogram.end(),
+                                      [](const auto& a, const auto& b) { return a.second < b.second; })->first * 8 + 4;
+  return static_cast<int>(std::count_if(lumas.begin(), lumas.end(), [&](float l) { return std::fabs(l - common) > 60; }));
+}
+
+std::filesystem::path Folder() {
+  const char* folder = std::getenv("QUILL_MODULE_SHOTS");
+  return folder ? std::filesystem::path(folder) : std::filesystem::path();
+}
+
+Shot Load(const std::string& name) { return quill::testing::LoadJourneyShot("QUILL_MODULE_SHOTS", name); }
+
+TEST(ModulePopupShots, EachPopupIsOnTopWithOneDim) {
+  const std::filesystem::path folder = Folder();
+  ASSERT_FALSE(folder.empty()) << "QUILL_MODULE_SHOTS is not set";
+  std::vector<std::filesystem::path> notes;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".popup") notes.push_back(entry.path());
+  std::sort(notes.begin(), notes.end());
+  ASSERT_GE(notes.size(), 8u) << "run desktop.ModulePopupJourney first";
+  for (const auto& file : notes) {
+    const std::string shotName = file.stem().string();
+    SCOPED_TRACE(shotName);
+    const Note note = ReadNote(file);
+    const Shot shot = Load(shotName + ".png"), base = Load(shotName + "-base.png");
+    ASSERT_TRUE(shot.pixels) << "no shot " << shotName;
+    EXPECT_EQ(note.top, 1) << note.name << " is covered at its title";
+    EXPECT_GE(InkPixels(shot, note.title), 12) << note.name << ": no title pixels";
+    EXPECT_EQ(note.dims, 1) << note.name;
+    if (!base.pixels) continue;
+    ASSERT_EQ(base.width, shot.width);
+    const float before = Luma(Pixel(base, note.probe[0], note.probe[1]));
+    const float after = Luma(Pixel(shot, note.probe[0], note.probe[1]));
+    if (before < 60) continue;  // a dark screen shows no dim to measure
+    // Black at 40 % leaves 60 % of the light; a second dim on top would leave 36 %.
+    EXPECT_NEAR(after / before, 0.60f, 0.08f) << note.name << ": " << before << " -> " << after;
+  }
+}
+
+// The save's checking toast and its result toast are on screen in their shots: a dark card in the
+// middle of the screen that the shot before the save does not have.
+TEST(ModulePopupShots, SaveShowsTheCheckingAndResultToasts) {
+  const Shot before = Load("save-base.png");
+  ASSERT_TRUE(before.pixels) << "run desktop.ModulePopupJourney first";
+  for (const char* name : {"save-checking.png", "save-result.png"}) {
+    SCOPED_TRACE(name);
+    const Shot shot = Load(name);
+    ASSERT_TRUE(shot.pixels);
+    int changed = 0, total = 0;
+    for (int y = shot.height * 2 / 5; y < shot.height * 3 / 5; y += 2)
+      for (int x = shot.width / 3; x < shot.width * 2 / 3; x += 2, ++total)
+        if (std::fabs(Luma(shot.at(x, y)) - Luma(before.at(x, y))) > 40) ++changed;
+    EXPECT_GT(changed, total / 10);
+  }
+}
+
+}  // namespace
