@@ -345,6 +345,18 @@ class DashboardPage final : public DesktopPage {
     return true;
   }
 
+  // The popup drawn on top among those showing, dimmed or not (guides first, then popups), or null.
+  BasePopupControl* TopPopup() {
+    for (engine::SceneObject* layer : {module_->guideCanvas(), module_->popupCanvas()}) {
+      if (!layer) continue;
+      BasePopupControl* top = nullptr;
+      for (engine::SceneObject* o : layer->Descendants(false))
+        if (auto* p = o->GetComponentOfKind<BasePopupControl>(); p && p->isShowing()) top = p;
+      if (top) return top;
+    }
+    return nullptr;
+  }
+
   // "tapscreen FX FY": a finger's tap at that share of the screen's width and height (from the
   // bottom left).
   bool TapScreen(float fx, float fy) {
@@ -363,12 +375,11 @@ class DashboardPage final : public DesktopPage {
   // "popupmark SHOT": what the popup on top shows, for the picture checks of the shot taken next:
   // SHOT.popup in the shots folder holds "name N", "title X0 Y0 X1 Y1" (its title's screen box,
   // pixels from the bottom left), "probe X Y" (a point of its dim outside every popup), "top 0|1"
-  // (the title's middle is the popup's own, not covered) and "dims N" (tinted dims on screen). A
-  // missing popup fails the run.
+  // (the title's middle is the popup's own, not covered), "dim 0|1" (it has a dim background),
+  // "tinted 0|1" (that dim is tinted) and "dims N" (tinted dims on screen). A missing popup fails
+  // the run.
   bool MarkTopPopup(const std::string& shot) {
-    BasePopupControl* top = nullptr;
-    for (engine::SceneObject* layer : {module_->guideCanvas(), module_->popupCanvas()})
-      if (!top && layer) top = TopShowingPopupIn(*layer);
+    BasePopupControl* top = TopPopup();
     if (!top) {
       std::printf("expectation failed: popupmark %s: no popup shows\n", shot.c_str());
       failed_ = true;
@@ -391,10 +402,15 @@ class DashboardPage final : public DesktopPage {
       }
     const auto card = screenBox(top->gameObject());
     std::array<float, 4> titleBox = title ? screenBox(title->gameObject()) : card;
-    // The probe: the screen corner region farthest from the popup's card, inset.
+    // The probe: the first of a few points near the screen's edges outside the popup's card.
     const float w = static_cast<float>(scene_.screen.width), h = static_cast<float>(scene_.screen.height);
-    const float px = (card[0] + card[2]) / 2 > w / 2 ? w * 0.06f : w * 0.94f;
-    const float py = (card[1] + card[3]) / 2 > h / 2 ? h * 0.2f : h * 0.8f;
+    float px = w * 0.5f, py = h * 0.985f;
+    for (const engine::Vector2 f : {engine::Vector2{0.5f, 0.015f}, engine::Vector2{0.5f, 0.985f}, engine::Vector2{0.015f, 0.5f},
+                                    engine::Vector2{0.985f, 0.5f}, engine::Vector2{0.5f, 0.1f}})
+      if (f.x * w < card[0] || f.x * w > card[2] || f.y * h < card[1] || f.y * h > card[3]) {
+        px = f.x * w, py = f.y * h;
+        break;
+      }
     engine::UiSystem& ui = engine::UiSystem::Of(scene_);
     const engine::Vector2 titleMiddle{(titleBox[0] + titleBox[2]) / 2, (titleBox[1] + titleBox[3]) / 2};
     engine::Graphic* hit = ui.Raycast(titleMiddle);
@@ -412,6 +428,8 @@ class DashboardPage final : public DesktopPage {
     std::filesystem::create_directories(*shots_, ec);
     std::ofstream out(*shots_ / (shot + ".popup"));
     out << "name " << top->gameObject().name() << "\n"
+        << "dim " << (top->backgroundObject() ? 1 : 0) << "\n"
+        << "tinted " << (top->backImage && top->backImage->color().a > 0.01f ? 1 : 0) << "\n"
         << "title " << titleBox[0] << " " << titleBox[1] << " " << titleBox[2] << " " << titleBox[3] << "\n"
         << "probe " << px << " " << py << "\n"
         << "top " << (own ? 1 : 0) << "\n"
@@ -520,11 +538,9 @@ class DashboardPage final : public DesktopPage {
     return true;
   }
 
-  // "expect popup NAME|none": the popup on top (by its object's name), or none showing.
+  // "expect popup NAME|none": the popup drawn on top (by its object's name), or none showing.
   bool ExpectPopup(const std::string& name) {
-    BasePopupControl* top = nullptr;
-    for (engine::SceneObject* layer : {module_->guideCanvas(), module_->popupCanvas()})
-      if (!top && layer) top = TopShowingPopupIn(*layer);
+    BasePopupControl* top = TopPopup();
     const std::string now = top ? top->gameObject().name() : "none";
     if (now == name) {
       std::printf("expected popup %s\n", name.c_str());

@@ -24,6 +24,16 @@ using engine::SceneObject;
 
 namespace {
 
+// The full-screen containers between `popup` and its canvas (a layer holds several) go last
+// among their siblings, so that the popup is drawn above the popups of the other containers too.
+void RaiseContainersOf(SceneObject& popup) {
+  for (SceneObject* o = popup.parent(); o && o->parent() && !o->GetComponent<engine::Canvas>(); o = o->parent()) {
+    const engine::RectTransform* r = engine::AsRect(*o);
+    if (!r || r->anchorMin() != engine::Vector2{0, 0} || r->anchorMax() != engine::Vector2{1, 1}) break;
+    o->SetAsLastSibling();
+  }
+}
+
 bool DarkNow() {
   GUIManager* gui = GUIManager::instance();
   return gui && gui->IsDrakMode();
@@ -92,7 +102,11 @@ void BasePopupControl::Start() {
   }
   if (engine::Image* image = backImage.get())
     image->SetColor(ColorExtension::ColorWithRGBA(0x000000, needShadow ? (dark ? 0.64f : 0.40f) : 0.0f));
-  if (_backgroundGO) RefreshPopupDims(gameObject());
+  if (_backgroundGO) {
+    // Shown before its first frame: drawn above the popups shown earlier in other containers.
+    if (gameObject().activeInHierarchy()) RaiseContainersOf(gameObject());
+    RefreshPopupDims(gameObject());
+  }
   if (shouldShowArrow) CreateArrows();
 
   if (!subscribed_) {
@@ -244,13 +258,7 @@ void BasePopupControl::ensureSelfAtTopSiblingIndex() {
   gameObject().SetSiblingIndex(n - 1);
   if (SceneObject* background = _backgroundGO.get(); background && background->parent() == parent)
     background->SetSiblingIndex(n - 2);
-  // Full-screen containers of the same canvas (a layer holds several) follow, so that the popup
-  // is drawn above the popups of the other containers too.
-  for (SceneObject* o = parent; o && o->parent() && !o->GetComponent<engine::Canvas>(); o = o->parent()) {
-    const engine::RectTransform* r = engine::AsRect(*o);
-    if (!r || r->anchorMin() != engine::Vector2{0, 0} || r->anchorMax() != engine::Vector2{1, 1}) break;
-    o->SetAsLastSibling();
-  }
+  RaiseContainersOf(gameObject());
 }
 
 // ---- Stacking ------------------------------------------------------------------------------------

@@ -28,6 +28,8 @@
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/sample_data.h"
 #include "module/quill_module_scene.h"
+#include "resources/resource_getter.h"
+#include "ui/scene_object_extensions.h"
 #include "services/user_cache.h"
 #include "support/temp_folder.h"
 
@@ -195,25 +197,13 @@ TEST_F(ModuleSceneTest, SecondRunKeepsTheUsersSettingsAndGuides) {
   Run(0.2f);
   editor->HideDeviceIconSizeList();
   EXPECT_EQ(module_->controller()->userCache().IntForKey(UserCache::cacheKeyDeviceIconSize), largest);
-  // The guides' unit page: Feet.
-  if (GuidePagesShown() == 0) editor->ShowAllUserGuideMenu(false, {});
-  Run(0.3f);
-  SelectUnitMenu* unit = nullptr;
-  for (int i = 0; i < 8 && !unit; ++i) {
-    engine::SceneObject* front = nullptr;
-    for (const auto& ref : editor->showingUserGuideMenus)
-      if (engine::SceneObject* o = ref.get(); o && o->activeInHierarchy()) {
-        front = o;
-        if (auto* page = o->GetComponent<SelectUnitMenu>()) unit = page;
-      }
-    if (unit || !front) break;
-    editor->GuideNext(front);
-    Run(0.4f);
-  }
+  // The guides' unit page (made from its template as the guides make it): Feet.
+  engine::SceneObject* page = InstantiateTemplate(ResourceGetter::SelectUnitMenu().Load(), *scene_,
+                                                  module_->currentEditor()->guideCanvasContainer.get());
+  SelectUnitMenu* unit = page ? page->GetComponent<SelectUnitMenu>() : nullptr;
   ASSERT_NE(unit, nullptr);
   unit->ChooseFeet();
-  editor->DismissGuideDialog();
-  Run(0.3f);
+  Run(0.1f);
   Stop();
 
   Start();

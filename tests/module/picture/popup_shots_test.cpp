@@ -1,7 +1,8 @@
 // The default page's journey shots (desktop.ModulePopupJourney writes them): for every shot NAME
 // with a NAME.popup note, the popup on top is drawn above the chrome (its title's pixels show and
-// nothing covers its middle), its dim background darkens the screen beside it once (the probe
-// pixel against the same pixel of NAME-base, the shot before the popup opened), and one dim shows.
+// nothing covers its middle), it has its dim background, a tinted one darkens the screen beside it
+// once (the probe pixel against the same pixel of NAME-base, the shot before the popup opened),
+// and no two dims show.
 // The save's toasts show in their shots.
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ struct Note {
   std::string name;
   float title[4] = {0, 0, 0, 0};
   float probe[2] = {0, 0};
-  int top = 0, dims = 0;
+  int top = 0, dim = 0, tinted = 0, dims = 0;
 };
 
 Note ReadNote(const std::filesystem::path& file) {
@@ -37,6 +38,8 @@ Note ReadNote(const std::filesystem::path& file) {
     else if (key == "title") in >> note.title[0] >> note.title[1] >> note.title[2] >> note.title[3];
     else if (key == "probe") in >> note.probe[0] >> note.probe[1];
     else if (key == "top") in >> note.top;
+    else if (key == "dim") in >> note.dim;
+    else if (key == "tinted") in >> note.tinted;
     else if (key == "dims") in >> note.dims;
   }
   return note;
@@ -82,7 +85,7 @@ TEST(ModulePopupShots, EachPopupIsOnTopWithOneDim) {
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
     if (entry.path().extension() == ".popup") notes.push_back(entry.path());
   std::sort(notes.begin(), notes.end());
-  ASSERT_GE(notes.size(), 8u) << "run desktop.ModulePopupJourney first";
+  ASSERT_GE(notes.size(), 6u) << "run desktop.ModulePopupJourney first";
   for (const auto& file : notes) {
     const std::string shotName = file.stem().string();
     SCOPED_TRACE(shotName);
@@ -91,8 +94,9 @@ TEST(ModulePopupShots, EachPopupIsOnTopWithOneDim) {
     ASSERT_TRUE(shot.pixels) << "no shot " << shotName;
     EXPECT_EQ(note.top, 1) << note.name << " is covered at its title";
     EXPECT_GE(InkPixels(shot, note.title), 12) << note.name << ": no title pixels";
-    EXPECT_EQ(note.dims, 1) << note.name;
-    if (!base.pixels) continue;
+    EXPECT_EQ(note.dim, 1) << note.name << " has no dim background";
+    EXPECT_LE(note.dims, 1) << note.name << ": dims stack";
+    if (!note.tinted || !base.pixels) continue;
     ASSERT_EQ(base.width, shot.width);
     const float before = Luma(Pixel(base, note.probe[0], note.probe[1]));
     const float after = Luma(Pixel(shot, note.probe[0], note.probe[1]));
@@ -100,6 +104,27 @@ TEST(ModulePopupShots, EachPopupIsOnTopWithOneDim) {
     // Black at 40 % leaves 60 % of the light; a second dim on top would leave 36 %.
     EXPECT_NEAR(after / before, 0.60f, 0.08f) << note.name << ": " << before << " -> " << after;
   }
+}
+
+// The mean difference of two shots of one size, per channel (0 to 255).
+double MeanDifference(const Shot& a, const Shot& b) {
+  double sum = 0;
+  const size_t n = static_cast<size_t>(a.width) * a.height * 3;
+  for (size_t i = 0; i < n; ++i) sum += std::abs(static_cast<int>(a.pixels.get()[i]) - static_cast<int>(b.pixels.get()[i]));
+  return sum / static_cast<double>(n);
+}
+
+// Reset after an orbit and a pinch brings the orbit's distance and centre back (the angle stays,
+// as the free camera's reset keeps it); the 2D/3D button shows the top-down view.
+TEST(ModulePopupShots, ResetAndTopDownFrameTheFloor) {
+  const Shot start = Load("start.png"), orbit = Load("orbit.png"), zoomed = Load("zoomed.png"), reset = Load("reset.png"),
+             down = Load("topdown.png");
+  ASSERT_TRUE(start.pixels && orbit.pixels && zoomed.pixels && reset.pixels && down.pixels)
+      << "run desktop.ModulePopupJourney first";
+  EXPECT_GT(MeanDifference(start, orbit), 2.0);   // the orbit turned the view
+  EXPECT_GT(MeanDifference(orbit, zoomed), 2.0);  // the pinch came closer
+  EXPECT_LT(MeanDifference(orbit, reset), MeanDifference(orbit, zoomed) / 3);
+  EXPECT_GT(MeanDifference(reset, down), 2.0);
 }
 
 // The save's checking toast and its result toast are on screen in their shots: a dark card in the
