@@ -8,7 +8,7 @@
 // as in the window: the plan's zoom in 2D), "filter N" (debug filter button N, with
 // --debug-panels), "mode 2d|3d", "host COMMAND JSON" (the host sends a command), "quality N"
 // (render quality level N; keys 0 to 6 in the window), "lookdown on|off" (the 3D camera's
-// top-down view), "theme dark|light", "tapui NAME" (a button or toggle of that name), "pause",
+// top-down view), "theme dark|light", "pause",
 // "resume", "expect host|log TEXT" (TEXT must be in a host call, answer
 // or command line, or in a log record, seen so far; an unmet expectation fails the run). Back on
 // page Main leaves the module: pause, then teardown.
@@ -233,7 +233,6 @@ class DashboardPage final : public DesktopPage {
       return true;
     }
     if (!live()) return false;
-    if (verb == "tapui" && words.size() == 2) return TapUi(words[1]);
     if (verb == "tapdevice" && words.size() == 2) return TapDevice(words[1]);
     if (verb == "pinch" && words.size() == 2) return Pinch(static_cast<float>(std::atof(words[1].c_str())));
     if (verb == "pinchend" && words.size() == 1) return Pinch(0);
@@ -322,27 +321,6 @@ class DashboardPage final : public DesktopPage {
         return true;
       }
     return false;
-  }
-
-  // Presses the first active button of that name (the editor's controls carry their field names).
-  bool TapUi(const std::string& name) {
-    for (engine::SceneObject* root : scene_.roots())
-      for (engine::SceneObject* o : root->Descendants(false)) {
-        if (o->name() != name || !o->activeInHierarchy()) continue;
-        if (auto* button = o->GetComponentOfKind<engine::Button>()) {
-          std::printf("tapui %s%s\n", name.c_str(), button->interactable() ? "" : " (disabled)");
-          button->Press();
-          return true;
-        }
-        // A toggle flips as a click would (a segment that is on stays on in its group).
-        if (auto* toggle = o->GetComponentOfKind<engine::Toggle>()) {
-          std::printf("tapui %s%s\n", name.c_str(), toggle->interactable() ? "" : " (disabled)");
-          if (toggle->interactable()) toggle->SetIsOn(toggle->group() && !toggle->group()->allowSwitchOff ? true : !toggle->isOn());
-          return true;
-        }
-      }
-    std::printf("tapui %s: skipped, no active control of that name\n", name.c_str());
-    return true;
   }
 
   // A finger's tap at a world point as the 3D camera shows it now, through the script's fingers

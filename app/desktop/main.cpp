@@ -11,7 +11,9 @@
 #include <sstream>
 
 #include "desktop/frame_pacer.h"
+#include "desktop/finger_taps.h"
 #include "desktop/keyboard.h"
+#include "desktop/log_gate.h"
 #include "desktop/options.h"
 #include "desktop/pages.h"
 #include "desktop/script.h"
@@ -65,7 +67,15 @@ std::optional<std::vector<ScriptStep>> LoadScript(const Options& o) {
     std::fprintf(stderr, "quill-desktop: cannot read the script %s: %s\n", o.script->c_str(), std::strerror(errno));
     return std::nullopt;
   }
-  return ParseScript(text.str(), o.script->string());
+  ParsedScript parsed = ParseScript(text.str());
+  if (!parsed.errors.empty()) {
+    for (const ScriptError& e : parsed.errors)
+      std::fprintf(stderr, "quill-desktop: %s:%d: %s\n", o.script->c_str(), e.line, e.message.c_str());
+    std::fprintf(stderr, "quill-desktop: the script has %zu line%s that do not parse; nothing was run\n",
+                 parsed.errors.size(), parsed.errors.size() == 1 ? "" : "s");
+    return std::nullopt;
+  }
+  return std::move(parsed.steps);
 }
 
 // The data folder must be a folder we can write in; it is made when missing. Nothing else is
@@ -102,6 +112,9 @@ struct App {
   TestScene testScene;
   std::unique_ptr<DesktopPage> page;
   int shotsWritten = 0;
+  LogGate* logGate = nullptr;  // since the program started
+  bool failed = false;         // a runner's expectation (the log gate) failed
+  ScriptOutcome outcome;       // how the script ended
 
   bool Start(RenderContext& context) {
     scene.screen.width = options.width;
@@ -155,13 +168,33 @@ struct App {
     if (page) page->Back();
   }
 
-  bool Command(const std::vector<std::string>& words) { return page && page->Command(words); }
+  bool Command(const std::vector<std::string>& words) {
+    if (words.size() == 2 && words[0] == "expect" && words[1] == "clean") {
+      if (!logGate || !logGate->Check()) failed = true;
+      return true;
+    }
+    return page && page->Command(words);
+  }
+
+  // The script's outcome (told on stderr) and the page's checks, as the program's exit status.
+  int ExitCode() const {
+    if (outcome.status != 0) return outcome.status;
+    return failed || (page && page->ExitCode() != 0) ? 1 : 0;
+  }
+
+  void Played(ScriptOutcome o) {
+    outcome = std::move(o);
+    if (outcome.status == 0) return;
+    std::fprintf(stderr, "quill-desktop: %s:%d: %s; the run stops\n",
+                 options.script ? options.script->c_str() : "script", outcome.line, outcome.message.c_str());
+  }
 
   ScriptHooks Hooks(std::function<void()> frame, const RenderContext& context) {
     return {std::move(frame), [this, &context](const std::string& name) { Shot(context, name); }, [this] { Back(); },
             [this](const std::string& text) { UiSystem::Of(scene).TypeText(text); },
             [this](engine::UiKey key) { UiSystem::Of(scene).PressKey(key); },
-            [this](const std::vector<std::string>& words) { return Command(words); }};
+            [this](const std::vector<std::string>& words) { return Command(words); },
+            [this](const std::string& name) { return FindFingerTarget(scene, name); }};
   }
 };
 
@@ -182,8 +215,10 @@ int RunHeadless(App& app, const std::vector<ScriptStep>& script) {
     app.scene.Step(kHeadlessDt);
     pacer.EndFrame();
   };
-  int frames = PlayScript(script, *fingers, app.Hooks(step, *context), kHeadlessDt);
-  const int wanted = app.options.frames >= 0 ? app.options.frames : (script.empty() ? 3 : 0);
+  app.Played(PlayScript(script, *fingers, app.Hooks(step, *context), kHeadlessDt));
+  int frames = app.outcome.frames;
+  // A stopped run keeps its last frame as it was, for the picture of what stopped it.
+  const int wanted = app.outcome.status != 0 ? 0 : app.options.frames >= 0 ? app.options.frames : (script.empty() ? 3 : 0);
   for (; frames < wanted; ++frames) step();
   if (frames == 0) step();  // something to show
   char name[32];
@@ -195,7 +230,7 @@ int RunHeadless(App& app, const std::vector<ScriptStep>& script) {
               app.shots.c_str());
   std::printf("frame times: %s\n", pacer.Summary().c_str());
   app.Stop();
-  return app.page ? app.page->ExitCode() : 0;
+  return app.ExitCode();
 }
 
 struct WindowInput {
@@ -242,14 +277,14 @@ int RunWindow(App& app, std::unique_ptr<WindowContext> window, const std::vector
   if (!script.empty()) {
     auto fingers = std::make_shared<ScriptedFingers>();
     touch.SetSource(fingers);
-    PlayScript(script, *fingers,
-               app.Hooks(
-                   [&] {
-                     app.scene.Step(kHeadlessDt);
-                     present();
-                   },
-                   *window),
-               kHeadlessDt);
+    app.Played(PlayScript(script, *fingers,
+                          app.Hooks(
+                              [&] {
+                                app.scene.Step(kHeadlessDt);
+                                present();
+                              },
+                              *window),
+                          kHeadlessDt));
   }
   touch.SetSource(input.mouse);
   double last = glfwGetTime();
@@ -284,7 +319,7 @@ int RunWindow(App& app, std::unique_ptr<WindowContext> window, const std::vector
   }
   std::printf("frame times (target %d fps): %s\n", app.scene.quality.targetFrameRate, pacer.Summary().c_str());
   app.Stop();
-  return app.page ? app.page->ExitCode() : 0;
+  return app.ExitCode();
 }
 
 int Run(int argc, char** argv) {
@@ -292,7 +327,8 @@ int Run(int argc, char** argv) {
   std::string error;
   const auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!parsed) {
-    std::fprintf(stderr, "quill-desktop: %s\n%s", error.c_str(), kUsage);
+    // The fault first, on its own line; the options after it.
+    std::fprintf(stderr, "quill-desktop: %s\n\n%s", error.c_str(), kUsage);
     return 2;
   }
   std::printf("quill-desktop %s\n", QUILL_VERSION);
@@ -301,7 +337,9 @@ int Run(int argc, char** argv) {
     std::printf("%sPages (--page):\n%s", kUsage, PageHelp().c_str());
     return 0;
   }
+  LogGate logGate;  // every record from here on
   App app;
+  app.logGate = &logGate;
   app.options = *parsed;
   // Saved homes and host payloads go into log records whole only when asked for.
   quill::ZentLogger::SetFullPayloads(app.options.verbose);

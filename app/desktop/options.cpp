@@ -22,9 +22,13 @@ const char* const kUsage =
     "  --robot-map N|FILE  the same as --page robot-map:N|FILE\n"
     "  --gallery elements  the same as --page elements\n"
     "  --version, --help\n"
-    "Script lines (screen points in pixels from the bottom-left corner):\n"
-    "  tap X Y | drag X1 Y1 X2 Y2 [SECONDS] | wait SECONDS | shot NAME | back   (# starts a comment)\n"
-    "  any other line goes to the page shown, which may know it\n";
+    "Script lines (screen points in pixels from the bottom-left corner; # starts a comment):\n"
+    "  tap X Y | drag X1 Y1 X2 Y2 [SECONDS] | hold X Y SECONDS | pinch X Y FACTOR | wait SECONDS\n"
+    "  longdrag X1 Y1|NAME X2 Y2 [SECONDS [HOLD]]   a long press, then a drag\n"
+    "  tapui NAME          a finger on the control's centre (exit 1 when hidden, covered or off screen)\n"
+    "  expect clean        exit 1 when the log holds a record no user's run may hold\n"
+    "  shot NAME | back | type TEXT | key NAME; any other line goes to the page shown\n"
+    "  a line that does not parse, or that the page does not know, stops the run: exit 2\n";
 
 namespace {
 

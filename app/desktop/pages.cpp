@@ -1,6 +1,7 @@
 #include "desktop/pages.h"
 
 #include <map>
+#include <utility>
 
 namespace quill::desktop {
 namespace {
@@ -27,9 +28,32 @@ const PageFactory* FindPage(const std::string& name) {
   return it == Pages().end() ? nullptr : &it->second.factory;
 }
 
+// Which pages start the module's own scene, which still build a scene of their own for a product
+// flow, and which show one component alone for developers.
+namespace {
+
+enum class PageKind { ModuleScene, OwnScene, Component };
+
+PageKind KindOf(const std::string& name) {
+  if (name == "dashboard" || name == "floors" || name == "robot-import") return PageKind::ModuleScene;
+  if (name == "edit" || name == "drag" || name == "plan" || name == "floor") return PageKind::OwnScene;
+  return PageKind::Component;
+}
+
+}  // namespace
+
 std::string PageHelp() {
   std::string text;
-  for (const auto& [name, entry] : Pages()) text += "  " + name + "  " + entry.help + "\n";
+  const std::pair<PageKind, const char*> groups[] = {
+      {PageKind::ModuleScene, "on the module's scene (the product as a user meets it):"},
+      {PageKind::OwnScene, "product flows on a scene of their own (not yet the module's):"},
+      {PageKind::Component, "one component alone, for developers:"},
+  };
+  for (const auto& [kind, title] : groups) {
+    text += std::string(" ") + title + "\n";
+    for (const auto& [name, entry] : Pages())
+      if (KindOf(name) == kind) text += "  " + name + "  " + entry.help + "\n";
+  }
   return text;
 }
 

@@ -1,9 +1,12 @@
 #include "desktop/script.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
+#include <vector>
 
-#include "engine/base/log.h"
 #include "desktop/keyboard.h"
 #include "engine/touch/finger_sources.h"
 
@@ -26,10 +29,46 @@ size_t WordCount(const std::string& line) {
   return n;
 }
 
+bool Seconds(float s) { return s >= 0 && std::isfinite(s) && s < 3600; }
+
+// A finite number: the whole word.
+bool Number(const std::string& word, float& out) {
+  char* end = nullptr;
+  out = std::strtof(word.c_str(), &end);
+  return !word.empty() && end == word.c_str() + word.size() && std::isfinite(out);
+}
+
+// "longdrag X1 Y1 X2 Y2 [SECONDS [HOLD]]" or "longdrag NAME X2 Y2 [SECONDS [HOLD]]".
+bool ReadLongDrag(std::istringstream& words, ScriptStep& s) {
+  std::vector<std::string> w;
+  for (std::string word; words >> word && word[0] != '#';) w.push_back(word);
+  words.clear();
+  words.str("");  // all read: nothing trails
+  std::vector<float> n(w.size());
+  size_t at = 0;
+  if (w.empty()) return false;
+  if (Number(w[0], n[0])) {
+    if (w.size() < 4 || !Number(w[1], n[1])) return false;
+    s.from = {n[0], n[1]};
+    at = 2;
+  } else {
+    s.name = w[0];
+    at = 1;
+  }
+  for (size_t i = at; i < w.size(); ++i)
+    if (!Number(w[i], n[i])) return false;
+  if (w.size() < at + 2 || w.size() > at + 4) return false;
+  s.to = {n[at], n[at + 1]};
+  s.seconds = w.size() > at + 2 ? n[at + 2] : 0.5f;
+  s.hold = w.size() > at + 3 ? n[at + 3] : 0.5f;
+  return Seconds(s.seconds) && Seconds(s.hold);
+}
+
 }  // namespace
 
-std::vector<ScriptStep> ParseScript(std::string_view text, std::string_view label) {
-  std::vector<ScriptStep> steps;
+ParsedScript ParseScript(std::string_view text) {
+  ParsedScript script;
+  std::vector<ScriptStep>& steps = script.steps;
   std::istringstream in{std::string(text)};
   std::string line;
   int number = 0;
@@ -59,6 +98,12 @@ std::vector<ScriptStep> ParseScript(std::string_view text, std::string_view labe
       ok = static_cast<bool>(words >> s.from.x >> s.from.y >> s.seconds) && s.seconds >= 0 && std::isfinite(s.seconds) &&
            s.seconds < 3600;
       s.to = s.from;
+    } else if (verb == "longdrag") {
+      s.kind = ScriptStep::Kind::LongDrag;
+      ok = ReadLongDrag(words, s);
+    } else if (verb == "tapui") {
+      s.kind = ScriptStep::Kind::TapUi;
+      ok = static_cast<bool>(words >> s.name) && s.name[0] != '#';
     } else if (verb == "pinch" && WordCount(line) == 4) {  // "pinch D" is the page's own two-finger step
       s.kind = ScriptStep::Kind::Pinch;
       s.seconds = 0.3f;
@@ -93,24 +138,42 @@ std::vector<ScriptStep> ParseScript(std::string_view text, std::string_view labe
     }
     if (ok && s.kind != ScriptStep::Kind::Command && s.kind != ScriptStep::Kind::Type && (words >> rest) && rest[0] != '#') ok = false;  // trailing words
     if (!ok) {
-      engine::LogError(std::string(label) + ":" + std::to_string(number) + ": cannot read \"" + line +
-                       "\"; skipped");
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      script.errors.push_back({number, "cannot read \"" + line + "\""});
       continue;
     }
     steps.push_back(s);
   }
-  return steps;
+  return script;
 }
 
-int PlayScript(const std::vector<ScriptStep>& steps, engine::ScriptedFingers& fingers, const ScriptHooks& hooks,
-               float dt) {
-  int frames = 0;
+ScriptOutcome PlayScript(const std::vector<ScriptStep>& steps, engine::ScriptedFingers& fingers,
+                         const ScriptHooks& hooks, float dt) {
+  ScriptOutcome outcome;
+  int& frames = outcome.frames;
   auto frame = [&] {
     hooks.frame();
     ++frames;
   };
+  auto stop = [&](const ScriptStep& s, int status, std::string message) {
+    outcome.status = status;
+    outcome.line = s.line;
+    outcome.message = std::move(message);
+  };
+  // The control's point now, or none after stopping the run with the reason.
+  auto locate = [&](const ScriptStep& s, const char* verb) -> std::optional<engine::Vector2> {
+    FingerTarget t = hooks.locate ? hooks.locate(s.name) : FingerTarget{{}, "no screen to look at", nullptr, false};
+    if (!t.point) {
+      stop(s, 1, std::string(verb) + " " + s.name + ": " + t.problem);
+      return std::nullopt;
+    }
+    std::printf("%s %s at %.0f %.0f%s\n", verb, s.name.c_str(), t.point->x, t.point->y,
+                t.disabled ? " (disabled: the tap does nothing)" : "");
+    return t.point;
+  };
   auto framesFor = [&](float seconds) { return static_cast<int>(std::ceil(seconds / dt - 1e-4f)); };
   for (const ScriptStep& s : steps) {
+    if (outcome.status != 0) break;
     switch (s.kind) {
       case ScriptStep::Kind::Tap:
         fingers.Down(0, s.from);
@@ -124,6 +187,34 @@ int PlayScript(const std::vector<ScriptStep>& steps, engine::ScriptedFingers& fi
         const int n = std::max(1, framesFor(s.seconds));
         for (int i = 1; i <= n; ++i) {
           fingers.Move(0, engine::Vector2::Lerp(s.from, s.to, static_cast<float>(i) / static_cast<float>(n)));
+          frame();
+        }
+        fingers.Up(0);
+        frame();
+        break;
+      }
+      case ScriptStep::Kind::TapUi: {
+        const auto at = locate(s, "tapui");
+        if (!at) break;
+        fingers.Down(0, *at);
+        frame();
+        fingers.Up(0);
+        frame();
+        break;
+      }
+      case ScriptStep::Kind::LongDrag: {
+        engine::Vector2 from = s.from;
+        if (!s.name.empty()) {
+          const auto at = locate(s, "longdrag");
+          if (!at) break;
+          from = *at;
+        }
+        fingers.Down(0, from);
+        frame();
+        for (int i = framesFor(s.hold); i > 0; --i) frame();
+        const int n = std::max(1, framesFor(s.seconds));
+        for (int i = 1; i <= n; ++i) {
+          fingers.Move(0, engine::Vector2::Lerp(from, s.to, static_cast<float>(i) / static_cast<float>(n)));
           frame();
         }
         fingers.Up(0);
@@ -171,12 +262,15 @@ int PlayScript(const std::vector<ScriptStep>& steps, engine::ScriptedFingers& fi
         frame();
         break;
       case ScriptStep::Kind::Command:
-        if (!hooks.command || !hooks.command(s.words))
-          engine::LogError("script:" + std::to_string(s.line) + ": unknown step \"" + s.words.front() + "\"; skipped");
+        if (!hooks.command || !hooks.command(s.words)) {
+          std::string line;
+          for (const std::string& w : s.words) line += (line.empty() ? "" : " ") + w;
+          stop(s, 2, "unknown step \"" + line + "\"");
+        }
         break;
     }
   }
-  return frames;
+  return outcome;
 }
 
 }  // namespace quill::desktop

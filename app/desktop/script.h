@@ -4,6 +4,15 @@
 //   drag X1 Y1 X2 Y2 [SECONDS]   a finger down at the first point, moved to the second over the
 //                                time (default 0.3 s), lifted there
 //   hold X Y SECONDS             a finger down at the point, kept still for the time, lifted
+//   longdrag X1 Y1 X2 Y2 [SECONDS [HOLD]]
+//   longdrag NAME X2 Y2 [SECONDS [HOLD]]
+//                                a long press then a drag: a finger down at the first point (or
+//                                on the control NAME, as tapui finds it), kept still HOLD seconds
+//                                (default 0.5: past every long-press time), moved to the second
+//                                point over SECONDS (default 0.5), lifted there
+//   tapui NAME                   a finger's tap on the centre of the control NAME (an object's
+//                                name, or the label it shows; see finger_taps.h); the run stops
+//                                with status 1 when no finger could reach it, naming why
 //   pinch X Y FACTOR             two fingers about the point, their spread scaled by the factor
 //                                over 0.3 s, lifted
 //   wait SECONDS                 frames for that long
@@ -14,7 +23,8 @@
 //   anything else                the words go to the page shown (see pages.h), which may know them
 //
 // Points are screen pixels from the bottom-left corner. Blank lines and lines starting '#' are
-// ignored; a line that does not parse is logged with its number and skipped.
+// ignored. A line that does not parse is an error with its number, and so is, when the script
+// plays, a step nothing knows: either stops the run with status 2.
 #pragma once
 
 #include <functional>
@@ -22,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/finger_taps.h"
 #include "engine/scene/math.h"
 
 namespace engine {
@@ -32,18 +43,27 @@ enum class UiKey;
 namespace quill::desktop {
 
 struct ScriptStep {
-  enum class Kind { Tap, Drag, Hold, Pinch, Wait, Shot, Back, Type, Key, Command };
+  enum class Kind { Tap, Drag, Hold, LongDrag, TapUi, Pinch, Wait, Shot, Back, Type, Key, Command };
   Kind kind = Kind::Wait;
   engine::Vector2 from, to;
   float seconds = 0;
+  float hold = 0;    // LongDrag: the still press before the move
   float factor = 1;  // Pinch
-  std::string name;  // Shot: the picture's name; Type: the text
+  std::string name;  // Shot: the picture's name; Type: the text; TapUi, LongDrag: the control
   engine::UiKey key{};
   std::vector<std::string> words;  // Command: the line's words, verb first
   int line = 0;
 };
 
-std::vector<ScriptStep> ParseScript(std::string_view text, std::string_view label);
+struct ScriptError {
+  int line = 0;
+  std::string message;  // "cannot read \"LINE\""
+};
+struct ParsedScript {
+  std::vector<ScriptStep> steps;  // the lines that parse
+  std::vector<ScriptError> errors;
+};
+ParsedScript ParseScript(std::string_view text);
 
 // Plays steps against scripted fingers; `frame` steps one frame of `dt`, `shot` writes a picture.
 struct ScriptHooks {
@@ -53,11 +73,21 @@ struct ScriptHooks {
   // Typed text and editing keys for the focused input field; each is followed by a frame.
   std::function<void(const std::string& utf8)> type;
   std::function<void(engine::UiKey key)> key;
-  // A Command step; false when nothing knows it (the step is then logged and skipped).
+  // A Command step; false when nothing knows it (the run then stops with status 2).
   std::function<bool(const std::vector<std::string>& words)> command;
+  // Where a finger reaches the control of that name now (FindFingerTarget on the scene shown).
+  std::function<FingerTarget(const std::string& name)> locate;
 };
-// Returns the number of frames stepped.
-int PlayScript(const std::vector<ScriptStep>& steps, engine::ScriptedFingers& fingers, const ScriptHooks& hooks,
-               float dt);
+
+struct ScriptOutcome {
+  int frames = 0;  // frames stepped
+  // 0: every step played; 1: a finger step found no way to its control; 2: a step nothing knows.
+  int status = 0;
+  int line = 0;         // the step that stopped the run
+  std::string message;  // why, naming the step
+};
+// Plays the steps in order until one stops the run.
+ScriptOutcome PlayScript(const std::vector<ScriptStep>& steps, engine::ScriptedFingers& fingers,
+                         const ScriptHooks& hooks, float dt);
 
 }  // namespace quill::desktop

@@ -43,12 +43,15 @@ TEST(KeyboardTest, EditingKeysMapToUiKeys) {
 }
 
 TEST(KeyboardTest, ScriptsTypeTextAndPressKeys) {
-  engine::SetConsoleEnabled(false);
-  const auto steps = ParseScript("type Living room #2\n  type  two spaces\ntype\nkey backspace\nkey Home\nkey up\n"
-                                 "key enter extra\n",
-                                 "test");
-  engine::SetConsoleEnabled(true);
+  const ParsedScript script = ParseScript("type Living room #2\n  type  two spaces\ntype\nkey backspace\nkey Home\nkey up\n"
+                                          "key enter extra\n");
+  const auto& steps = script.steps;
   ASSERT_EQ(steps.size(), 4u);
+  ASSERT_EQ(script.errors.size(), 3u);
+  EXPECT_EQ(script.errors[0].line, 3);
+  EXPECT_EQ(script.errors[1].line, 6);
+  EXPECT_EQ(script.errors[2].line, 7);
+  EXPECT_EQ(script.errors[2].message, "cannot read \"key enter extra\"");
   EXPECT_EQ(steps[0].kind, ScriptStep::Kind::Type);
   EXPECT_EQ(steps[0].name, "Living room #2");
   EXPECT_EQ(steps[1].name, " two spaces");
@@ -64,19 +67,21 @@ TEST(KeyboardTest, ScriptsTypeTextAndPressKeys) {
   hooks.type = [&typed](const std::string& text) { typed += text; };
   hooks.key = [&keys](UiKey key) { keys.push_back(key); };
   engine::ScriptedFingers fingers;
-  EXPECT_EQ(PlayScript(steps, fingers, hooks, 1.0f / 30), 4);
+  EXPECT_EQ(PlayScript(steps, fingers, hooks, 1.0f / 30).frames, 4);
   EXPECT_EQ(typed, "Living room #2 two spaces");
   EXPECT_EQ(keys, (std::vector<UiKey>{UiKey::Backspace, UiKey::Home}));
 }
 
 // hold keeps one finger still for its time; pinch spreads two fingers about the point by the
-// factor; bad numbers skip the line.
+// factor; bad numbers are errors of their lines.
 TEST(KeyboardTest, ScriptsHoldAndPinch) {
-  engine::SetConsoleEnabled(false);
-  const auto steps = ParseScript("hold 100 200 0.1\npinch 300 400 2\nhold 1 2\npinch 1 2 0\npinch 1 2 -1\nhold 1 2 -1\n",
-                                 "test");
-  engine::SetConsoleEnabled(true);
+  const ParsedScript script =
+      ParseScript("hold 100 200 0.1\npinch 300 400 2\nhold 1 2\npinch 1 2 0\npinch 1 2 -1\nhold 1 2 -1\n");
+  const auto& steps = script.steps;
   ASSERT_EQ(steps.size(), 2u);
+  ASSERT_EQ(script.errors.size(), 4u);
+  EXPECT_EQ(script.errors.front().line, 3);
+  EXPECT_EQ(script.errors.back().line, 6);
   EXPECT_EQ(steps[0].kind, ScriptStep::Kind::Hold);
   EXPECT_EQ(steps[1].kind, ScriptStep::Kind::Pinch);
   EXPECT_EQ(steps[1].factor, 2);
@@ -92,7 +97,7 @@ TEST(KeyboardTest, ScriptsHoldAndPinch) {
       if (input.pressed) down.push_back(input.screenPosition);
     frames.push_back(down);
   };
-  const int n = PlayScript(steps, fingers, hooks, 1.0f / 20);
+  const int n = PlayScript(steps, fingers, hooks, 1.0f / 20).frames;
   ASSERT_EQ(n, static_cast<int>(frames.size()));
   // Hold: down, two frames of 0.05 s still, lifted.
   for (int i = 0; i < 3; ++i) EXPECT_EQ(frames[i], (std::vector<engine::Vector2>{{100, 200}})) << i;
