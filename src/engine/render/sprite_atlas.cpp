@@ -15,10 +15,12 @@ int RoundUp(int v, int step) { return (v + step - 1) / step * step; }
 // The highest row of the glyph atlas with any coverage, or -1.
 int HighestGlyphRow(const GlyphAtlas& glyphs) {
   const int side = glyphs.side();
+  const size_t rowBytes = static_cast<size_t>(side) * GlyphAtlas::kChannels;
   const auto& px = glyphs.pixels();
   for (int y = side - 1; y >= 0; --y) {
-    const auto row = px.begin() + static_cast<std::ptrdiff_t>(y) * side;
-    if (std::any_of(row, row + side, [](uint8_t v) { return v != 0; })) return y;
+    const auto row = px.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * rowBytes);
+    for (size_t x = GlyphAtlas::kChannels - 1; x < rowBytes; x += GlyphAtlas::kChannels)
+      if (row[static_cast<std::ptrdiff_t>(x)] != 0) return y;  // any coverage (alpha)
   }
   return -1;
 }
@@ -180,10 +182,13 @@ void SpriteAtlas::SyncGlyphs(const GlyphAtlas& glyphs) {
   if (glyphRows_ == 0 || glyphs.side() != glyphSide_ || glyphs.version() == glyphVersion_) return;
   const int side = glyphSide_, width = texture_.width;
   const auto& src = glyphs.pixels();
+  // The glyph atlas is RGBA already: plain glyphs white with their coverage as alpha, colour
+  // glyphs (emoji) in their own colours. Rows are copied as they are.
+  const size_t rowBytes = static_cast<size_t>(side) * GlyphAtlas::kChannels;
   for (int y = 0; y < glyphRows_; ++y) {
-    const uint8_t* s = src.data() + static_cast<size_t>(y) * static_cast<size_t>(side);
+    const uint8_t* s = src.data() + static_cast<size_t>(y) * rowBytes;
     uint8_t* d = texture_.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
-    for (int x = 0; x < side; ++x) d[x * 4 + 3] = s[x];
+    std::memcpy(d, s, rowBytes);
   }
   glyphVersion_ = glyphs.version();
   ++texture_.version;

@@ -125,20 +125,24 @@ TEST(SpriteAtlasTest, GlyphCoverageIsCopiedAndNewRowsWaitForTheNextLayout) {
   auto glyphs = GlyphAtlas::CreateDefault();
   if (!glyphs) GTEST_SKIP() << "no font";
   SpriteAtlas atlas(glyphs->side(), 4096);
-  const GlyphInfo& g = glyphs->Glyph(U'W');
+  const auto shaped = glyphs->fonts().Shape(U"W");
+  ASSERT_EQ(shaped->runs.size(), 1u);
+  const ShapedGlyph& w = shaped->runs[0].glyphs.at(0);
+  const GlyphInfo& g = glyphs->Glyph(w.face, w.index);
   ASSERT_TRUE(g.drawn);
   atlas.BeginFrame(glyphs.get());
   const auto map = atlas.GlyphMap(*glyphs, g.uvMax.y);
   ASSERT_TRUE(map);
   atlas.SyncGlyphs(*glyphs);
-  // Every glyph texel's coverage is the atlas texel's alpha, on white.
+  // Every glyph texel is copied as it is: a plain glyph's coverage is the alpha, on white.
   const int side = glyphs->side();
   const int x0 = static_cast<int>(g.uvMin.x * side), y0 = static_cast<int>(g.uvMin.y * side);
   const int x1 = static_cast<int>(g.uvMax.x * side), y1 = static_cast<int>(g.uvMax.y * side);
   int covered = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
-      const uint8_t coverage = glyphs->pixels()[static_cast<size_t>(y) * side + x];
+      const uint8_t coverage =
+          glyphs->pixels()[(static_cast<size_t>(y) * side + x) * GlyphAtlas::kChannels + 3];
       const Vector2 uv = map->Apply({(x + 0.5f) / side, (y + 0.5f) / side});
       const Color32 c = atlas.texture().GetPixel(static_cast<int>(uv.x * atlas.texture().width),
                                                  static_cast<int>(uv.y * atlas.texture().height));
