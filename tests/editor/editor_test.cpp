@@ -5,7 +5,11 @@
 #include <set>
 
 #include "app_controller/controller_fixture.h"
+#include "editor/editor_templates.h"
 #include "editor/floor2d_editor.h"
+#include "engine/assets/template_registry.h"
+#include "ui/ui_templates.h"
+#include "robot_import/popups/robot_chooser_templates.h"
 #include "editor/floor2d_editor_gesture_logic.h"
 #include "editor/floor_entry_views.h"
 #include "engine/assets/archive.h"
@@ -295,6 +299,9 @@ TEST_F(EditorTest, ASaveAnsweredAfterEnteringAgainLeavesTheNewEditingOpen) {
 }
 
 TEST_F(EditorTest, PopupRestoreWithMissingDataResetsTheRecord) {
+  RegisterUiTemplates(engine::TemplateRegistry::Global());
+  RegisterEditorTemplates(engine::TemplateRegistry::Global());        // the reopened copy list
+  RegisterRobotChooserTemplates(engine::TemplateRegistry::Global());  // the reopened map grid
   auto& data = controller->abstractLayer;
   // expect: the call noted, "grid" (the map grid of the first robot is open) or "" (nothing
   // reopens and the record goes back to none).

@@ -4,6 +4,7 @@
 // copy list, and the room name panel's renames and new rooms with their undo steps.
 #include <algorithm>
 
+#include "robot_import/popups/robot_chooser_templates.h"
 #include "app_controller/controller_fixture.h"
 #include "editor/editor_templates.h"
 #include "editor/floor2d_editor.h"
@@ -42,6 +43,7 @@ class FloorsEditorTest : public ControllerTest {
     RegisterUiTemplates(engine::TemplateRegistry::Global());
     RegisterFloorSceneTemplates(engine::TemplateRegistry::Global());
     RegisterEditorTemplates(engine::TemplateRegistry::Global());
+    RegisterRobotChooserTemplates(engine::TemplateRegistry::Global());  // the entry's robot choice
     engine::UiSystem::Of(scene).defaultFont = std::make_shared<engine::FixedAdvanceFont>();
     gui = &scene.CreateObject("GUIManager").AddComponent<GUIManager>();
     canvas = &scene.CreateObject("Canvas");

@@ -226,7 +226,9 @@ TEST_F(ResourceManagerTest, MainBundleOpensOnceAndRetriesAfterAFailure) {
   TempFolder empty("quill-nobundle");
   logs.Clear();
   EXPECT_FALSE(ResourceManager::LoadMainBundle(empty.path().string()));
-  EXPECT_EQ(logs.Count("can't load mainBunlde"), 1u);
+  // One line, naming the file that was looked for.
+  EXPECT_EQ(logs.Count("can't load mainBunlde: " + (empty.path() / "mainbundle.3d").string()), 1u);
+  EXPECT_EQ(logs.CountContaining("mainbundle.3d"), 1u);
   {
     TestBundle bundle({"select"});
     engine::Archive* open = ResourceManager::mainBundle.get();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_controller/controller_fixture.h"
+#include "editor/editor_templates.h"
 #include "editor/floor2d_editor.h"
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
@@ -41,6 +42,7 @@ class ChooserTest : public ControllerTest {
     ResourceManager::ResetForTests();
     RegisterUiTemplates(engine::TemplateRegistry::Global());
     RegisterRobotChooserTemplates(engine::TemplateRegistry::Global());
+    RegisterEditorTemplates(engine::TemplateRegistry::Global());  // the pick menu after an import
     engine::UiSystem::Of(scene).defaultFont = std::make_shared<engine::FixedAdvanceFont>();
     gui = &scene.CreateObject("GUIManager").AddComponent<GUIManager>();
     canvas = &scene.CreateObject("MainCanvas");
