@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editor/bench_home.h"
 #include "bench_scratch.h"
 #include "app_controller/app_controller.h"
 #include "editor/floor2d_editor.h"
@@ -44,14 +45,7 @@ struct Bench {
     controller->camera2DRef = engine::Ref<engine::Camera>(&scene.CreateObject("Camera2D").AddComponent<engine::Camera>());
     editor = &scene.CreateObject("Floor2DEditor_Vertical").AddComponent<Floor2DEditor>();
     controller->floor2DEditor = controller->floor2DEditor_Vertical = editor;
-    object.SetActive(true);
-    scene.Step(0.02f);
-    DashboardContext context;
-    context.userId = "bench";
-    context.familyId = "bench";
-    context.floorPlanPath = file.string();
-    controller->UpdateDashboardContext(context);
-    scene.Step(0.02f);
+    bench::OpenBenchHome(scene, *controller, file);
   }
   ~Bench() {
     scene.DestroyImmediate(&controller->gameObject());

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editor/bench_home.h"
 #include "bench_scratch.h"
 #include "app_controller/app_controller.h"
 #include "editor/editor_menus.h"
@@ -61,14 +62,7 @@ struct MenuBench {
     if (const auto* chrome = engine::TemplateRegistry::Global().Find("Floor2DEditorChrome"))
       AttachEditorChrome(*editor, *(*chrome)(scene, &editorObject));
     controller->floor2DEditor = controller->floor2DEditor_Vertical = editor;
-    object.SetActive(true);
-    scene.Step(0.02f);
-    DashboardContext context;
-    context.userId = "bench";
-    context.familyId = "bench";
-    context.floorPlanPath = file.string();
-    controller->UpdateDashboardContext(context);
-    scene.Step(0.02f);
+    bench::OpenBenchHome(scene, *controller, file);
     editor->EditButtonClicked();
     scene.Step(0.02f);
   }
