@@ -1289,14 +1289,16 @@ bool AxisAligned(const std::vector<engine::Vector2Int>& c) {
   return true;
 }
 
-// Marks the 4-connected piece of area v that holds (x, y).
-void MarkPiece(const RobotBitMapParser::Grid& g, int x, int y, std::vector<uint8_t>& mark) {
+// Visits each cell of the 4-connected piece of area v that holds (x, y), marking it in `mark`.
+template <class Visit>
+void VisitPiece(const RobotBitMapParser::Grid& g, int x, int y, std::vector<uint8_t>& mark, Visit&& visit) {
   const uint8_t v = g.at(y, x);
   std::vector<std::pair<int, int>> stack{{x, y}};
   mark[static_cast<size_t>(y) * g.cols + x] = 1;
   while (!stack.empty()) {
     const auto [cx, cy] = stack.back();
     stack.pop_back();
+    visit(cx, cy);
     constexpr int kDx[4] = {1, -1, 0, 0}, kDy[4] = {0, 0, 1, -1};
     for (int k = 0; k < 4; ++k) {
       const int nx = cx + kDx[k], ny = cy + kDy[k];
@@ -1307,6 +1309,11 @@ void MarkPiece(const RobotBitMapParser::Grid& g, int x, int y, std::vector<uint8
       stack.push_back({nx, ny});
     }
   }
+}
+
+// Marks the 4-connected piece of area v that holds (x, y).
+void MarkPiece(const RobotBitMapParser::Grid& g, int x, int y, std::vector<uint8_t>& mark) {
+  VisitPiece(g, x, y, mark, [](int, int) {});
 }
 
 }  // namespace
@@ -1325,7 +1332,7 @@ void RobotBitMapParser::DropNoiseAreas(float resolution) {
   // the area is noise, the area itself is not.
   const Grid& g = orgPointMapData;
   std::vector<uint8_t> mark(g.cells.size(), 0);
-  std::vector<std::pair<int, int>> stack, piece;
+  std::vector<std::pair<int, int>> piece;
   const double cellM = resolution / 1000.0;
   for (int y = 0; y < g.rows; ++y)
     for (int x = 0; x < g.cols; ++x) {
@@ -1333,24 +1340,11 @@ void RobotBitMapParser::DropNoiseAreas(float resolution) {
       const uint8_t v = g.cells[start];
       if (!isRoom(v) || mark[start]) continue;
       piece.clear();
-      stack.assign(1, {x, y});
-      mark[start] = 1;
       int px0 = x, px1 = x, py0 = y, py1 = y;
-      while (!stack.empty()) {
-        const auto [cx, cy] = stack.back();
-        stack.pop_back();
+      VisitPiece(g, x, y, mark, [&](int cx, int cy) {
         piece.push_back({cx, cy});
         px0 = std::min(px0, cx), px1 = std::max(px1, cx), py0 = std::min(py0, cy), py1 = std::max(py1, cy);
-        constexpr int kDx[4] = {1, -1, 0, 0}, kDy[4] = {0, 0, 1, -1};
-        for (int k = 0; k < 4; ++k) {
-          const int nx = cx + kDx[k], ny = cy + kDy[k];
-          if (nx < 0 || ny < 0 || nx >= g.cols || ny >= g.rows) continue;
-          const size_t i = static_cast<size_t>(ny) * g.cols + nx;
-          if (mark[i] || g.cells[i] != v) continue;
-          mark[i] = 1;
-          stack.push_back({nx, ny});
-        }
-      }
+      });
       const double area = static_cast<double>(piece.size()) * cellM * cellM;
       const double w = (px1 - px0 + 1) * cellM, h = (py1 - py0 + 1) * cellM;
       if (area >= kMinRoomAreaM2 - 1e-6 && w >= kMinRoomSideM - 1e-6 && h >= kMinRoomSideM - 1e-6) continue;
@@ -1514,8 +1508,8 @@ std::vector<std::shared_ptr<RoomModel>> RobotBitMapParser::CreateRooms(const Poi
     // point (x, -y), so the plan faces the way the map's preview does (and the way rooms made
     // from the host's room rectangles do). Mirroring turns the walk round, so the corners are
     // taken in walk order to keep the walls' turning.
-    // A straightened map's corners are turned back onto the map (cell corners of the spec's
-    // units lie one cell before the cell space the turn works in).
+    // A straightened map's corners are turned back onto the map (corners in map units lie one
+    // cell before the cell space the turn works in).
     std::vector<engine::Vector2> points;
     points.reserve(outline.corners.size());
     for (const engine::Vector2Int& c : outline.corners) {
