@@ -35,6 +35,7 @@
 #include "desktop/guides_desk.h"
 #include "desktop/pages.h"
 #include "desktop/pick_menu_commands.h"
+#include "desktop/plan_checks.h"
 #include "desktop/sample_building.h"
 #include "engine/base/files.h"
 #include "engine/base/json_record.h"
@@ -170,7 +171,7 @@ class ShownAlerts final : public MultiPlatformApi::AlertApi {
 
 class DashboardPage final : public DesktopPage {
  public:
-  DashboardPage(PageEnv& env, bool verbose) : scene_(env.scene), console_(verbose) {
+  DashboardPage(PageEnv& env, bool verbose) : scene_(env.scene), console_(verbose), plan_(env.options.shots) {
     const Options& o = env.options;
     shots_ = o.shots;
     QuillModuleOptions module;
@@ -218,6 +219,7 @@ class DashboardPage final : public DesktopPage {
 
   bool Command(const std::vector<std::string>& words) override {
     const std::string& verb = words[0];
+    if ((verb == "expect" || verb == "where") && live() && plan_.Command(*controller(), words)) return true;
     if (verb == "expect") return Expect(words) || (guides_ && guides_->Command(words));
     if (verb == "pause" || verb == "resume") {
       engine::Application::SetPaused(verb == "pause");
@@ -250,7 +252,7 @@ class DashboardPage final : public DesktopPage {
       module_->gui()->SetSystemLuminanceMode(words[1] == "dark");
       return true;
     }
-    if (verb == "pick") return PickMenuCommand(scene_, *controller(), words, failed_);
+    if (verb == "pick") return PickMenuCommand(*controller(), words, failed_);
     if (verb == "floor" && words.size() == 2) {
       const int index = std::atoi(words[1].c_str());
       if (!TapFloor(index)) controller()->OnChouseFloor(AreaType::FLOOR, index);  // one floor: no list
@@ -301,7 +303,7 @@ class DashboardPage final : public DesktopPage {
     return true;
   }
 
-  int ExitCode() const override { return failed_ || (guides_ && guides_->failed()) ? 1 : 0; }
+  int ExitCode() const override { return failed_ || plan_.failed() || (guides_ && guides_->failed()) ? 1 : 0; }
 
   void Stop() override {
     if (module_) module_->Leave();
@@ -571,6 +573,7 @@ class DashboardPage final : public DesktopPage {
   DesktopHost host_;
   std::unique_ptr<QuillModuleScene> module_;
   std::unique_ptr<GuidesDesk> guides_;
+  PlanChecks plan_;
   bool failed_ = false;
   std::string planPath_;
   std::string initialWalls_;

@@ -1,4 +1,5 @@
 #include "desktop/gallery.h"
+#include "module/quill_module_scene.h"
 
 #include <algorithm>
 #include <utility>
@@ -190,7 +191,7 @@ SceneObject* BuildGalleryRow(engine::Scene& scene, SceneObject* parent) {
 // ---- Building -------------------------------------------------------------------------------------
 
 std::unique_ptr<Gallery> Gallery::Build(engine::Scene& scene, bool dark) {
-  RegisterUiTemplates(engine::TemplateRegistry::Global());
+  RegisterModuleTemplates(engine::TemplateRegistry::Global());
   std::unique_ptr<Gallery> g(new Gallery(scene));
   DarkList darkList;
   gDark = &darkList;
