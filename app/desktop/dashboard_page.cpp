@@ -2,13 +2,11 @@
 // home, its first floor in the main 3D view. Here are only the fake host, the console lines and
 // the script's steps; the scene itself is the module's (module/quill_module_scene.h).
 //
-// Script lines: "floor N" (tap floor N in the side menu), "tapdevice ID" and "taproom NAME" (a
+// Script lines: "tapdevice ID" and "taproom NAME" (a
 // finger's tap on that device's icon or that room's middle where the 3D camera shows it), "pinch D"
 // and "pinchend" (two fingers D pixels apart about the centre; lifted), "wheel N" (N wheel notches
-// as in the window: the plan's zoom in 2D), "filter N" (debug filter button N, with
-// --debug-panels), "mode 2d|3d", "host COMMAND JSON" (the host sends a command), "quality N"
-// (render quality level N; keys 0 to 6 in the window), "lookdown on|off" (the 3D camera's
-// top-down view), "theme dark|light", "pause",
+// as in the window: the plan's zoom in 2D), "mode 2d|3d", "host COMMAND JSON" (the host sends a command), "quality N"
+// (render quality level N; keys 0 to 6 in the window), "theme dark|light", "pause",
 // "resume", "expect host|log TEXT" (TEXT must be in a host call, answer
 // or command line, or in a log record, seen so far; an unmet expectation fails the run). Back on
 // page Main leaves the module: pause, then teardown.
@@ -28,9 +26,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app_controller/app_controller.h"
-#include "app_controller/dashboard_side_menu.h"
-#include "app_controller/debug_panels.h"
-#include "app_controller/free_camera.h"
 #include "desktop/fake_host_alerts.h"
 #include "desktop/guides_desk.h"
 #include "desktop/pages.h"
@@ -253,20 +248,6 @@ class DashboardPage final : public DesktopPage {
       return true;
     }
     if (verb == "pick") return PickMenuCommand(*controller(), words, failed_);
-    if (verb == "floor" && words.size() == 2) {
-      const int index = std::atoi(words[1].c_str());
-      if (!TapFloor(index)) controller()->OnChouseFloor(AreaType::FLOOR, index);  // one floor: no list
-      return true;
-    }
-    if (verb == "filter" && words.size() == 2) {
-      TestFilter* filter = module_->debugFilter();
-      if (filter) filter->Filter(std::atoi(words[1].c_str()));
-      return filter != nullptr;
-    }
-    if (verb == "lookdown" && words.size() == 2) {
-      if (FreeCamera* camera = module_->freeCamera()) camera->SwitchLookDown(words[1] == "on", true);
-      return true;
-    }
     if (verb == "quality" && words.size() == 2) {
       controller()->SetRenderQuality(static_cast<RenderQualityLevel>(std::atoi(words[1].c_str())), false);
       return true;
@@ -312,18 +293,6 @@ class DashboardPage final : public DesktopPage {
  private:
   AppController* controller() const { return module_ ? module_->controller() : nullptr; }
   bool live() const { return controller() != nullptr; }
-
-  // A tap on the side menu's item of floor `index`; false when the list shows no such item.
-  bool TapFloor(int index) {
-    LeftSideMenuneMgr* menu = module_->sideMenu();
-    if (!menu) return false;
-    for (FloorMenueItem* item : menu->floorItems())
-      if (item->floorIndex() == index) {
-        if (auto* button = item->gameObject().GetComponent<engine::Button>()) button->Press();
-        return true;
-      }
-    return false;
-  }
 
   // A finger's tap at a world point as the 3D camera shows it now, through the script's fingers
   // (the next frame reads it). The point is printed and, with --shots, kept in NAME.point there
