@@ -1,8 +1,11 @@
-// The plan and floor journeys' screenshots (floor_scene.PlanPageJourney and FloorPageJourney write
-// them on the module scene at 540 x 1170, the sample floor framed by the editor at 42 pixels a
-// metre): what each finger step changed is seen in the pixels. Rows count from the image's top.
+// The floor scene journeys' screenshots: the plan and floor journeys' (floor_scene.PlanPageJourney
+// and FloorPageJourney write them on the module scene at 540 x 1170, the sample floor framed by
+// the editor at 42 pixels a metre) and the overlays page's (floor_scene.OverlaysPageJourney, at
+// 1080 x 2340): what each step changed is seen in the pixels. Rows count from the image's top.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -67,6 +70,33 @@ TEST(FloorShots, ThePreviewDrawsTheFloorsIn3D) {
   ASSERT_TRUE(plan.pixels && preview.pixels) << "run floor_scene.FloorPageJourney first";
   EXPECT_EQ(Count(plan, 60, 380, 500, 800, WarmFloor), 0);
   EXPECT_GT(Count(preview, 60, 380, 500, 800, WarmFloor), 20000);
+}
+
+Shot Overlays(const std::string& name) { return quill::testing::LoadJourneyShot("QUILL_OVERLAYS_SHOTS", name + ".png"); }
+
+// Pixels (of every `step`th in both directions) that differ clearly between two shots in a box.
+int Changed(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1, int step = 1) {
+  int n = 0;
+  for (int y = y0; y < y1; y += step)
+    for (int x = x0; x < x1; x += step) {
+      const unsigned char *p = a.at(x, y), *q = b.at(x, y);
+      int d = 0;
+      for (int i = 0; i < 3; ++i) d = std::max(d, std::abs(p[i] - q[i]));
+      n += d > 60 ? 1 : 0;
+    }
+  return n;
+}
+
+// The long wall's length hint ("4 m", then "12'") under the Lengths heading; the zoom redraws the
+// plan larger; back to metres at zoom 1 the page is as it was.
+TEST(OverlaysShots, UnitsAndZoomChangeThePlanAndComeBack) {
+  const Shot metres = Overlays("overlays-metres"), feet = Overlays("overlays-feet"), zoomed = Overlays("overlays-zoomed"),
+             back = Overlays("overlays-back");
+  ASSERT_TRUE(metres.pixels && feet.pixels && zoomed.pixels && back.pixels) << "run floor_scene.OverlaysPageJourney first";
+  ASSERT_EQ(metres.width, 1080);
+  EXPECT_GT(Changed(metres, feet, 300, 715, 420, 755), 200);
+  EXPECT_GT(Changed(metres, zoomed, 0, 0, metres.width, metres.height, 3), 10000);
+  EXPECT_EQ(Changed(metres, back, 0, 0, metres.width, metres.height, 3), 0);
 }
 
 }  // namespace
