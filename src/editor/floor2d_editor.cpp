@@ -229,8 +229,9 @@ void Floor2DEditor::ShowRootView(int lastFloorIndex) {
   // The side menu's floor list (not built yet) focuses its selected floor through the
   // controller's floor choice; the same choice is made here for the floor entered from.
   Pending("LeftSideMenuneMgr.SetFloorList " + std::to_string(selected));
+  // The floor list makes that choice itself; without one the floor is chosen here (once either way).
   if (setFloorList) setFloorList(selected);
-  if (shown && selected >= 0 && selected < count) c->OnChouseFloor(AreaType::FLOOR, selected);
+  else if (shown && selected >= 0 && selected < count) c->OnChouseFloor(AreaType::FLOOR, selected);
 }
 
 void Floor2DEditor::oldDashboardContextUpdate(const DashboardContext&) {

@@ -404,12 +404,15 @@ void QuillModuleScene::WireEditors() {
     engine::Ref<LeftSideMenuneMgr> menu = sideMenu_;
     engine::Ref<AlarmManager> alarms = alarms_;
     engine::Ref<AppController> controller = controller_;
-    editor->setFloorList = [menu, alarms, controller](int) {
+    editor->setFloorList = [menu, alarms, controller](int selected) {
       LeftSideMenuneMgr* m = menu.get();
       AppController* ctl = controller.get();
       if (!m || !ctl) return;
       const auto& building = ctl->abstractLayer.buildingModel();
-      m->SetFloorList(building ? &building->floors : nullptr, building ? building->selectedFloorIndex : 0);
+      // The floor the editor names; one outside the list falls back to the building's own choice.
+      const int count = building ? static_cast<int>(building->floors.size()) : 0;
+      const int index = selected >= 0 && selected < count ? selected : (building ? building->selectedFloorIndex : 0);
+      m->SetFloorList(building ? &building->floors : nullptr, index);
       if (building)
         if (AlarmManager* a = alarms.get()) a->OnDeviceUpdate(building->floors);
     };

@@ -22,6 +22,7 @@
 #include "engine/base/log.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
+#include "engine/touch/touch.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/ui_system.h"
 #include "floor_scene/floor_displayer.h"
@@ -213,6 +214,26 @@ TEST_F(ModuleSceneTest, SecondRunKeepsTheUsersSettingsAndGuides) {
   EXPECT_TRUE(c.userCache().FlagForKey(UserCache::cacheKeyUserUnitIsFeet));
   Edit();
   EXPECT_EQ(GuidePagesShown(), 0u) << guidesFirstRun << " guide pages in the first run";
+}
+
+// A start on a saved home with a stored render choice: hover is off, the floor is chosen once
+// (one floor choice, one area report), the stored choice is applied once, and entering the editor
+// lists no row its lists cannot make.
+TEST_F(ModuleSceneTest, StartUpCallsEachOnce) {
+  Start();
+  module_->controller()->userCache().SetIntValue(static_cast<int>(RenderQualityLevel::High) + 1, UserCache::cacheKeyUserRenderSelected);
+  Stop();
+  {
+    std::lock_guard lock(mutex_);
+    logs_.clear();
+  }
+  Start();
+  EXPECT_FALSE(engine::Touch::Of(*scene_).useHover);
+  EXPECT_EQ(module_->controller()->QualityLevel(), RenderQualityLevel::High);
+  EXPECT_EQ(LogsWith("new:" + std::to_string(static_cast<int>(RenderQualityLevel::High))), 1u);
+  EXPECT_EQ(LogsWith("Focus Area changed, index: 0"), 1u);
+  Edit();
+  EXPECT_EQ(LogsWith("gave no row"), 0u);
 }
 
 }  // namespace
