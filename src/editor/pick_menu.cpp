@@ -249,6 +249,7 @@ void PickMenu::Awake() {
       PickMenu* menu = self.get();
       return menu ? menu->OnGetItemByIndex(l, index) : nullptr;
     });
+    listReady_ = true;
   }
   if (!currentSelectedRoomDoorTrigger) currentSelectedRoomDoorTrigger = room_btn;
 }
@@ -365,6 +366,8 @@ Vector2 PickMenu::resetButtonPosition() const {
 }
 
 void PickMenu::Reload(bool backToTop) {
+  // Not woken yet: its first start shows the data source.
+  if (!listReady_) return;
   if (activeDrag_) {
     // The list is frozen under a drag; the rows come back once it ends.
     reloadPending_ = true;

@@ -56,7 +56,11 @@ class ModuleSceneTest : public ::testing::Test {
   // shows on the dashboard.
   void Start() {
     engine::SetDataFolder(data_.path().string());
-    host_ = desktop::InstallDesktopHost(data_.path());
+    // The host log's lines are kept with the engine's.
+    host_ = desktop::InstallDesktopHost(data_.path(), [this](std::string_view line) {
+      std::lock_guard lock(mutex_);
+      logs_.emplace_back(line);
+    });
     desktop::WriteSampleBuildingIfMissing(*desktop::SampleDashboardContext(data_.path()).floorPlanPath, 0);
     scene_ = std::make_unique<engine::Scene>();
     scene_->screen.width = 1080;
