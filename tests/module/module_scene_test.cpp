@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <span>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,6 +25,12 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/touch/touch.h"
+#include "app_controller/room_focus.h"
+#include "model/room_model.h"
+#include "geometry/math_utils.h"
+#include "floor_scene/room_controller.h"
+#include "engine/scene/physics.h"
+#include "engine/touch/finger_sources.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/ui_system.h"
 #include "floor_scene/floor_displayer.h"
@@ -238,6 +246,47 @@ TEST_F(ModuleSceneTest, StartUpCallsEachOnce) {
   EXPECT_EQ(LogsWith("Focus Area changed, index: 0"), 1u);
   Edit();
   EXPECT_EQ(LogsWith("gave no row"), 0u);
+}
+
+// In the 3D dashboard a double tap where the kitchen's floor is seen through the see-through wall
+// (the wall object is the nearest collider under the finger) focuses the kitchen.
+TEST_F(ModuleSceneTest, DoubleTapThroughTheWallFocusesTheRoomBehind) {
+  Start();
+  auto fingers = std::make_shared<engine::ScriptedFingers>();
+  engine::Touch::Of(*scene_).SetSource(fingers);
+  AppController& c = *module_->controller();
+  FloorDisplayer* view = c.currentDisplayer();
+  ASSERT_NE(view, nullptr);
+  RoomController* kitchen = nullptr;
+  for (const auto& r : view->roomControllers())
+    if (r && r->room() && r->room()->name() == "Room1") kitchen = r.get();
+  ASSERT_NE(kitchen, nullptr);
+  engine::Camera& camera = *module_->camera3D();
+  // A point of the kitchen's floor whose ray meets the wall object first.
+  const auto points = kitchen->FloorPoints();
+  const engine::Vector4 area = MathUtils::GetPoint2dArea(std::span<const engine::Vector2>(points));
+  std::optional<engine::Vector2> screen;
+  for (float x = area.x + 0.05f; x < area.z && !screen; x += 0.1f)
+    for (float z = area.y + 0.05f; z < area.w && !screen; z += 0.1f) {
+      if (!MathUtils::IsInPolygon(engine::Vector2{x, z}, points)) continue;
+      const engine::Vector3 s = camera.WorldToScreenPoint(view->ModelToWorld(engine::Vector3{x, 0, z}));
+      engine::RaycastHit hit;
+      if (!engine::Physics::Raycast(*scene_, camera.ScreenPointToRay(engine::Vector2{s.x, s.y}), hit, engine::Mathf::Infinity, engine::kAllLayers))
+        continue;
+      if (hit.collider && hit.collider->gameObject().name() == "Floor-WallFull3D") screen = engine::Vector2{s.x, s.y};
+    }
+  ASSERT_TRUE(screen) << "no point of the kitchen's floor lies behind its wall in the default view";
+  for (int tap = 0; tap < 2; ++tap) {
+    fingers->Down(0, *screen);
+    scene_->Step(kFrame);
+    fingers->Up(0);
+    scene_->Step(kFrame);
+  }
+  Run(1);
+  FreeCamera* free = FreeCamera::instance();
+  ASSERT_NE(free, nullptr);
+  ASSERT_NE(free->outlineTarget(), nullptr) << "the double tap focused no room";
+  EXPECT_EQ(free->outlineTarget()->gameObject().GetComponent<RoomController>(), kitchen);
 }
 
 }  // namespace
