@@ -25,6 +25,11 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/touch/touch.h"
+#include "ui/gui_manager.h"
+#include "model/device_model.h"
+#include "host/host_commands.h"
+#include "host/quill_support_func.h"
+#include "floor_scene/device_element.h"
 #include "app_controller/room_focus.h"
 #include "model/room_model.h"
 #include "geometry/math_utils.h"
@@ -287,6 +292,32 @@ TEST_F(ModuleSceneTest, DoubleTapThroughTheWallFocusesTheRoomBehind) {
   ASSERT_NE(free, nullptr);
   ASSERT_NE(free->outlineTarget(), nullptr) << "the double tap focused no room";
   EXPECT_EQ(free->outlineTarget()->gameObject().GetComponent<RoomController>(), kitchen);
+}
+
+// Lamps are wired to their floor view's light handler; the host switching off every lit lamp
+// turns the theme's lamp state off.
+TEST_F(ModuleSceneTest, LampsSwitchedOffByTheHostTurnTheThemesLampStateOff) {
+  Start();
+  FloorDisplayer* view = module_->controller()->currentDisplayer();
+  ASSERT_NE(view, nullptr);
+  GUIManager* gui = GUIManager::instance();
+  ASSERT_NE(gui, nullptr);
+  InvokeQuillUpdateDeviceState off;
+  for (const auto& e : view->deviceElements())
+    if (e && e->HasLightOn() && e->device()) {
+      NativeDevice record = e->device()->deviceInfo();
+      record.state = DeviceState::OFF;
+      off.devices.push_back(record);
+    }
+  ASSERT_FALSE(off.devices.empty()) << "the sample home has a lit lamp";
+  // Every lamp reports its light to its floor view (also the changes no host update brings: a
+  // preview tap, a preview mode).
+  for (const auto& e : view->deviceElements()) EXPECT_TRUE(e && e->lightChangedDelegate) << (e ? e->gameObject().name() : "");
+  ASSERT_TRUE(gui->HasLightOn());
+  QuillSupportFunc::Instance().UpdateDeviceState(off);
+  Run(0.3f);
+  for (const auto& e : view->deviceElements()) EXPECT_FALSE(e && e->HasLightOn());
+  EXPECT_FALSE(gui->HasLightOn());
 }
 
 }  // namespace
