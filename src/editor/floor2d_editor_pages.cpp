@@ -1,6 +1,7 @@
 // View modes, edit targets and the layout of the controls for them; edit entry, the 3D preview,
 // Back with the not-saved alert, and leaving the editor.
 #include "app_controller/app_controller.h"
+#include "app_controller/free_camera.h"
 #include "editor/floor2d_editor.h"
 #include "editor/pick_menu.h"
 #include "editor/floor2d_editor_gesture_logic.h"
@@ -71,7 +72,9 @@ void Floor2DEditor::SwitchToPreviewMode(BuildingPreviewMode previewMode) {
 void Floor2DEditor::LayoutWhenChanged() {
   AppController* c = controller();
   if (!c) return;
-  if (c->is2D()) Pending("FreeCamera.ExitRoom");
+  // The plan has no focused room: a room focused in 3D is left (its outline goes with it).
+  if (c->is2D())
+    if (FreeCamera* camera = FreeCamera::instance()) camera->ExitRoom();
   if (!(c->is2D() && c->editTarget() == EditTarget::Floor)) HideAllMenu();
   SetupChildrenActive();
 }
