@@ -1,7 +1,7 @@
-// The module scene's plan drawn by the GL back end while a finger drags a room of the sample home:
-// the floor view is centred (its model and world points differ by the floor's centre), and the
-// snapping guide line of the dragged room's edge is drawn on the neighbour's wall, not a floor's
-// centre away from it.
+// The module scene's plan on a centred floor (its model and world points differ by the floor's
+// centre), drawn by the GL back end: the snapping guide line of a room a finger drags is drawn on
+// the neighbour's wall, not a floor's centre away from it; a door and a new room pinned to the
+// screen centre land under the middle of the screen, in the saved form too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +29,11 @@
 #include "engine/widgets/ui_system.h"
 #include "floor_scene/floor_displayer.h"
 #include "floor_scene/room_controller.h"
+#include "model/opening_model.h"
+#include "model/location_model.h"
+#include "model/floor_model.h"
+#include "model/building_json.h"
+#include "floor_scene/opening_element.h"
 #include "geometry/math_utils.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/sample_data.h"
@@ -178,6 +183,39 @@ TEST_F(PlanCoordinatesPicture, GuideLineOfARoomDragLiesOnTheNeighboursWall) {
   }
   EXPECT_GT(onWall, kHeight / 4) << "rows with guide red within 2 px of the wall at x " << wall.x;
   EXPECT_EQ(offWall, 0) << "rows with guide red beside the wall but not on it";
+}
+
+// On the centred floor of the module scene, a door and a new room pinned to the screen centre
+// land under the middle of the screen, and the saved home holds them there.
+TEST_F(PlanCoordinatesPicture, PinnedDoorsAndRoomsLandUnderTheScreenCentre) {
+  module_->currentEditor()->EditButtonClicked();
+  Run(0.5f);
+  AppController& c = *module_->controller();
+  c.OnChouseFloor(AreaType::FLOOR, 0);
+  Run(0.3f);
+  FloorDisplayer* view = c.currentDisplayer();
+  ASSERT_NE(view, nullptr);
+  ASSERT_GT((view->transform().position()).magnitude(), 1) << "the floor view is centred off the origin";
+  const Vector2 middle{kWidth / 2.0f, kHeight / 2.0f};
+  auto underTheMiddle = [&](Vector3 model) {
+    const Vector2 s = ScreenOf(*view, {model.x, model.z});
+    EXPECT_NEAR(s.x, middle.x, 2);
+    EXPECT_NEAR(s.y, middle.y, 2);
+  };
+  auto model = std::make_shared<OpeningModel>(OpeningType::Door, Vector3{0, 0, 0}, Vector3{1, 0, 0}, 2.0f, "single_door");
+  OpeningElement* door = view->AddOpening(model, true);
+  ASSERT_NE(door, nullptr);
+  underTheMiddle(door->opening()->center());
+  RoomController* room = view->AddRoomByLocation({{0, 0}, {0, 2}, {2, 2}, {2, 0}}, std::make_shared<LocationModel>("Study", "$_custom_temp_study"), true);
+  ASSERT_NE(room, nullptr);
+  const Vector2 centre = MathUtils::GetCenterPosition(room->room()->FloorPoints());
+  underTheMiddle({centre.x, 0, centre.y});
+  // The saved form is the model's: the same points.
+  const auto saved = ReadBuildingJson(BuildingToJson(*c.abstractLayer.buildingModel()));
+  ASSERT_TRUE(saved && !saved->floors.empty());
+  const auto& openings = saved->floors[0]->openings;
+  ASSERT_FALSE(openings.empty());
+  underTheMiddle(openings.back()->center());
 }
 
 }  // namespace
