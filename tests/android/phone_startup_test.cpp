@@ -215,5 +215,37 @@ TEST_F(PhoneStartUp, TheHostStartsTheModuleSceneThroughTheGlueAndItsFrameShowsTh
   EXPECT_EQ(jvm.find("FATAL ERROR"), std::string::npos) << jvm;
 }
 
+// The host's theme reaches the first frame; a lifecycle call from the wrong thread waits for the
+// render thread's next frame; after teardown the host can start the module again.
+TEST_F(PhoneStartUp, ADarkHostGetsADarkHomeAndTheModuleStartsAgainAfterTeardown) {
+  StdoutCapture jvmOutput;
+  StartWithSampleHome(/*darkMode=*/true);
+  const engine::RgbaImage dark = Picture("home-dark");
+  const engine::Color32 black{0, 0, 0, 255};
+  EXPECT_EQ(Distance(dark.At(kWidth / 2, kHeight - 100), black), 0) << "above the home: the dark theme's background";
+  const auto [rooms, drawn] = RoomsDrawn(dark, black);
+  EXPECT_GE(rooms, 3);
+  EXPECT_EQ(drawn, rooms);
+
+  ASSERT_TRUE(Activity("pauseFromUiThread"));
+  EXPECT_TRUE(HostCallsNamed("onQuillPause").empty()) << "the pause runs on the render thread";
+  DrawFrames(1);
+  EXPECT_EQ(HostCallsNamed("onQuillPause").size(), 1u);
+  ASSERT_TRUE(Activity("destroy"));
+  EXPECT_EQ(HostCallsNamed("onQuillDestroy").size(), 1u);
+
+  StartWithSampleHome(/*darkMode=*/false);
+  EXPECT_EQ(HostCallsNamed("onQuillAwake").size(), 1u);  // a new host: its own start-up reports
+  EXPECT_EQ(HostCallsNamed("setQuillImpel").size(), 1u);
+  const engine::RgbaImage light = Picture("home-light-again");
+  const engine::Color32 white{255, 255, 255, 255};
+  EXPECT_EQ(Distance(light.At(kWidth / 2, kHeight - 100), white), 0);
+  EXPECT_EQ(RoomsDrawn(light, white).second, rooms);
+
+  const std::string jvm = jvmOutput.Release();
+  EXPECT_EQ(jvm.find("WARNING"), std::string::npos) << jvm;
+  EXPECT_EQ(jvm.find("FATAL ERROR"), std::string::npos) << jvm;
+}
+
 }  // namespace
 }  // namespace quill::testing

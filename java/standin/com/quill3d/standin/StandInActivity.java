@@ -32,4 +32,11 @@ public final class StandInActivity {
 
     /** Activity.onDestroy. */
     public static void destroy() { QuillModule.onDestroy(); }
+
+    /** Activity.onPause sent straight from the UI thread, without queueEvent. */
+    public static void pauseFromUiThread() throws InterruptedException {
+        Thread ui = new Thread(QuillModule::onPause, "stand-in UI thread");
+        ui.start();
+        ui.join();
+    }
 }
