@@ -1,10 +1,12 @@
 #include "phone_module.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <thread>
 
 #include "host_surface.h"
+#include "host_touches.h"
 #include "engine/base/clock.h"
 #include "engine/base/files.h"
 #include "engine/base/log.h"
@@ -15,6 +17,7 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scene.h"
+#include "engine/touch/touch.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/draw_list.h"
 #include "host/android/android_host.h"
@@ -31,20 +34,32 @@ constexpr double kLongestFrame = 0.25;
 constexpr float kManualClockFrame = 1.0f / 30;
 
 struct PhoneModule {
-  std::thread::id mainThread;
+  // Read by the host's other threads too; the rest is the main thread's.
+  std::atomic<std::thread::id> mainThread;
+  std::atomic<bool> live{false};  // a module is built
   std::filesystem::path dataFolder;
   std::unique_ptr<engine::Scene> scene;
   std::unique_ptr<QuillModuleScene> module;
   std::unique_ptr<HostSurface> surface;
   std::unique_ptr<engine::SceneRenderer> renderer;
   double lastFrame = -1;
+  std::atomic<bool> destroyRequested{false};  // onDestroy from another thread
 };
 
 // Main thread only (the render thread), like everything the module holds.
 PhoneModule gPhone;
 
+// The view's touches come on the host's UI thread at any time, so their source lives for the
+// process.
+const std::shared_ptr<HostTouches>& Touches() {
+  static const std::shared_ptr<HostTouches> touches = std::make_shared<HostTouches>();
+  return touches;
+}
+
+bool OnCurrentThread() { return std::this_thread::get_id() == gPhone.mainThread.load(); }
+
 bool OnMainThread(const char* what) {
-  if (gPhone.scene && std::this_thread::get_id() != gPhone.mainThread) {
+  if (gPhone.live.load() && !OnCurrentThread()) {
     engine::LogError(std::string("QuillModule.") + what + ": not on the module's render thread, dropped");
     return false;
   }
@@ -54,7 +69,7 @@ bool OnMainThread(const char* what) {
 // A lifecycle call from another thread waits for the next frame on the main thread.
 template <class F>
 void OnMainThreadOrQueued(F&& call) {
-  if (!gPhone.scene || std::this_thread::get_id() == gPhone.mainThread) {
+  if (!gPhone.live.load() || OnCurrentThread()) {
     call();
     return;
   }
@@ -77,7 +92,7 @@ bool InitHostInterface(std::string& mainBundlePath) {
 }
 
 void BuildModule(const std::string& dataFolder) {
-  gPhone.mainThread = std::this_thread::get_id();
+  gPhone.mainThread.store(std::this_thread::get_id());
   gPhone.dataFolder = dataFolder;
   if (!dataFolder.empty()) {
     engine::CreateFolders(dataFolder);
@@ -93,7 +108,11 @@ void BuildModule(const std::string& dataFolder) {
   options.dataFolder = gPhone.dataFolder;
   options.initHostInterface = InitHostInterface;
   gPhone.module = std::make_unique<QuillModuleScene>(*gPhone.scene, std::move(options));
+  Touches()->Clear();
+  Touches()->SetViewHeight(gPhone.surface->height());
+  engine::Touch::Of(*gPhone.scene).SetSource(Touches());
   gPhone.lastFrame = -1;
+  gPhone.live.store(true);
 }
 
 void DropRenderer() {
@@ -115,9 +134,22 @@ bool MakeRenderer() {
   return true;
 }
 
+void Destroy() {
+  gPhone.destroyRequested.store(false);
+  if (!gPhone.scene) return;
+  gPhone.live.store(false);
+  gPhone.module->Leave();
+  // GL objects go while the host's context is still current, before the scene they draw.
+  DropRenderer();
+  gPhone.module.reset();
+  gPhone.scene.reset();
+  gPhone.surface.reset();
+  engine::Application::Reset();
+}
+
 bool OnSurfaceCreated(const std::string& dataFolder) {
   // A new surface may come on a new render thread (the host's view was made again).
-  if (gPhone.scene) gPhone.mainThread = std::this_thread::get_id();
+  if (gPhone.scene) gPhone.mainThread.store(std::this_thread::get_id());
   // A context that was lost took the old renderer's GL objects with it; deleting their names in the
   // new one, before it holds any, does nothing. Then a fresh surface and renderer.
   DropRenderer();
@@ -129,11 +161,16 @@ bool OnSurfaceCreated(const std::string& dataFolder) {
 void OnSurfaceChanged(int width, int height) {
   if (!OnMainThread("onSurfaceChanged") || !gPhone.surface) return;
   gPhone.surface->Resize(width, height);
+  Touches()->SetViewHeight(gPhone.surface->height());
   if (gPhone.scene) SetScreen(*gPhone.scene, gPhone.surface->width(), gPhone.surface->height());
 }
 
 void OnDrawFrame() {
   if (!gPhone.scene || !OnMainThread("onDrawFrame")) return;
+  if (gPhone.destroyRequested.load()) {
+    Destroy();
+    return;
+  }
   engine::Clock& clock = engine::GetClock();
   float dt = kManualClockFrame;
   if (clock.IsReal()) {
@@ -160,16 +197,12 @@ void OnResume() {
 }
 
 void OnDestroy() {
-  OnMainThreadOrQueued([] {
-    if (!gPhone.scene) return;
-    gPhone.module->Leave();
-    // GL objects go while the host's context is still current, before the scene they draw.
-    DropRenderer();
-    gPhone.module.reset();
-    gPhone.scene.reset();
-    gPhone.surface.reset();
-    engine::Application::Reset();
-  });
+  if (!gPhone.live.load() || OnCurrentThread()) {
+    Destroy();
+    return;
+  }
+  // Never from inside a frame: the next frame ends the module instead of drawing.
+  gPhone.destroyRequested.store(true);
 }
 
 // ---- The natives (no C++ exception may cross into Java) ------------------------------------------
@@ -197,6 +230,9 @@ void NativeDrawFrame(JNIEnv*, jclass) { Guarded("onDrawFrame", [] { OnDrawFrame(
 void NativePause(JNIEnv*, jclass) { Guarded("onPause", [] { OnPause(); }); }
 void NativeResume(JNIEnv*, jclass) { Guarded("onResume", [] { OnResume(); }); }
 void NativeDestroy(JNIEnv*, jclass) { Guarded("onDestroy", [] { OnDestroy(); }); }
+void NativeTouch(JNIEnv*, jclass, jint pointerId, jint phase, jfloat x, jfloat y) {
+  Guarded("onTouch", [&] { Touches()->Add(pointerId, phase, x, y); });
+}
 
 }  // namespace
 
@@ -218,6 +254,7 @@ bool InstallModuleEntry() {
       method("onPause", "()V", &NativePause),
       method("onResume", "()V", &NativeResume),
       method("onDestroy", "()V", &NativeDestroy),
+      method("onTouch", "(IIFF)V", &NativeTouch),
   };
   if (env->RegisterNatives(cls.cls(), methods, static_cast<jint>(std::size(methods))) != JNI_OK) {
     engine::jni::ClearException(env, "RegisterNatives QuillModule");

@@ -14,9 +14,12 @@
 //   onPause(), onResume()         the application's pause and resume, as the controller hears them
 //   onDestroy()                   teardown (the controller's reports), then the scene and the GL
 //                                 objects go; a later onSurfaceCreated starts again
+//   onTouch(pointer, phase, x, y) one pointer's down, move, up or cancel in view pixels, from any
+//                                 thread (the host's UI thread); the next frame reads it
 //
-// The thread that calls onSurfaceCreated is the module's main thread from then on. A lifecycle call
-// that arrives on another thread is queued and runs at the start of the next frame; a frame or a
+// The thread that calls onSurfaceCreated is the module's main thread from then on. A pause or resume
+// that arrives on another thread is queued and runs at the start of the next frame, a teardown
+// from another thread ends the module at the next frame instead of drawing it; a frame or a
 // surface change from another thread is dropped with a log line (its GL context is not current
 // there). No call throws into Java.
 #pragma once

@@ -1,7 +1,8 @@
 // The phone's start-up on a real VM, as a host app runs it: the stand-in host (java/standin) sets
 // its engine manager, its render view calls the glue's QuillModule on the render thread (this
 // test's thread, where a surfaceless EGL context stands in for the view's surface), and its other
-// threads send the dashboard context and answer the module's calls with the sample home.
+// threads send the dashboard context, answer the module's calls with the sample home and touch
+// the view.
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app_controller/app_controller.h"
+#include "desktop/finger_taps.h"
 #include "desktop/sample_building.h"
 #include "engine/base/clock.h"
 #include "engine/base/json_record.h"
@@ -41,6 +43,7 @@ namespace {
 using engine::jni::JavaValue;
 
 constexpr int kWidth = 540, kHeight = 1170;
+constexpr int kTouchDown = 0, kTouchUp = 2;  // QuillModule.TOUCH_DOWN, TOUCH_UP
 
 // The JVM writes what -Xcheck:jni finds to the standard output: this keeps it, and gives it back
 // (and to the terminal) when the test asks.
@@ -194,6 +197,18 @@ TEST_F(PhoneStartUp, TheHostStartsTheModuleSceneThroughTheGlueAndItsFrameShowsTh
   const auto [rooms, drawn] = RoomsDrawn(image, background);
   EXPECT_GE(rooms, 3);
   EXPECT_EQ(drawn, rooms) << "rooms whose centre shows something other than the background";
+
+  // A finger on the view's Edit button (the UI thread's touch events) opens the editor.
+  const desktop::FingerTarget edit = desktop::FindFingerTarget(*phone.scene, "editBtn");
+  ASSERT_TRUE(edit.point) << edit.problem;
+  const float x = edit.point->x, y = static_cast<float>(kHeight) - edit.point->y;  // from the view's top
+  ASSERT_TRUE(Activity("touch", {int64_t{3}, int64_t{kTouchDown}, double{x}, double{y}}));
+  DrawFrames(2);
+  ASSERT_TRUE(Activity("touch", {int64_t{3}, int64_t{kTouchUp}, double{x}, double{y}}));
+  DrawFrames(15);
+  EXPECT_EQ(AppController::CurrentPage(), Page::EditRoom);
+  EXPECT_EQ(HostCallsNamed("onEnterEditMode").size(), 1u);
+  Picture("edit-light");
 
   // Pause, resume and teardown reach the module through the glue, and the host hears of each.
   ASSERT_TRUE(Activity("pause"));

@@ -18,9 +18,19 @@ package com.quill3d.bridge;
  * // Activity.onPause:   view.queueEvent(QuillModule::onPause); view.onPause();
  * // Activity.onResume:  view.onResume(); view.queueEvent(QuillModule::onResume);
  * // Activity.onDestroy: view.queueEvent(QuillModule::onDestroy);
+ * // View.onTouchEvent (on the UI thread): for the action's pointer, or every pointer on a move,
+ * //   QuillModule.onTouch(e.getPointerId(i), phase, e.getX(i), e.getY(i));
+ * //   with ACTION_DOWN and ACTION_POINTER_DOWN as TOUCH_DOWN, ACTION_MOVE as TOUCH_MOVE,
+ * //   ACTION_UP and ACTION_POINTER_UP as TOUCH_UP, ACTION_CANCEL (every pointer) as TOUCH_CANCEL.
  * </pre>
  */
 public final class QuillModule {
+    /** Phases of {@link #onTouch}. */
+    public static final int TOUCH_DOWN = 0;
+    public static final int TOUCH_MOVE = 1;
+    public static final int TOUCH_UP = 2;
+    public static final int TOUCH_CANCEL = 3;
+
     private QuillModule() {}
 
     /**
@@ -45,6 +55,12 @@ public final class QuillModule {
 
     /** The app comes back ("onQuillResume"). */
     public static native void onResume();
+
+    /**
+     * One pointer of the render view's touch: its id (stable while it is down), the phase, and
+     * its point in view pixels from the top-left corner. Any thread; the next frame reads it.
+     */
+    public static native void onTouch(int pointerId, int phase, float x, float y);
 
     /**
      * The host leaves the module: teardown ("onQuillDestroy"), and the module's GL objects are

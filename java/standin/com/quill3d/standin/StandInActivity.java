@@ -33,6 +33,13 @@ public final class StandInActivity {
     /** Activity.onDestroy. */
     public static void destroy() { QuillModule.onDestroy(); }
 
+    /** View.onTouchEvent's report of one pointer (view pixels from the top left), from the UI thread. */
+    public static void touch(int pointerId, int phase, float x, float y) throws InterruptedException {
+        Thread ui = new Thread(() -> QuillModule.onTouch(pointerId, phase, x, y), "stand-in UI thread");
+        ui.start();
+        ui.join();
+    }
+
     /** Activity.onPause sent straight from the UI thread, without queueEvent. */
     public static void pauseFromUiThread() throws InterruptedException {
         Thread ui = new Thread(QuillModule::onPause, "stand-in UI thread");
