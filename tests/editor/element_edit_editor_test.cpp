@@ -137,13 +137,20 @@ TEST_F(RealEditorElementEditTest, RenameRecordsNothingAndAsksForTheNamePanel) {
   editor->ShowMenu(ToolMenuCategory::RoomOperation);
   scene.Step(0.2f);
   const int before = undoSteps();
-  editor->pendingCalls.clear();
   Press(ToolMenuCategory::RoomOperation, ToolMenuItemType::RoomRename);
   EXPECT_EQ(undoSteps(), before);
   // The name panel opens for the selected room.
   NameLocationPanel* panel = editor->floorsAndRooms()._nameLocationPanel.get();
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->gameObject().activeInHierarchy());
+  // Rename stays marked while its panel is open, and lets go when the panel closes.
+  ToolMenu* bar = editor->menus().cached(ToolMenuCategory::RoomOperation);
+  ASSERT_NE(bar, nullptr);
+  auto rename = [&] { return bar->ButtonAtIndex(0)->GetComponentOfKind<MultiGraphicsButton>(); };
+  ASSERT_NE(rename(), nullptr);
+  EXPECT_TRUE(rename()->isSelected());
+  panel->Hide(false);
+  EXPECT_FALSE(rename()->isSelected());
 }
 
 TEST_F(RealEditorElementEditTest, DeviceDroppedOnTheDustBinIsRemovedWithin120Pixels) {

@@ -464,7 +464,8 @@ TEST_F(FloorsEditorTest, AddFloorPanelDrawsFPositionAndDuplicates) {
   EXPECT_EQ(Building().floors[2]->rooms[0]->name(), "Kitchen1");
   EXPECT_EQ(controller->createFloorEntryType, CreateFloorEntryType::Copy);
 
-  // Clearing the editor's popups takes the panels; the floor list stays.
+  // Clearing the editor's popups takes the panels; the floor list is only hidden (kept for its
+  // next opening).
   editor->ShowAddFloorPannel();
   editor->ShowCustomRoomNameLocationPanel();
   OpenList();
@@ -473,7 +474,7 @@ TEST_F(FloorsEditorTest, AddFloorPanelDrawsFPositionAndDuplicates) {
   EXPECT_EQ(editor->floorsAndRooms()._addFloorEntryPanel.get(), nullptr);
   EXPECT_EQ(editor->floorsAndRooms()._nameLocationPanel.get(), nullptr);
   ASSERT_NE(List(), nullptr);
-  EXPECT_TRUE(List()->isShowing());
+  EXPECT_FALSE(List()->isShowing());
 }
 
 class NamePanelTest : public FloorsEditorTest {
