@@ -1,7 +1,7 @@
-// The bars-and-targets journey's screenshots (editor.BarsAndTargetsJourney writes them, 540 x 1170):
-// the top toast's card drawn behind its text at a readable contrast, the no-device hint inside the
-// screen beside the menu, the device list moved by a finger, and the dashboard's pose the same
-// after leaving the editor as before entering it.
+// The bars-and-targets journey's screenshots (desktop.BarsAndTargetsJourney writes them, 540 x
+// 1170): a swiped floor row's name beside its Delete, the top toast's card drawn behind its text
+// at a readable contrast, the no-device hint inside the screen beside the menu, the device list
+// moved by a finger, and the dashboard's pose the same after leaving the editor as before.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,6 +36,24 @@ TEST(BarsShots, TopToastCardIsDrawnBehindReadableText) {
   for (int y = 115; y < 160; ++y)
     for (int x = 48; x < 380; ++x) textLum = std::max(textLum, Luminance(s.at(x, y)));
   EXPECT_GE((textLum + 0.05) / (cardLum + 0.05), 4.5);
+}
+
+TEST(BarsShots, SwipedFloorRowKeepsItsNameBesideDelete) {
+  const Shot s = Load("floorlist-swiped.png");
+  ASSERT_TRUE(s.pixels) << "set QUILL_BARS_SHOTS to the journey's shots";
+  // The top row (y 164 to 208) slid left over its red Delete at the right end...
+  int red = 0;
+  for (int y = 170; y < 202; ++y)
+    for (int x = 370; x < 440; ++x) {
+      const unsigned char* p = s.at(x, y);
+      red += p[0] > 200 && p[1] < 110 && p[2] < 110;
+    }
+  EXPECT_GT(red, 300);
+  // ...and its name still reads where rows put their names (dark text from x 106).
+  int ink = 0;
+  for (int y = 172; y < 200; ++y)
+    for (int x = 100; x < 140; ++x) ink += Luminance(s.at(x, y)) < 0.1;
+  EXPECT_GT(ink, 30);
 }
 
 TEST(BarsShots, NoDeviceHintLiesInsideTheScreenBesideTheMenu) {
