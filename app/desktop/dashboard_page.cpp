@@ -44,6 +44,7 @@
 #include "engine/scene/scene.h"
 #include "engine/touch/finger_sources.h"
 #include "engine/touch/touch.h"
+#include "engine/widgets/graphic.h"
 #include "engine/widgets/selectable.h"
 #include "floor_scene/device_element.h"
 #include "floor_scene/floor_displayer.h"
@@ -515,11 +516,19 @@ class DashboardPage final : public DesktopPage {
     if (words[1] == "page") {
       what = std::string(PageName(AppController::CurrentPage()));
       ok = what == words[2];
-    } else if (words[1] == "shown") {
-      what = "not shown";
+    } else if (words[1] == "shown" || words[1] == "hidden") {
+      bool shown = false;
       for (engine::SceneObject* root : scene_.roots())
         for (engine::SceneObject* o : root->Descendants(false))
-          if (o->name() == words[2] && o->activeInHierarchy()) ok = true, what = "shown";
+          if (o->name() == words[2] && o->activeInHierarchy()) shown = true;
+      // A popup hidden by its own hide may keep its object active: it counts as hidden.
+      if (shown && words[1] == "hidden")
+        for (engine::SceneObject* root : scene_.roots())
+          for (engine::SceneObject* o : root->Descendants(false))
+            if (o->name() == words[2] && o->activeInHierarchy())
+              if (auto* popup = o->GetComponentOfKind<BasePopupControl>(); popup && !popup->hasShowFlag()) shown = false;
+      what = shown ? "shown" : "not shown";
+      ok = shown == (words[1] == "shown");
     } else if (words[2] == "moved") {
       what = WallsOfSavedPlan();
       ok = !what.empty() && !initialWalls_.empty() && what != initialWalls_;
@@ -551,9 +560,38 @@ class DashboardPage final : public DesktopPage {
     return true;
   }
 
+  // "expect text NAME WORDS...": the first text under the shown object NAME (underscores stand
+  // for spaces) reads the words.
+  bool ExpectText(const std::vector<std::string>& words) {
+    std::string want;
+    for (size_t i = 3; i < words.size(); ++i) want += (i > 3 ? " " : "") + words[i];
+    std::string spaced = words[2];
+    std::replace(spaced.begin(), spaced.end(), '_', ' ');
+    std::string now = "no shown object of that name";
+    for (engine::SceneObject* root : scene_.roots()) {
+      std::vector<engine::SceneObject*> objects = root->Descendants(false);
+      objects.insert(objects.begin(), root);
+      for (engine::SceneObject* o : objects) {
+        if ((o->name() != words[2] && o->name() != spaced) || !o->activeInHierarchy()) continue;
+        const engine::Text* text = o->GetComponent<engine::Text>();
+        if (!text) text = o->GetComponentInChildren<engine::Text>(false);
+        now = text ? text->text() : "no text";
+        if (now == want) {
+          std::printf("expected text %s: %s\n", words[2].c_str(), want.c_str());
+          return true;
+        }
+      }
+    }
+    std::printf("expectation failed: text %s \"%s\" (now: %s)\n", words[2].c_str(), want.c_str(), now.c_str());
+    failed_ = true;
+    return true;
+  }
+
   bool Expect(const std::vector<std::string>& words) {
+    if (words.size() >= 4 && words[1] == "text") return ExpectText(words);
     if (words.size() == 3 && words[1] == "popup") return ExpectPopup(words[2]);
-    if (words.size() == 3 && (words[1] == "page" || words[1] == "plan" || words[1] == "shown")) return ExpectState(words);
+    if (words.size() == 3 && (words[1] == "page" || words[1] == "plan" || words[1] == "shown" || words[1] == "hidden"))
+      return ExpectState(words);
     if (words.size() < 3 || (words[1] != "host" && words[1] != "log")) return false;
     std::string text;
     for (size_t i = 2; i < words.size(); ++i) text += (i > 2 ? " " : "") + words[i];

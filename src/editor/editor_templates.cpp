@@ -1,4 +1,5 @@
 #include "editor/editor_templates.h"
+#include "editor/live_text.h"
 
 #include <string>
 
@@ -105,6 +106,11 @@ MultiGraphicsButton& IconButton(Scene& scene, const char* name, SceneObject& par
   g.graphics = {&image};
   button.colorBindGraphics.push_back(g);
   return button;
+}
+
+// The first text under `o` shows `key` from the live string table.
+void LiveLabel(SceneObject& o, const char* key) {
+  if (Text* text = o.GetComponentInChildren<Text>(true)) BindLiveText(*text, key);
 }
 
 // A pill 132 high with a title; `primary` fills it with the accent.
@@ -225,11 +231,13 @@ SceneObject* BuildNavigationBar(Scene& scene, SceneObject* parent) {
   Text* saveLabel = nullptr;
   engine::Button& save = PillButton(scene, "saveBtn", o, AnchorPresets::MiddleRight, {-(kMargin + 100), 0}, 200,
                                     strings->save, true, &saveLabel);
+  if (saveLabel) BindLiveText(*saveLabel, "save");
   MultiGraphicsButton& guide = IconButton(scene, "showGuideButton", o, AnchorPresets::MiddleRight,
                                           {-(kMargin + 200 + 24 + 66), 0}, "navigation_guide");
-  // The check-result badge: the error count on a danger dot (shown by the check results).
-  RectTransform& badge = Ui(scene, "showFloorCheckButton", &o, AnchorPresets::MiddleRight, {72, 72},
-                            {-(kMargin + 200 + 24 + 132 + 16 + 36), 0});
+  // The check-result badge: the error count on a danger dot (shown by the check results), left
+  // of the floor's name so it never covers the toggle's arrow.
+  RectTransform& badge = Ui(scene, "showFloorCheckButton", &o, AnchorPresets::MiddleCenter, {72, 72},
+                            {-40 - 140 - 12 - 36, 0});
   auto& badgeImage = badge.gameObject().AddComponent<Image>();
   badgeImage.SetCornerRadius(36);
   badgeImage.SetColor(kDanger);
@@ -265,6 +273,9 @@ SceneObject* BuildEditTargetSegmentBar(Scene& scene, SceneObject* parent) {
   SimpleToggle& floor = Segment(scene, "editFloorToggle", o, strings->editTargetTitleFloor);
   SimpleToggle& furniture = Segment(scene, "editDecorationToggle", o, strings->editTargetTitleDecoration);
   SimpleToggle& devices = Segment(scene, "editDeviceToggle", o, strings->editTargetTitleDevice);
+  LiveLabel(floor.gameObject(), "editTargetTitleFloor");
+  LiveLabel(furniture.gameObject(), "editTargetTitleDecoration");
+  LiveLabel(devices.gameObject(), "editTargetTitleDevice");
   float x = 8 + 116;
   for (SimpleToggle* t : {&floor, &furniture, &devices}) {
     engine::UseRect(t->gameObject()).SetAnchoredPosition({x, 0});
@@ -303,8 +314,9 @@ SceneObject* BuildEditorChrome(engine::TemplateRegistry& registry, Scene& scene,
   if (const auto* seg = registry.Find("EditTargetSegmentBar")) (*seg)(scene, &root);
 
   // 2D editing's floating buttons in the bottom corners, above the tool bars.
-  PillButton(scene, "previewButton", root, AnchorPresets::BottomLeft, {kMargin + 130, 264 + 56}, 260,
-             strings->preview, false, nullptr);
+  LiveLabel(PillButton(scene, "previewButton", root, AnchorPresets::BottomLeft, {kMargin + 130, 264 + 56}, 260,
+                       strings->preview, false, nullptr).gameObject(),
+            "preview");
   StepButton(scene, "undoButton", root, {-(kMargin + 200 + 24), 264}, "navigation_undo");
   StepButton(scene, "redoButton", root, {-kMargin, 264}, "navigation_redo");
   MultiGraphicsButton& iconSize = IconButton(scene, "deviceIconSettingBtn", root, AnchorPresets::BottomRight,
@@ -329,8 +341,9 @@ SceneObject* BuildEditorChrome(engine::TemplateRegistry& registry, Scene& scene,
   bin.gameObject().SetActive(false);
 
   // The dashboard's edit button, bottom right.
-  PillButton(scene, "editBtn", root, AnchorPresets::BottomRight, {-(kMargin + 130), kMargin + 56}, 260, strings->edit,
-             true, nullptr);
+  LiveLabel(PillButton(scene, "editBtn", root, AnchorPresets::BottomRight, {-(kMargin + 130), kMargin + 56}, 260,
+                       strings->edit, true, nullptr).gameObject(),
+            "edit");
 
   // The preview: a leave button top left, the hint under it and, from Save, the save button.
   MultiGraphicsButton& leave = IconButton(scene, "leavePreviewBtn", root, AnchorPresets::TopLeft,
@@ -347,6 +360,7 @@ SceneObject* BuildEditorChrome(engine::TemplateRegistry& registry, Scene& scene,
   hint.gameObject().SetActive(false);
   engine::Button& previewSave = PillButton(scene, "previewSaveBtn", root, AnchorPresets::BottomCenter,
                                            {0, kMargin + 56}, 480, strings->save, true, nullptr);
+  LiveLabel(previewSave.gameObject(), "save");
   previewSave.gameObject().SetActive(false);
   Themed(root, {{&hintCard, kSurfaceDark.WithAlpha(0.92f)}, {&hintText, kTextDark}});
   root.SetActive(true);

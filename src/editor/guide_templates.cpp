@@ -508,6 +508,14 @@ SceneObject* BuildToast(Scene& scene, SceneObject* parent, const char* name, boo
   r.SetAnchoredPosition({0, top ? -(kNavBar + 24) : 240});
   Image& card = Fill(root, Rgb(0x3A3D40, 0.95f), kRadius);
   card.raycastTarget = false;
+  // The top card's sheen over its background, under its text: the effect the toast switches off
+  // (the card itself stays drawn behind the text).
+  Image* sheen = nullptr;
+  if (top) {
+    RectTransform& l = Ui(scene, "layer", &root, AnchorPresets::StretchAll, {});
+    sheen = &Fill(l.gameObject(), engine::Color{1, 1, 1, 0.06f}, kRadius);
+    sheen->raycastTarget = false;
+  }
   RectTransform& t = Ui(scene, "title", &root, AnchorPresets::StretchAll, {-(2 * kMargin + (top ? 132 : 0)), -24},
                         {top ? -66.0f : 0.0f, 0});
   Text& text = Label(t.gameObject(), 36, engine::Color::white, engine::TextAnchor::MiddleLeft);
@@ -524,7 +532,7 @@ SceneObject* BuildToast(Scene& scene, SceneObject* parent, const char* name, boo
     RectTransform& x2 = Ui(scene, "Cross2", &b.gameObject(), AnchorPresets::MiddleCenter, {40, 4});
     Fill(x2.gameObject(), engine::Color::white, 2).raycastTarget = false;
     x2.SetLocalEulerAngles({0, 0, -45});
-    toast.layer = &card;
+    toast.layer = sheen;
   }
   root.SetActive(true);
   return &root;

@@ -4,6 +4,8 @@
 
 #include "app_controller/app_controller.h"
 #include "editor/drag_to_add.h"
+#include "editor/guide_views.h"
+#include "editor/live_text.h"
 #include "engine/scene/scene.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/rect_transform.h"
@@ -114,10 +116,14 @@ SceneObject* BuildPickMenu(Scene& scene, SceneObject* parent) {
   menu.topBtnContainer = &top.gameObject();
   menu.room_btn = &AddTrigger(scene, "RoomButton", &top.gameObject(), {kTabWidth, kTabHeight}, {16, -32}, {0, 1});
   menu.opening_btn = &AddTrigger(scene, "OpeningButton", &top.gameObject(), {kTabWidth, kTabHeight}, {-16, -32}, {1, 1});
-  menu.room_btn->title->SetText("Rooms");
-  menu.opening_btn->title->SetText("Doors");
-  menu.room_btn->title->SetFontSize(28);
-  menu.opening_btn->title->SetFontSize(28);
+  // The tabs' titles from the live table: the rooms, and the doors and windows.
+  BindLiveText(*menu.room_btn->title, "room");
+  BindLiveText(*menu.opening_btn->title, "doorsTitle");
+  // One word on one line: the tab is narrower than a wrapped word would need.
+  for (ZentTrigger* tab : {menu.room_btn.get(), menu.opening_btn.get()}) {
+    tab->title->SetFontSize(26);
+    tab->title->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+  }
 
   // The list.
   RectTransform& view = Box(scene, "ListView", &root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
@@ -560,11 +566,35 @@ void PickMenuRowSubCell::clickEmptyDeviceCell() {
   SceneObject* canvas = c ? c->CurrentCanvas() : nullptr;
   const engine::TemplateBuilder* builder = ResourceGetter::LeftUserGuideCard().Load();
   if (!canvas || !builder) return;
-  SceneObject* card = (*builder)(gameObject().scene(), canvas);
-  if (!card) return;
-  if (Text* t = card->GetComponentInChildren<Text>(true)) t->SetText(LiveStringTable::Instance().Get()->noDeviceInLocationText);
-  auto corners = engine::UseRect(gameObject()).WorldCorners();
-  card->transform().SetPosition({corners[2].x, (corners[2].y + corners[3].y) * 0.5f, 0});
+  // One hint at a time: a second tap replaces the first.
+  static engine::Ref<SceneObject> shown;
+  if (SceneObject* old = shown.get()) SceneObjectExtensions::DestroyUniversal(old);
+  SceneObject* cardObject = (*builder)(gameObject().scene(), canvas);
+  if (!cardObject) return;
+  shown = cardObject;
+  auto* card = cardObject->GetComponent<LeftUserGuideCard>();
+  const std::string& text = LiveStringTable::Instance().Get()->noDeviceInLocationText;
+  if (card) card->SetTitle(text);
+  else if (Text* t = cardObject->GetComponentInChildren<Text>(true)) t->SetText(text);
+  // The card's box (not its full-screen root) goes at the middle of the row's right edge, kept
+  // inside the canvas.
+  SceneObject* box = card && card->contentViewRect ? card->contentViewRect.get() : cardObject;
+  const auto corners = engine::UseRect(gameObject()).WorldCorners();
+  const auto canvasCorners = engine::UseRect(*canvas).WorldCorners();
+  // 16 canvas units clear of the menu's edge beside the row.
+  const float canvasWidth = engine::UseRect(*canvas).rect().width;
+  const float gap = canvasWidth > 0 ? 16 * (canvasCorners[2].x - canvasCorners[1].x) / canvasWidth : 0;
+  float right = corners[2].x;
+  if (PickMenu* menu = gameObject().GetComponentInParent<PickMenu>())
+    right = std::max(right, engine::UseRect(menu->gameObject()).WorldCorners()[2].x);
+  engine::Vector3 at{right + gap, (corners[2].y + corners[3].y) * 0.5f, 0};
+  box->transform().SetPosition(at);
+  const auto boxCorners = engine::UseRect(*box).WorldCorners();
+  engine::Vector3 shift{};
+  if (boxCorners[2].x > canvasCorners[2].x) shift.x = canvasCorners[2].x - boxCorners[2].x;
+  if (boxCorners[0].y < canvasCorners[0].y) shift.y = canvasCorners[0].y - boxCorners[0].y;
+  if (boxCorners[1].y > canvasCorners[1].y) shift.y = canvasCorners[1].y - boxCorners[1].y;
+  if (shift.x != 0 || shift.y != 0) box->transform().SetPosition(at + shift);
 }
 
 void PickMenuSectionTitleCell::SetItem(std::shared_ptr<BaseCollectionViewItem> newItem) {

@@ -400,25 +400,7 @@ void QuillModuleScene::WireEditors() {
     editor->editModeObjects = {fingerSelector_, backgroundPlane_, gridPlane_};
     editor->guideUi.sideMenu = sideMenu_;
     if (LeftSideMenuneMgr* menu = sideMenu_.get()) editor->leftSideMenue = &menu->gameObject();  // hidden in 2D editing
-    // The side menu and the alarm marks follow the editor's pages.
-    engine::Ref<LeftSideMenuneMgr> menu = sideMenu_;
-    engine::Ref<AlarmManager> alarms = alarms_;
-    engine::Ref<AppController> controller = controller_;
-    editor->setFloorList = [menu, alarms, controller](int) {
-      LeftSideMenuneMgr* m = menu.get();
-      AppController* ctl = controller.get();
-      if (!m || !ctl) return;
-      const auto& building = ctl->abstractLayer.buildingModel();
-      m->SetFloorList(building ? &building->floors : nullptr, building ? building->selectedFloorIndex : 0);
-      if (building)
-        if (AlarmManager* a = alarms.get()) a->OnDeviceUpdate(building->floors);
-    };
-    editor->alarmDeviceUpdate = [alarms](const std::vector<std::shared_ptr<FloorModel>>& floors) {
-      if (AlarmManager* a = alarms.get()) a->OnDeviceUpdate(floors);
-    };
-    editor->showAlarm = [alarms](bool show) {
-      if (AlarmManager* a = alarms.get()) show ? a->ShowAlarm() : a->HidenAlarm();
-    };
+    editor->alarmManager = alarms_;  // the editor drives the side menu and alarm marks by its pages
   }
 }
 
