@@ -193,6 +193,7 @@ void Floor2DEditor::ShowCopyListController() {
   list->ReloadWithItems(CreateCopyFloorCellItems(list->selectedFloor));
   state._copyListController = list;
   data->currentPopupControlType = CurrentPopupControlType::copyList;
+  list->Show(false);  // shown as a popup: on top of its layer, and the host's Back closes it
 }
 
 void Floor2DEditor::DestroyFloorsAndRoomsPopups() {

@@ -144,4 +144,24 @@ TEST(ModulePopupShots, SaveShowsTheCheckingAndResultToasts) {
   }
 }
 
+// The run's theme colours the screens: the editor's plan and bars light in the light theme, dark in
+// the dark one (QUILL_MODULE_THEME names the run's theme).
+TEST(ModulePopupShots, ScreensFollowTheTheme) {
+  const char* theme = std::getenv("QUILL_MODULE_THEME");
+  if (!theme) GTEST_SKIP() << "QUILL_MODULE_THEME is not set";
+  const bool dark = std::string(theme) == "dark";
+  for (const char* name : {"floorlist-base.png", "shape-base.png", "quality-base.png"}) {
+    SCOPED_TRACE(name);
+    const Shot shot = Load(name);
+    ASSERT_TRUE(shot.pixels) << "run desktop.ModulePopupJourney first";
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < shot.height; y += 4)
+      for (int x = 0; x < shot.width; x += 4, ++n) sum += Luma(shot.at(x, y));
+    const double mean = sum / n;
+    if (dark) EXPECT_LT(mean, 90) << "a light screen in the dark theme";
+    else EXPECT_GT(mean, 160) << "a dark screen in the light theme";
+  }
+}
+
 }  // namespace
