@@ -11,7 +11,8 @@
 // top-down view), "theme dark|light", "hostsaves ..." (how the fake host answers the saves: see
 // HostSaves), "pause",
 // "resume", "expect host|log TEXT" (TEXT must be in a host call, answer
-// or command line, or in a log record, seen so far; an unmet expectation fails the run). Back on
+// or command line, or in a log record, seen so far; an unmet expectation fails the run), "expect
+// walls ROOM N" (that room of the floor shown has N walls). Back on
 // page Main leaves the module: pause, then teardown.
 #include <algorithm>
 #include <array>
