@@ -4,6 +4,7 @@
 // could not be read is announced by the alert.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -42,12 +43,32 @@ TEST(ModuleEditingShots, MergeSuggestionShowsAndMergeRedrawsTheRoom) {
   EXPECT_GT(ChangedShare(merged, undone, 0, 0.15f, 1, 0.85f), 0.0005) << "undo changed nothing on screen";
 }
 
+// Pixels of strong colour in the middle of the screen (a toast's outcome mark; the loading
+// toast's spinner and texts are grey and white).
+int MarkPixels(const Shot& shot) {
+  int n = 0;
+  for (int y = shot.height * 2 / 5; y < shot.height * 3 / 5; ++y)
+    for (int x = shot.width / 3; x < shot.width * 2 / 3; ++x) {
+      const unsigned char* p = shot.at(x, y);
+      n += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 100;
+    }
+  return n;
+}
+
 // The refused save's failure toast: a card in the middle of the screen the shot before the save
-// does not have.
+// does not have, with the failure's red mark (not the loading toast still waiting).
 TEST(ModuleEditingShots, RefusedSaveShowsTheFailureToast) {
   const Shot before = Edit("save-failed-base.png"), failed = Edit("save-failed.png");
   ASSERT_TRUE(SameSize(before, failed)) << "run desktop.ModuleEditingJourney first";
   EXPECT_GT(ChangedShare(before, failed, 0.33f, 0.4f, 0.67f, 0.6f), 0.1);
+  int red = 0;
+  for (int y = failed.height * 2 / 5; y < failed.height * 3 / 5; ++y)
+    for (int x = failed.width / 3; x < failed.width * 2 / 3; ++x) {
+      const unsigned char* p = failed.at(x, y);
+      red += p[0] > 180 && p[1] < 110 && p[2] < 110;
+    }
+  EXPECT_GT(MarkPixels(failed), MarkPixels(before) + failed.width / 10);
+  EXPECT_GT(red, failed.width / 10) << "no failure mark";
 }
 
 // The alert that tells of the kept copy covers the middle of the screen until its button closes it.
