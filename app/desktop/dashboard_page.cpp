@@ -8,9 +8,11 @@
 // as in the window: the plan's zoom in 2D), "filter N" (debug filter button N, with
 // --debug-panels), "mode 2d|3d", "host COMMAND JSON" (the host sends a command), "quality N"
 // (render quality level N; keys 0 to 6 in the window), "lookdown on|off" (the 3D camera's
-// top-down view), "theme dark|light", "pause",
+// top-down view), "theme dark|light", "hostsaves ..." (how the fake host answers the saves: see
+// HostSaves), "pause",
 // "resume", "expect host|log TEXT" (TEXT must be in a host call, answer
-// or command line, or in a log record, seen so far; an unmet expectation fails the run). Back on
+// or command line, or in a log record, seen so far; an unmet expectation fails the run), "expect
+// walls ROOM N" (that room of the floor shown has N walls). Back on
 // page Main leaves the module: pause, then teardown.
 #include <algorithm>
 #include <array>
@@ -233,6 +235,7 @@ class DashboardPage final : public DesktopPage {
       NativeMethodCenter::OnNativeInvokeQuill(engine::json::ToJson(payload));
       return true;
     }
+    if (verb == "hostsaves" && words.size() >= 2 && host_.business) return HostSaves(words);
     if (!live()) return false;
     if (verb == "tapdevice" && words.size() == 2) return TapDevice(words[1]);
     if (verb == "pinch" && words.size() == 2) return Pinch(static_cast<float>(std::atof(words[1].c_str())));
@@ -273,6 +276,30 @@ class DashboardPage final : public DesktopPage {
     if (verb == "mode" && words.size() == 2 && (words[1] == "2d" || words[1] == "3d")) {
       controller()->SwitchToPreviewMode(words[1] == "2d" ? BuildingPreviewMode::Preview2D
                                                          : BuildingPreviewMode::Preview3DInteractable);
+      return true;
+    }
+    return false;
+  }
+
+  // The fake host's answers to the saves: "hostsaves ontime|hold|refuse" from now on; "hostsaves
+  // answer|fail oldest|newest" sends one held answer now (a success or a refusal).
+  bool HostSaves(const std::vector<std::string>& words) {
+    using Answers = BusinessApiEditor::SaveAnswers;
+    BusinessApiEditor& business = *host_.business;
+    const std::string& how = words[1];
+    if (words.size() == 2 && (how == "ontime" || how == "hold" || how == "refuse")) {
+      business.SetSaveAnswers(how == "ontime" ? Answers::OnTime : how == "hold" ? Answers::Held : Answers::Refused);
+      console_.Host("saves " + how, "", "");
+      return true;
+    }
+    if (words.size() == 3 && (how == "answer" || how == "fail") && (words[2] == "oldest" || words[2] == "newest")) {
+      const size_t held = business.heldSaves();
+      if (!business.ReleaseHeldSave(words[2] == "newest", how == "fail")) {
+        std::printf("expectation failed: hostsaves %s: no save answer is held\n", how.c_str());
+        failed_ = true;
+        return true;
+      }
+      console_.Host("saves " + how + " " + words[2] + " of " + std::to_string(held), "", "");
       return true;
     }
     return false;
@@ -547,6 +574,22 @@ class DashboardPage final : public DesktopPage {
     return true;
   }
 
+  // "expect walls ROOM N": room ROOM of the floor shown now has N walls.
+  bool ExpectWalls(const std::string& name, int count) {
+    FloorDisplayer* view = controller() ? controller()->currentDisplayer() : nullptr;
+    int now = -1;
+    if (view)
+      for (const auto& room : view->roomControllers())
+        if (room && room->room() && room->room()->name() == name) now = static_cast<int>(room->room()->linearWalls().size());
+    if (now == count) {
+      std::printf("expected walls %s %d\n", name.c_str(), count);
+    } else {
+      std::printf("expectation failed: walls %s %d (now: %d)\n", name.c_str(), count, now);
+      failed_ = true;
+    }
+    return true;
+  }
+
   // "expect popup NAME|none": the popup drawn on top (by its object's name), or none showing.
   bool ExpectPopup(const std::string& name) {
     BasePopupControl* top = TopPopup();
@@ -590,6 +633,7 @@ class DashboardPage final : public DesktopPage {
   bool Expect(const std::vector<std::string>& words) {
     if (words.size() >= 4 && words[1] == "text") return ExpectText(words);
     if (words.size() == 3 && words[1] == "popup") return ExpectPopup(words[2]);
+    if (words.size() == 4 && words[1] == "walls") return ExpectWalls(words[2], std::atoi(words[3].c_str()));
     if (words.size() == 3 && (words[1] == "page" || words[1] == "plan" || words[1] == "shown" || words[1] == "hidden"))
       return ExpectState(words);
     if (words.size() < 3 || (words[1] != "host" && words[1] != "log")) return false;
