@@ -201,8 +201,8 @@ void Floor2DEditor::ShowCopyListController() {
     if (token.expired()) return;
     if (ALDataContext* d = context()) d->currentPopupControlType = CurrentPopupControlType::non;
   };
-  data->currentPopupControlType = CurrentPopupControlType::copyList;
   list->Show(false);
+  data->currentPopupControlType = CurrentPopupControlType::copyList;
 }
 
 void Floor2DEditor::DestroyFloorsAndRoomsPopups() {
