@@ -285,7 +285,7 @@ void Floor2DEditor::oldDashboardContextUpdate(const DashboardContext&) {
 }
 
 void Floor2DEditor::UpdateViewColor(bool isDarkMode) {
-  Pending(std::string("UpdateEditGridBgColor ") + (isDarkMode ? "dark" : "light"));
+  if (AppController* c = controller()) c->UpdateEditGridBgColor(isDarkMode);
   menus().ThemeChanged();
 }
 
