@@ -20,6 +20,7 @@
 #include <fstream>
 #include <optional>
 #include <span>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -491,6 +492,20 @@ class DashboardPage final : public DesktopPage {
           roots.push_back(&canvas->gameObject());
     }
     engine::UiSystem& ui = engine::UiSystem::Of(scene_);
+    // Draw order: canvases by sorting order, graphics of one canvas in the order they are drawn.
+    std::map<const engine::Graphic*, std::pair<int, size_t>> drawn;
+    for (engine::Canvas* canvas : ui.canvases()) {
+      const std::vector<engine::Graphic*> graphics = ui.GraphicsOf(*canvas);
+      for (size_t i = 0; i < graphics.size(); ++i) drawn[graphics[i]] = {canvas->sortingOrder, i};
+    }
+    // Covered: the graphic that takes a tap at the middle of `g` is drawn after it and is not one
+    // of its ancestors (a button's hit area under its title).
+    auto covered = [&](engine::Graphic& g, const std::array<float, 4>& box) {
+      engine::Graphic* hit = ui.Raycast({(box[0] + box[2]) / 2, (box[1] + box[3]) / 2});
+      if (!hit || hit == &g || g.gameObject().IsChildOf(&hit->gameObject())) return false;
+      const auto a = drawn.find(&g), b = drawn.find(hit);
+      return a != drawn.end() && b != drawn.end() && b->second > a->second;
+    };
     std::error_code ec;
     std::filesystem::create_directories(*shots_, ec);
     std::ofstream out(*shots_ / (shot + ".style"));
@@ -504,9 +519,7 @@ class DashboardPage final : public DesktopPage {
         if (!t || t->text().empty() || !t->isActiveAndEnabled() || !shown(*o) || t->color().a < 0.55f) continue;
         const auto box = ScreenBox(*o);
         if (!onScreen(box)) continue;
-        // Covered by another owner's graphic (a popup over the bar): not what the user reads.
-        engine::Graphic* hit = ui.Raycast({(box[0] + box[2]) / 2, (box[1] + box[3]) / 2});
-        if (!modal && hit && owner(hit->gameObject()) != owner(*o)) continue;
+        if (covered(*t, box)) continue;  // under a popup or a strip drawn over it: not what the user reads
         const engine::Color c = t->color();
         std::string name = (o->parent() ? o->parent()->name() + "/" : std::string()) + o->name();
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -528,8 +541,7 @@ class DashboardPage final : public DesktopPage {
         if (half <= 0 || r.topLeft < half * 0.98f || r.bottomLeft < half * 0.98f) continue;
         const auto box = ScreenBox(*o);
         if (!onScreen(box) || box[3] - box[1] < 40 || box[0] < 0 || box[2] > w || box[1] < 0 || box[3] > h) continue;
-        engine::Graphic* hit = ui.Raycast({(box[0] + box[2]) / 2, (box[1] + box[3]) / 2});
-        if (!modal && hit && owner(hit->gameObject()) != owner(*o)) continue;
+        if (covered(*image, box)) continue;
         out << "pill " << box[0] << " " << box[1] << " " << box[2] << " " << box[3] << "\n";
       }
     }

@@ -19,12 +19,6 @@ namespace quill {
 
 using namespace style;
 
-using engine::Image;
-using engine::RectTransform;
-using engine::Scene;
-using engine::SceneObject;
-using engine::Text;
-using engine::Vector2;
 
 namespace {
 

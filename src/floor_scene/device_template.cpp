@@ -92,7 +92,7 @@ SceneObject* BuildDeviceTemplate(Scene& scene, SceneObject* parent) {
     SceneObject& b = SpriteChild(scene, &buttons, i == 0 ? "btnOn" : "btnOff", {i == 0 ? -0.35f : 0.35f, 0, 0}, 0.5f, 3);
     auto* r = b.GetComponent<engine::SpriteRenderer>();
     r->sprite = DeviceDiscSprite();
-    r->color = i == 0 ? style::LightOf(style::Role::Accent) : engine::Color::FromRgb(0xA7A9AC);
+    r->color = i == 0 ? style::LightOf(style::Role::Accent) : style::LightOf(style::Role::DeviceOff);
     auto& c = b.AddComponent<engine::MeshCollider>();
     c.sharedMesh = shapes::Box({0.5f, 0.5f, 0.05f}, {0, 0, -0.06f}).ToMesh();
     auto& target = b.AddComponent<TouchTarget>();

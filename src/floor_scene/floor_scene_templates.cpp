@@ -20,12 +20,6 @@ namespace quill {
 
 using namespace style;
 
-using engine::Color;
-using engine::Image;
-using engine::RectTransform;
-using engine::Scene;
-using engine::SceneObject;
-using engine::Vector2;
 using engine::Vector3;
 
 namespace {

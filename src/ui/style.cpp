@@ -65,6 +65,7 @@ engine::Color ColorOf(Role role, bool dark) {
     case Role::Failure: return Rgb(0xE5484D);
     case Role::AlarmWarn: return Rgb(0xF5A623);
     case Role::AlarmCritical: return Rgb(0xE5484D);
+    case Role::DeviceOff: return Rgb(0xA7A9AC);
     case Role::Dim: return engine::Color{0, 0, 0, dark ? 0.64f : 0.40f};
     case Role::Shadow: return engine::Color{0, 0, 0, dark ? kShadow.alphaDark : kShadow.alphaLight};
     case Role::ToastSurface: return Rgb(0x3A3D40, 0.95f);  // dark on a light screen, still seen on a dark one

@@ -57,6 +57,7 @@ enum class Role {
   Failure,           // result toast icon
   AlarmWarn,
   AlarmCritical,
+  DeviceOff,         // a device's off control
   Dim,               // behind popups
   Shadow,            // the one card and popup shadow
   ToastSurface,      // the text and loading toasts' box: dark on a light screen, lighter on a dark one
@@ -120,6 +121,7 @@ inline constexpr ShadowStyle kShadow{};
 
 // ---- Builders
 
+using engine::Color;
 using engine::Image;
 using engine::RectTransform;
 using engine::Scene;

@@ -21,12 +21,6 @@ namespace quill {
 
 using namespace style;
 
-using engine::Color;
-using engine::Image;
-using engine::RectTransform;
-using engine::Scene;
-using engine::SceneObject;
-using engine::Text;
 using engine::TextAnchor;
 
 namespace {
