@@ -37,7 +37,7 @@ namespace {
 
 constexpr float kWidth = 1080;
 
-Color Rgb(int rgb, float a = 1) { return ColorExtension::ColorWithRGBA(rgb, a); }
+using style::Rgb;
 
 // Dark colours of the gallery's own graphics, handed to one GraphicColorMgr at the end.
 struct DarkList {
