@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,8 +41,12 @@
 #include "floor_scene/floor_displayer.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/sample_data.h"
+#include "host/quill_support_func.h"
 #include "module/quill_module_scene.h"
 #include "resources/resource_getter.h"
+#include "resources/resource_manager.h"
+#include "ui/base_popup_control.h"
+#include "ui/popup_stack.h"
 #include "ui/scene_object_extensions.h"
 #include "services/user_cache.h"
 #include "support/temp_folder.h"
@@ -67,9 +71,9 @@ class ModuleSceneTest : public ::testing::Test {
 
   // One run of the module on the data folder, as quill-desktop starts it, until the sample home
   // shows on the dashboard.
-  void Start() {
+  void Start(std::optional<std::string> bundleFolder = std::nullopt) {
     engine::SetDataFolder(data_.path().string());
-    // The host log's lines are kept with the engine's.
+    // The module's own log lines reach the host's log; the engine's come through the hook.
     host_ = desktop::InstallDesktopHost(data_.path(), [this](std::string_view line) {
       std::lock_guard lock(mutex_);
       logs_.emplace_back(line);
@@ -81,9 +85,10 @@ class ModuleSceneTest : public ::testing::Test {
     engine::UiSystem::Of(*scene_).defaultFont = std::make_shared<engine::FixedAdvanceFont>();
     QuillModuleOptions options;
     options.dataFolder = data_.path();
-    options.mainBundlePath = host_.mainBundlePath;
+    options.mainBundlePath = bundleFolder ? *bundleFolder : host_.mainBundlePath;
     module_ = std::make_unique<QuillModuleScene>(*scene_, options);
     Run(2);
+    if (bundleFolder) return;
     ASSERT_EQ(AppController::CurrentPage(), Page::Main);
   }
   void Stop() {
@@ -318,6 +323,53 @@ TEST_F(ModuleSceneTest, LampsSwitchedOffByTheHostTurnTheThemesLampStateOff) {
   Run(0.3f);
   for (const auto& e : view->deviceElements()) EXPECT_FALSE(e && e->HasLightOn());
   EXPECT_FALSE(gui->HasLightOn());
+}
+
+// The host's Back (on its own thread) closes the popup on top first, on the dashboard as in the
+// editor; with none showing it is the editor's Back, and on the dashboard it is the host's.
+TEST_F(ModuleSceneTest, HostsBackClosesTheTopPopupFirst) {
+  Start();
+  QuillSupportFunc& host = QuillSupportFunc::Instance();
+  auto topPopup = [&]() -> BasePopupControl* {
+    for (engine::SceneObject* layer : {module_->guideCanvas(), module_->popupCanvas()})
+      if (BasePopupControl* top = TopShowingPopupIn(*layer)) return top;
+    return nullptr;
+  };
+  // The dashboard's render list.
+  module_->sideMenu()->switchRenderCLick();
+  Run(0.4f);
+  ASSERT_NE(topPopup(), nullptr);
+  EXPECT_TRUE(host.OnBackPressed());
+  Run(0.4f);
+  EXPECT_EQ(topPopup(), nullptr);
+  EXPECT_EQ(AppController::CurrentPage(), Page::Main);
+  EXPECT_FALSE(host.OnBackPressed());  // nothing left: the host leaves the module
+
+  // In the editor: the icon-size list goes first, the editor stays; the next Back leaves it.
+  Edit();
+  module_->currentEditor()->ShowSwitchDeviceIconSizeList();
+  Run(0.4f);
+  ASSERT_NE(topPopup(), nullptr);
+  EXPECT_TRUE(host.OnBackPressed());
+  Run(0.4f);
+  EXPECT_EQ(topPopup(), nullptr);
+  EXPECT_EQ(AppController::CurrentPage(), Page::EditRoom);
+  EXPECT_TRUE(host.OnBackPressed());
+  Run(1);
+  EXPECT_EQ(AppController::CurrentPage(), Page::Main);  // nothing changed: it leaves without asking
+}
+
+// A host folder without the archive: one line names the file looked for, and the controller's
+// start-up does not look again elsewhere.
+TEST_F(ModuleSceneTest, MissingArchiveIsOneLine) {
+  std::unique_ptr<engine::Archive> kept = std::move(ResourceManager::mainBundle);
+  TempFolder empty("quill-nobundle");
+  Start(empty.path().string());
+  EXPECT_EQ(LogsWith("can't load mainBunlde"), 1u);
+  EXPECT_EQ(LogsWith("can't load mainBunlde: " + (empty.path() / "mainbundle.3d").string()), 1u);
+  EXPECT_EQ(ResourceManager::mainBundle, nullptr);  // nothing else was looked at
+  Stop();
+  ResourceManager::mainBundle = std::move(kept);
 }
 
 }  // namespace
