@@ -103,14 +103,15 @@ bool PlanChecks::Command(AppController& controller, const std::vector<std::strin
     }
     return true;
   }
-  if (what == "walls" && words.size() == 5) {
+  if (what == "walls" && (words.size() == 4 || words.size() == 5)) {
     RoomController* room = RoomNamed(*view, words[2]);
     if (!room) return Report(false, "no room " + words[2]);
     int hidden = 0;
     for (const auto& w : room->room()->linearWalls()) hidden += w->isHidden() ? 1 : 0;
     const int n = static_cast<int>(room->room()->linearWalls().size());
     std::snprintf(text, sizeof text, "%s has %d walls, %d hidden", words[2].c_str(), n, hidden);
-    return Report(n == std::atoi(words[3].c_str()) && hidden == std::atoi(words[4].c_str()), text);
+    const bool hiddenAsSaid = words.size() == 4 || hidden == std::atoi(words[4].c_str());
+    return Report(n == std::atoi(words[3].c_str()) && hiddenAsSaid, text);
   }
   if (what == "minx" && words.size() == 4) {
     RoomController* room = RoomNamed(*view, words[2]);

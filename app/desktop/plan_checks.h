@@ -1,7 +1,7 @@
 // Script lines that read the plan of the floor shown now, for journeys to check what their taps
 // and drags did. Nothing here acts on the scene: every line only reads and reports.
 //
-//   expect walls ROOM N H        room ROOM has N walls, H of them hidden
+//   expect walls ROOM N [H]      room ROOM has N walls (H of them hidden)
 //   expect minx ROOM X           room ROOM's westmost wall end lies at X (within 1 mm)
 //   expect lines N               N snapping guide lines show
 //   expect openings N            the floor holds N doors and windows
