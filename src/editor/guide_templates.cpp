@@ -448,7 +448,7 @@ SceneObject* BuildToast(Scene& scene, SceneObject* parent, const char* name, boo
   Image* sheen = nullptr;
   if (top) {
     RectTransform& l = Ui(scene, "layer", &root, AnchorPresets::StretchAll, {});
-    sheen = &Fill(l.gameObject(), engine::Color{1, 1, 1, 0.06f}, kRadius);
+    sheen = &Fill(l.gameObject(), engine::Color{1, 1, 1, 0.06f}, kCardRadius);
     sheen->raycastTarget = false;
   }
   RectTransform& t = Ui(scene, "title", &root, AnchorPresets::StretchAll, {-(2 * kMargin + (top ? 132 : 0)), -24},
