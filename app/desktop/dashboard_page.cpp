@@ -176,7 +176,7 @@ class DashboardPage final : public DesktopPage {
     module.dataFolder = ResolveDataFolder(o.data);
     // Without a host the build's folder stands in for the program's own.
     module.mainBundlePath = BuiltBundleFolder().string();
-    module.qualityCorner = true;
+    module.qualityCorner = o.debugPanels;  // a developer's readout, like the panels
     module.debugPanels = o.debugPanels;
     if (o.startHost) {
       const std::filesystem::path data = module.dataFolder;

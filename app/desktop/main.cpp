@@ -26,13 +26,17 @@
 #include "engine/render/image.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/touch/finger_sources.h"
+#include "engine/scene/camera.h"
 #include "engine/touch/touch.h"
 #ifdef QUILL_HAS_WIDGETS
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/draw_list.h"
 #endif
 #ifdef QUILL_HAS_FAKEHOST
+#include "app_controller/app_controller.h"
+#include "floor_scene/floor_displayer.h"
 #include "host/desktop/desktop_host.h"
+#include "module/quill_module_scene.h"
 #include "host/desktop/startup_traffic.h"
 #include "services/zent_logger.h"
 #endif
@@ -43,6 +47,8 @@ namespace {
 using namespace engine;
 
 constexpr float kHeadlessDt = 1.0f / 30.0f;
+// A plain headless run waits for the start-up's first floor at most this long (frames of kHeadlessDt).
+constexpr int kStartupFrameLimit = 30 * 30;
 
 std::filesystem::path DataFolderFor(const Options& o) {
 #ifdef QUILL_HAS_FAKEHOST
@@ -111,6 +117,7 @@ struct App {
   std::unique_ptr<DesktopPage> page;
   int shotsWritten = 0;
   LogGate* logGate = nullptr;  // since the program started
+  bool moduleLeft = false;     // the host's Back ended the module: the screen is cleared
   bool failed = false;         // a runner's expectation (the log gate) failed
   ScriptOutcome outcome;       // how the script ended
 
@@ -131,6 +138,10 @@ struct App {
 #else
       out.clear();
 #endif
+      if (moduleLeft) {
+        out.clear();
+        return;
+      }
       if (page) page->AppendUi(out);
     });
 #ifdef QUILL_HAS_WIDGETS
@@ -159,6 +170,38 @@ struct App {
   void Back() {
     WriteLog(LogType::Log, "quill-desktop: Back");
     if (page) page->Back();
+    // Once the host has ended the module nothing of it stays frozen on the screen: no UI and no
+    // camera, so the screen is cleared.
+#ifdef QUILL_HAS_FAKEHOST
+    QuillModuleScene* module = page ? page->moduleScene() : nullptr;
+    if (!moduleLeft && module && !module->controller()) {
+      moduleLeft = true;
+      for (Camera* camera : scene.cameras())
+        if (camera) camera->SetEnabled(false);
+      WriteLog(LogType::Log, "quill-desktop: the module has left; the screen is cleared");
+    }
+#endif
+  }
+
+  // The module's start-up has shown its first floor: the host's context answered, the building
+  // loaded, the selected floor's view built and showing on the dashboard. True at once for pages
+  // without the module or runs without a host (nothing would answer).
+  bool StartupShown() const {
+#ifdef QUILL_HAS_FAKEHOST
+    if (!options.startHost) return true;
+    QuillModuleScene* module = page ? page->moduleScene() : nullptr;
+    if (!module) return true;
+    AppController* c = module->controller();
+    if (!c) return true;
+    const auto& building = c->abstractLayer.buildingModel();
+    const auto& views = c->floorDisplayers();
+    if (!building || building->selectedFloorIndex < 0 || building->selectedFloorIndex >= static_cast<int>(views.size()))
+      return false;
+    const FloorDisplayer* view = views[static_cast<size_t>(building->selectedFloorIndex)];
+    return view && view->gameObject().activeInHierarchy() && AppController::CurrentPage() == Page::Main;
+#else
+    return true;
+#endif
   }
 
   bool Command(const std::vector<std::string>& words) {
@@ -213,6 +256,15 @@ int RunHeadless(App& app, const std::vector<ScriptStep>& script) {
   // A stopped run keeps its last frame as it was, for the picture of what stopped it.
   const int wanted = app.outcome.status != 0 ? 0 : app.options.frames >= 0 ? app.options.frames : (script.empty() ? 3 : 0);
   for (; frames < wanted; ++frames) step();
+  // Plain runs (no script, no --frames) shoot what the start-up shows: they go on until the
+  // first floor is on the dashboard, then a few frames more for its layout and icons.
+  if (app.outcome.status == 0 && app.options.frames < 0 && script.empty()) {
+    int waited = 0;
+    for (; !app.StartupShown() && waited < kStartupFrameLimit; ++waited, ++frames) step();
+    if (!app.StartupShown())
+      WriteLog(LogType::Warning, "quill-desktop: the start-up showed no floor within 30 s; the screenshot shows what is there");
+    for (int i = 0; i < 3; ++i, ++frames) step();
+  }
   if (frames == 0) step();  // something to show
   char name[32];
   std::snprintf(name, sizeof name, "frame-%04d", std::max(frames, 1));

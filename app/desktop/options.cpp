@@ -7,7 +7,8 @@ namespace quill::desktop {
 const char* const kUsage =
     "usage: quill-desktop [options]\n"
     "  --headless          render without a window (the default when there is no display)\n"
-    "  --frames N          run N frames and quit (headless default 3, or as long as the script runs)\n"
+    "  --frames N          run N frames and quit (headless default: until the start-up shows its\n"
+    "                      first floor, or as long as the script runs)\n"
     "  --shots DIR         write screenshots into DIR (default: <data folder>/screenshots)\n"
     "  --script FILE       play a script of taps, drags, waits and screenshots\n"
     "  --size WxH          screen size in pixels (default 1080x2340)\n"

@@ -23,12 +23,34 @@ using namespace style;
 namespace {
 
 constexpr float kAlarmDot = 28;
+constexpr float kDiscShadow = 216;  // the disc shadow sprite's size: the disc, its blur and offset
 
 
 void Preferred(SceneObject& o, Vector2 size) {
   auto& e = o.AddComponent<engine::LayoutElement>();
   e.preferredWidthValue = size.x;
   e.preferredHeightValue = size.y;
+}
+
+// A round button's disc on its own child, over the soft shadow (kShadow: 24 blur, 8 down, in the
+// theme's shadow alpha) so that it stays visible on the white screen and over the model; the
+// button's object itself draws nothing and takes the taps its children catch.
+Image& Disc(Scene& scene, SceneObject& button, engine::Color color, engine::Color darkColor) {
+  RectTransform& shadow = Ui(scene, "Shadow", &button, AnchorPresets::MiddleCenter, {kDiscShadow, kDiscShadow});
+  shadow.gameObject().AddComponent<engine::LayoutElement>().ignoreLayout = true;
+  auto& shade = shadow.gameObject().AddComponent<Image>();
+  shade.raycastTarget = false;
+  shade.SetSprite(ResourceGetter::LoadSprite("disc_shadow"));
+  shade.SetColor(LightOf(Role::Shadow));
+  RectTransform& disc = Ui(scene, "Disc", &button, AnchorPresets::StretchAll, {});
+  disc.gameObject().AddComponent<engine::LayoutElement>().ignoreLayout = true;
+  auto& card = disc.gameObject().AddComponent<Image>();
+  card.SetCornerRadius(kPillRadius);
+  card.SetColor(color);
+  auto& colors = button.AddComponent<GraphicColorMgr>();
+  colors.darkColors = {{engine::Ref<engine::Graphic>(&shade), DarkOf(Role::Shadow)},
+                       {engine::Ref<engine::Graphic>(&card), darkColor}};
+  return card;
 }
 
 // A small solid dot at the top right of its parent (the floor's alarm mark).
@@ -48,10 +70,10 @@ SceneObject* BuildFloorMenueItem(Scene& scene, SceneObject* parent) {
   root.SetActive(false);
   engine::UseRect(root).SetSizeDelta({kTouchTarget, kTouchTarget});
   Preferred(root, {kTouchTarget, kTouchTarget});
-  auto& background = root.AddComponent<Image>();
-  background.SetCornerRadius(kTouchTarget / 2);
-  background.SetColor(engine::Color{1, 1, 1, 0.9f});
-  root.AddComponent<engine::Button>();
+  // The item sets the disc's colours itself (selection and theme); the shadow follows the theme.
+  Image& background = Disc(scene, root, engine::Color{1, 1, 1, 0.9f}, engine::Color{1, 1, 1, 0.9f});
+  if (auto* colors = root.GetComponent<GraphicColorMgr>()) colors->darkColors.resize(1);
+  root.AddComponent<engine::Button>().targetGraphic = engine::Ref<engine::Graphic>(&background);
   RectTransform& name = Ui(scene, "Name", &root, AnchorPresets::StretchAll, {-16, -16});
   auto& text = name.gameObject().AddComponent<Text>();
   text.SetFontSize(40);
@@ -72,12 +94,9 @@ SceneObject* BuildFloorMenueItem(Scene& scene, SceneObject* parent) {
 SceneObject& MenuButton(Scene& scene, SceneObject& parent, const std::string& name, engine::Button*& button) {
   RectTransform& r = Ui(scene, name, &parent, AnchorPresets::TopLeft, {kTouchTarget, kTouchTarget});
   Preferred(r.gameObject(), {kTouchTarget, kTouchTarget});
-  auto& card = r.gameObject().AddComponent<Image>();
-  card.SetCornerRadius(kPillRadius);
-  card.SetColor(LightOf(Role::Surface).WithAlpha(0.9f));
-  auto& colors = r.gameObject().AddComponent<GraphicColorMgr>();
-  colors.darkColors = {{engine::Ref<engine::Graphic>(&card), DarkOf(Role::Surface).WithAlpha(0.9f)}};
+  Image& card = Disc(scene, r.gameObject(), LightOf(Role::Surface).WithAlpha(0.9f), DarkOf(Role::Surface).WithAlpha(0.9f));
   button = &r.gameObject().AddComponent<engine::Button>();
+  button->targetGraphic = engine::Ref<engine::Graphic>(&card);
   RectTransform& icon = Ui(scene, "Icon", &r.gameObject(), AnchorPresets::MiddleCenter, {kIconSize, kIconSize});
   auto& image = icon.gameObject().AddComponent<Image>();
   image.raycastTarget = false;

@@ -1,9 +1,11 @@
 #include "app_controller/free_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app_controller/room_focus.h"
 #include "engine/base/format.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/touch/touch.h"
 #include "engine/tween/tween.h"
@@ -63,6 +65,7 @@ void FreeCamera::Update() {
     }
     if (_hasRoted || _hasMoved || _hasScaled) RaiseChange();
   }
+  ApplyFramingArea();
   CheckOrientation();
 }
 
@@ -127,6 +130,68 @@ void FreeCamera::CheckOrientation() {
   RaiseChange();
 }
 
+// ---- Framing area --------------------------------------------------------------------------------
+
+void FreeCamera::ApplyFramingArea() {
+  if (!framingArea) return;
+  const engine::ScreenInfo& s = scene().screen;
+  if (s.width <= 0 || s.height <= 0) return;
+  const float sw = static_cast<float>(s.width), sh = static_cast<float>(s.height);
+  const engine::Rect whole{0, 0, sw, sh};
+  engine::Rect area = framingArea();
+  area = engine::Rect::MinMaxRect(std::clamp(area.xMin(), 0.0f, sw), std::clamp(area.yMin(), 0.0f, sh),
+                                  std::clamp(area.xMax(), 0.0f, sw), std::clamp(area.yMax(), 0.0f, sh));
+  // Less than a tenth of the screen either way is no place to frame in: the whole screen.
+  if (area.width < sw * 0.1f || area.height < sh * 0.1f) area = whole;
+  if (engine::Camera* camera = gameObject().GetComponent<engine::Camera>())
+    camera->lensShift = {area.center().x / sw - 0.5f, area.center().y / sh - 0.5f};
+  const bool sameScreen = appliedWidth_ == s.width && appliedHeight_ == s.height;
+  if (sameScreen && std::fabs(area.x - appliedArea_.x) < 0.5f && std::fabs(area.y - appliedArea_.y) < 0.5f &&
+      std::fabs(area.width - appliedArea_.width) < 0.5f && std::fabs(area.height - appliedArea_.height) < 0.5f)
+    return;
+  if (appliedWidth_ == 0) {
+    baseLookDownScaleFloor_ = lookDownScaleFloor;
+    baseLookDownScaleRoom_ = lookDownScaleRoom;
+  }
+  appliedArea_ = area;
+  appliedWidth_ = s.width;
+  appliedHeight_ = s.height;
+
+  // The 60-degree view's focal length in pixels. Seen from the start direction at distance d, a
+  // model spans (its width) f / d pixels across the screen and about (its depth) sin(elevation)
+  // f / d up it: per metre across, the area's width needs f / width metres of distance, per metre
+  // of depth sin(elevation) f / height. The model's middle fills `framingFill` of that.
+  const float f = sh / kViewSpan;
+  const float elevation = std::clamp(InitDirection().y, 0.2f, 1.0f);
+  const float fill = std::clamp(framingFill, 0.1f, 1.0f);
+  const float acrossPerMetre = f / (area.width * fill);
+  depthToAcross_ = elevation * area.width / area.height;
+  // The formula's distance is then StandardDistance x ((a - 1) / kViewSpan + 1) with a the model's
+  // binding extent in metres (SetModelDistances sets the standard sizes to give that a).
+  StandardDistanceLand = StandardDistancePort = acrossPerMetre * kViewSpan;
+  // The look-down height fits the model to the whole screen: scaled by the share the area leaves.
+  const float share = std::max(sw / area.width, sh / area.height);
+  lookDownScaleFloor = baseLookDownScaleFloor_ * share;
+  lookDownScaleRoom = baseLookDownScaleRoom_ * share;
+
+  if (!(modelWith > 0) || !(modelHeight > 0)) return;
+  const float before = modelDistance;
+  const float lookDownBefore = lookDownHeight;
+  SetModelDistances(modelWith, modelHeight);
+  lookDownHeight = calculateLookDownHeight(modelWith, modelHeight, outlineTarget() ? lookDownScaleRoom : lookDownScaleFloor);
+  // The camera keeps its direction and its zoom relative to the framing distance.
+  engine::Transform& t = cam();
+  if (shootingStat_ == ShootingStat::Normal && before > 0) {
+    const Vector3 v = t.position() - cameraRoteCenter;
+    if (v.sqrMagnitude() > 1e-12f) t.SetPosition(cameraRoteCenter + v * (modelDistance / before));
+  } else if (shootingStat_ == ShootingStat::LookDown && lookDownBefore > 0) {
+    Vector3 p = t.position();
+    p.y *= lookDownHeight / lookDownBefore;
+    t.SetPosition(p);
+  }
+  RaiseChange();
+}
+
 // ---- Framing ----------------------------------------------------------------------------------
 
 float FreeCamera::calculateLookDownHeight(float width, float height, float scale) const {
@@ -138,18 +203,36 @@ float FreeCamera::calculateLookDownHeight(float width, float height, float scale
 }
 
 void FreeCamera::ResetModelParamForArea(Vector4 area, Vector3 center, float lookDownScale) {
+  // The settings follow the framing area before they are used (its first frame may not have run).
+  // The look-down scale passed is one of the settings the area may have just changed.
+  const bool floorScale = lookDownScale == lookDownScaleFloor;
+  const bool roomScale = lookDownScale == lookDownScaleRoom;
+  ApplyFramingArea();
+  if (floorScale) lookDownScale = lookDownScaleFloor;
+  else if (roomScale) lookDownScale = lookDownScaleRoom;
   const float width = area.z - area.x;
   const float depth = area.w - area.y;
   modelWith = width;
   modelHeight = depth;
   if (!(width > 0) || !(depth > 0)) return;
   cameraRoteCenter = modelCenter = center;
+  SetModelDistances(width, depth);
+  lookDownHeight = calculateLookDownHeight(width, depth, lookDownScale);
+}
+
+void FreeCamera::SetModelDistances(float width, float depth) {
+  if (framingArea && depthToAcross_ > 0 && width > 0 && depth > 0) {
+    // The standard sizes follow the framed shape within the area: `a` below becomes the extent
+    // that binds, the width across the area or the depth, as much as it needs of the area's height.
+    const float binding = std::max(width, depth * depthToAcross_);
+    StandardModelWidth = width / binding;
+    StandardModelHeight = depth / binding;
+  }
   const float a = width > depth ? width / StandardModelWidth : depth / StandardModelHeight;
   const float c = (a - 1) / kViewSpan + 1;
   modelDistancedLand = c * StandardDistanceLand;
   modelDistancedPort = c * StandardDistancePort;
   modelDistance = Landscape() ? modelDistancedLand : modelDistancedPort;
-  lookDownHeight = calculateLookDownHeight(width, depth, lookDownScale);
 }
 
 void FreeCamera::ResetCameraPosition(std::optional<Vector3> direction, bool needAnim) {

@@ -40,6 +40,17 @@ class FreeCamera final : public engine::Component, public IFreeCamera {
   float lookDownScaleFloor = 1.1f;
   float lookDownScaleRoom = 1.2f;
 
+  // ---- Framing area (the scene may set it)
+  // The part of the screen, in screen pixels, that the chrome around the 3D view leaves free; read
+  // every frame. When set, the camera's projection is centred on it (a lens shift) and the
+  // standard sizes and distances and the look-down scales above are derived from it, so that a
+  // framed floor or room fills it: the formulas stay the same, only their settings follow the
+  // area and the framed model's shape. Unset: the whole screen and the settings as they are.
+  std::function<engine::Rect()> framingArea;
+  // The share of the area's binding side a framed model's middle spans; the rest is margin for
+  // the nearer edge (the perspective draws it larger) and the walls.
+  float framingFill = 0.8f;
+
   // ---- State
   engine::Vector3 cameraRoteCenter{};
   engine::Vector3 modelCenter{};
@@ -85,6 +96,10 @@ class FreeCamera final : public engine::Component, public IFreeCamera {
   void EndPinch() { lastScalePointDistence = 0; }
   // The screen turned: keep the direction from the centre, take the distance of the orientation.
   void CheckOrientation();
+  // Follows the framing area (see framingArea): the lens shift every time, the settings when the
+  // area or the screen changed, and then the camera keeps its direction and its zoom relative to
+  // the new distance.
+  void ApplyFramingArea();
 
  protected:
   void Awake() override;
@@ -97,6 +112,8 @@ class FreeCamera final : public engine::Component, public IFreeCamera {
   engine::Vector3 InitDirection() const;
   void RaiseChange() { CameraChangeAction.Invoke(); }
   bool Landscape() const;
+  // The formulas' distances for the framed size (modelWith, modelHeight) and the current settings.
+  void SetModelDistances(float width, float depth);
 
   static inline engine::Ref<FreeCamera> instance_;
   ShootingStat shootingStat_ = ShootingStat::Normal;
@@ -110,6 +127,14 @@ class FreeCamera final : public engine::Component, public IFreeCamera {
   engine::Quaternion savedRote = engine::Quaternion::identity;
   engine::Vector3 savedPosition{}, savedRoteCenter{};
   ShootingStat savedstate = ShootingStat::Normal;
+  // The framing area the settings were last derived from, with its screen; the look-down scales
+  // the scene gave (the area's scales are these times the screen's share the area leaves).
+  engine::Rect appliedArea_{};
+  int appliedWidth_ = 0, appliedHeight_ = 0;
+  float baseLookDownScaleFloor_ = 0, baseLookDownScaleRoom_ = 0;
+  // A metre of the model's depth takes the area's height as much as this many metres of width
+  // take its width; 0 without a framing area.
+  float depthToAcross_ = 0;
 };
 
 }  // namespace quill

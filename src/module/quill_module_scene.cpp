@@ -1,5 +1,6 @@
 #include "module/quill_module_scene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -183,6 +184,37 @@ TestFilter* AddDebugPanels(engine::Scene& scene, SceneObject& canvas) {
   return &filter;
 }
 
+// The part of the screen the chrome around the 3D view leaves free, in screen pixels: the screen
+// within its 48-unit side margins, less every showing piece of `chrome` (the side menu, the edit
+// button, the preview's bar, title and save button), each cut off with a 24-unit gap along the
+// side that keeps the most room.
+engine::Rect FreeScreenArea(const engine::Scene& scene, const std::vector<engine::Ref<SceneObject>>& chrome) {
+  const float sw = static_cast<float>(scene.screen.width), sh = static_cast<float>(scene.screen.height);
+  // UI units to pixels: the canvases scale from the reference portrait width.
+  const float margin = 48 * std::min(sw, sh) / 1080;
+  float x0 = margin, y0 = margin, x1 = sw - margin, y1 = sh - margin;
+  for (const auto& ref : chrome) {
+    SceneObject* o = ref.get();
+    auto* r = o && o->activeInHierarchy() ? dynamic_cast<engine::RectTransform*>(&o->transform()) : nullptr;
+    if (!r) continue;
+    const auto corners = r->WorldCorners();
+    const float w = r->rect().width;
+    const float gap = w > 0 ? 24 * (corners[2].x - corners[0].x) / w : 0;
+    const float left = corners[0].x - gap, right = corners[2].x + gap;
+    const float bottom = corners[0].y - gap, top = corners[2].y + gap;
+    if (right <= x0 || left >= x1 || top <= y0 || bottom >= y1) continue;
+    // The remaining area for each cut: right of it, left of it, above it, below it.
+    const float cuts[4] = {(x1 - right) * (y1 - y0), (left - x0) * (y1 - y0), (x1 - x0) * (y1 - top),
+                           (x1 - x0) * (bottom - y0)};
+    const int best = static_cast<int>(std::max_element(cuts, cuts + 4) - cuts);
+    if (best == 0) x0 = right;
+    else if (best == 1) x1 = left;
+    else if (best == 2) y0 = top;
+    else y1 = bottom;
+  }
+  return engine::Rect::MinMaxRect(x0, y0, std::max(x0, x1), std::max(y0, y1));
+}
+
 SceneObject* Instantiate(engine::Scene& scene, const char* name, SceneObject* parent) {
   const engine::TemplateBuilder* builder = ResourceGetter::LoadTemplate(name);
   return builder ? (*builder)(scene, parent) : nullptr;
@@ -229,6 +261,7 @@ QuillModuleScene::QuillModuleScene(engine::Scene& scene, QuillModuleOptions opti
   BuildLayers();
   BuildSideMenu();
   WireEditors();
+  FrameInFreeArea();
   controllerObject.SetActive(true);
 }
 
@@ -277,6 +310,14 @@ void QuillModuleScene::BuildThemeAndCameras() {
   sun.transform().SetRotation(engine::Quaternion::Euler(50, -30, 0));
   gui.sunLight = engine::Ref<engine::Light>(&sun);
   sun_ = &sun;
+  // The theme's ambient and sun colours add up on a floor facing the sun; these intensities keep
+  // such a floor at its own colour in the light theme with no lamp on (0.78 x 0.7 ambient plus
+  // 0.7 x 0.85 x sin 50 degrees of sun), so that a lamp adds warmth, not white. The scene starts
+  // on those values until the theme manager first relights it.
+  scene_.renderSettings.ambientIntensity = 0.7f;
+  scene_.renderSettings.ambientLight = gui._envColorDayWithoutLight;
+  sun.intensity = 0.85f;
+  sun.color = gui._sunColorDayWithoutLight;
 
   auto& camera2D = scene_.CreateObject("Camera2D").AddComponent<engine::Camera>();
   camera2D.orthographic = true;
@@ -427,6 +468,20 @@ void QuillModuleScene::WireEditors() {
     if (LeftSideMenuneMgr* menu = sideMenu_.get()) editor->leftSideMenue = &menu->gameObject();  // hidden in 2D editing
     editor->alarmManager = alarms_;  // the editor drives the side menu and alarm marks by its pages
   }
+}
+
+void QuillModuleScene::FrameInFreeArea() {
+  FreeCamera* free = freeCamera_.get();
+  if (!free) return;
+  std::vector<engine::Ref<SceneObject>> chrome;
+  if (LeftSideMenuneMgr* menu = sideMenu_.get()) chrome.emplace_back(&menu->gameObject());
+  for (Floor2DEditor* editor : {landscapeEditor_.get(), portraitEditor_.get()})
+    if (editor)
+      for (const engine::Ref<SceneObject>* part : {&editor->editBtn, &editor->navigationBar, &editor->leavePreviewBtn,
+                                                   &editor->previewTitle, &editor->previewSaveBtn})
+        chrome.push_back(*part);
+  engine::Scene* scene = &scene_;
+  free->framingArea = [scene, chrome] { return FreeScreenArea(*scene, chrome); };
 }
 
 // ---- Access --------------------------------------------------------------------------------------

@@ -162,6 +162,9 @@ class QuillModuleScene {
   void BuildLayers();
   void BuildSideMenu();
   void WireEditors();
+  // The free camera frames in the part of the screen the side menu and the edit and preview
+  // buttons leave free.
+  void FrameInFreeArea();
 
   engine::Scene& scene_;
   QuillModuleOptions options_;

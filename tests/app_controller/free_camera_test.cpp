@@ -1,10 +1,12 @@
 // The 3D free camera: framing distances, the top-down height, pinch, pan and tilt limits, the
 // top-down switch and its refusals, the screen turn, saved poses and floor framing.
+#include <algorithm>
 #include <cmath>
 
 #include "app_controller/controller_fixture.h"
 #include "app_controller/free_camera.h"
 #include "app_controller/room_focus.h"
+#include "engine/scene/camera.h"
 #include "floor_scene/floor_displayer.h"
 #include "floor_scene/room_controller.h"
 #include "model/device_model.h"
@@ -186,6 +188,58 @@ TEST_F(FreeCameraTest, AScreenTurnKeepsTheDirectionAndTakesTheOtherDistance) {
   EXPECT_FALSE(fc->isLand);
   EXPECT_NEAR(fc->modelDistance, 40, 1e-4f);
   ExpectNear(T().position(), dir * 40);
+}
+
+// With a framing area the projection centres on it and models of any size, wide or deep, are
+// framed inside it with the same formulas; a changed area keeps the camera's direction and zoom.
+TEST_F(FreeCameraTest, AFramingAreaCentresAndFitsModelsInIt) {
+  Portrait();
+  scene.Step(0.02f);
+  engine::Rect area{204, 204, 1080 - 204 - 48, 2340 - 204 - 48};
+  fc->framingArea = [&area] { return area; };
+  fc->CameraInitPos = {0, 1, -1};
+  engine::Camera& camera = *controller->camera3D();
+  struct Row {
+    float width, depth;
+  } rows[] = {{12, 9}, {4, 3}, {3, 6}, {30, 30}, {1.5f, 1}};
+  for (const Row& row : rows) {
+    fc->ResetModelParamForArea({-row.width / 2, -row.depth / 2, row.width / 2, row.depth / 2}, {}, fc->lookDownScaleFloor);
+    fc->ResetCameraPosition(Vector3{0, 1, -1}.normalized(), false);
+    const Vector3 centre = camera.WorldToScreenPoint({});
+    EXPECT_NEAR(centre.x, area.center().x, 0.5f);
+    EXPECT_NEAR(centre.y, area.center().y, 0.5f);
+    float x0 = 1e9f, x1 = -1e9f;
+    for (float x : {-row.width / 2, row.width / 2})
+      for (float z : {-row.depth / 2, row.depth / 2}) {
+        const Vector3 s = camera.WorldToScreenPoint({x, 0, z});
+        EXPECT_GE(s.x, area.xMin()) << row.width << " x " << row.depth;
+        EXPECT_LE(s.x, area.xMax()) << row.width << " x " << row.depth;
+        EXPECT_GE(s.y, area.yMin()) << row.width << " x " << row.depth;
+        EXPECT_LE(s.y, area.yMax()) << row.width << " x " << row.depth;
+        x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
+      }
+    // The wider-than-deep ones fill most of the narrow side.
+    if (row.width > row.depth) EXPECT_GE((x1 - x0) / area.width, 0.8f) << row.width << " x " << row.depth;
+  }
+  // The top-down view fits the area too.
+  fc->ResetModelParamForArea({-6, -4.5f, 6, 4.5f}, {}, fc->lookDownScaleFloor);
+  ASSERT_TRUE(fc->SwitchLookDown(true, false));
+  for (float x : {-6.0f, 6.0f})
+    for (float z : {-4.5f, 4.5f}) {
+      const Vector3 s = camera.WorldToScreenPoint({x, 0, z});
+      EXPECT_GE(s.x, area.xMin());
+      EXPECT_LE(s.x, area.xMax());
+    }
+  ASSERT_TRUE(fc->SwitchLookDown(false, false));
+
+  // The area grows: same direction, the distance follows.
+  fc->ResetCameraPosition(Vector3{0, 1, -1}.normalized(), false);
+  const Vector3 before = T().position();
+  area = {48, 48, 1080 - 96, 2340 - 96};
+  scene.Step(0.02f);
+  EXPECT_NEAR(Vector3::Dot(T().position().normalized(), before.normalized()), 1, 1e-4f);
+  EXPECT_LT(T().position().magnitude(), before.magnitude());
+  EXPECT_NEAR(camera.WorldToScreenPoint({}).x, area.center().x, 0.5f);
 }
 
 TEST_F(FreeCameraTest, FloorFramingSavedPosesAndAZeroInitialDirection) {

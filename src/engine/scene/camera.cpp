@@ -22,10 +22,16 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 
 Matrix4x4 Camera::projectionMatrix() const {
   const float a = aspect();
-  if (orthographic)
-    return Matrix4x4::Ortho(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize,
-                            nearClipPlane, farClipPlane);
-  return Matrix4x4::Perspective(fieldOfView, a, nearClipPlane, farClipPlane);
+  Matrix4x4 p = orthographic ? Matrix4x4::Ortho(-orthographicSize * a, orthographicSize * a, -orthographicSize,
+                                                orthographicSize, nearClipPlane, farClipPlane)
+                             : Matrix4x4::Perspective(fieldOfView, a, nearClipPlane, farClipPlane);
+  // The shift moves every point by 2 x shift in normalised device units: clip x += 2 shift.x w.
+  if (lensShift.x != 0 || lensShift.y != 0)
+    for (int c = 0; c < 4; ++c) {
+      p(0, c) += 2 * lensShift.x * p(3, c);
+      p(1, c) += 2 * lensShift.y * p(3, c);
+    }
+  return p;
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
@@ -42,12 +48,12 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
     nx = local.x / (z * tanHalf * aspect());
     ny = local.y / (z * tanHalf);
   }
-  return {(nx + 1) * 0.5f, (ny + 1) * 0.5f, local.z};
+  return {(nx + 1) * 0.5f + lensShift.x, (ny + 1) * 0.5f + lensShift.y, local.z};
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
   const Transform& t = transform();
-  const float nx = viewport.x * 2 - 1, ny = viewport.y * 2 - 1, z = viewport.z;
+  const float nx = (viewport.x - lensShift.x) * 2 - 1, ny = (viewport.y - lensShift.y) * 2 - 1, z = viewport.z;
   Vector3 local;
   if (orthographic) {
     local = {nx * orthographicSize * aspect(), ny * orthographicSize, z};

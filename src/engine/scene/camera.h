@@ -26,6 +26,10 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   Rect rect{0, 0, 1, 1};       // normalised viewport on the screen
+  // Where the view axis lands, as an offset from the viewport's centre in viewport sizes: (0.1, 0)
+  // puts it at 60 % of the width. The view volume shifts with it (an off-centre projection), so
+  // the camera can centre its picture on the part of the screen that chrome leaves free.
+  Vector2 lensShift{0, 0};
   float depth = 0;             // cameras draw in increasing depth
   uint32_t cullingMask = 0xFFFFFFFFu;
   CameraClearFlags clearFlags = CameraClearFlags::SolidColor;

@@ -69,6 +69,33 @@ TEST_F(CameraTest, PerspectiveProjectsBothWays) {
   ExpectNear(cam.WorldToScreenPoint({0, 0, 0}), {750, 1000, 10});
 }
 
+// A lens shift moves the view axis off the viewport's centre; the screen mapping, its inverse, the
+// rays and the projection matrix all move with it, and the field of view keeps its size.
+TEST_F(CameraTest, LensShiftCentresThePictureOffTheViewportsMiddle) {
+  SceneObject& o = scene.CreateObject("Camera3D");
+  o.transform().SetPosition({0, 0, -10});
+  Camera& cam = o.AddComponent<Camera>();
+  cam.fieldOfView = 90;
+  cam.lensShift = {0.1f, -0.25f};  // the axis at (600, 500) of 1000 x 2000
+  ExpectNear(cam.WorldToScreenPoint({0, 0, 0}), {600, 500, 10});
+  ExpectNear(cam.WorldToScreenPoint({5, 10, 0}), {1100, 1500, 10});  // the same 1000 x 2000 pixels for 10 x 20 m
+  ExpectNear(cam.ScreenToWorldPoint({1100, 1500, 10}), {5, 10, 0});
+  ExpectNear(cam.ScreenPointToRay(Vector2{600, 500}).direction, Vector3::forward);
+
+  const Matrix4x4 vp = cam.projectionMatrix() * cam.worldToCameraMatrix();
+  for (const Vector3 world : {Vector3{0, 0, 0}, Vector3{-3, 4, 5}, Vector3{2, -7, 20}}) {
+    const Vector3 ndc = vp.MultiplyPoint(world);
+    const Vector3 screen = cam.WorldToScreenPoint(world);
+    EXPECT_NEAR((ndc.x + 1) * 500, screen.x, 0.05f);
+    EXPECT_NEAR((ndc.y + 1) * 1000, screen.y, 0.05f);
+  }
+  cam.orthographic = true;
+  cam.orthographicSize = 10;
+  ExpectNear(cam.WorldToScreenPoint({0, 0, 0}), {600, 500, 10});
+  const Vector3 ndc = (cam.projectionMatrix() * cam.worldToCameraMatrix()).MultiplyPoint({2, 3, 0});
+  ExpectNear(cam.WorldToScreenPoint({2, 3, 0}), {(ndc.x + 1) * 500, (ndc.y + 1) * 1000, 10}, 0.05f);
+}
+
 TEST_F(CameraTest, MainCameraMustBeAliveActiveAndEnabled) {
   EXPECT_EQ(scene.mainCamera(), nullptr);
   SceneObject& o = scene.CreateObject("Cam");
