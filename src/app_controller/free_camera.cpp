@@ -158,17 +158,16 @@ void FreeCamera::ApplyFramingArea() {
   appliedHeight_ = s.height;
 
   // The 60-degree view's focal length in pixels. Seen from the start direction at distance d, a
-  // model spans (its width) f / d pixels across the screen and about (its depth) sin(elevation)
-  // f / d up it: per metre across, the area's width needs f / width metres of distance, per metre
-  // of depth sin(elevation) f / height. The model's middle fills `framingFill` of that.
+  // model's width spans about width f / d pixels across the screen and its depth about
+  // depth sin(elevation) f / d up it: a metre across needs f / area width of distance for the
+  // model's near edge to fill `framingFill` of the area's width (SetModelDistances).
   const float f = sh / kViewSpan;
-  const float elevation = std::clamp(InitDirection().y, 0.2f, 1.0f);
-  const float fill = std::clamp(framingFill, 0.1f, 1.0f);
-  const float acrossPerMetre = f / (area.width * fill);
-  depthToAcross_ = elevation * area.width / area.height;
+  elevation_ = std::clamp(InitDirection().y, 0.2f, 1.0f);
+  acrossPerMetre_ = f / (area.width * std::clamp(framingFill, 0.1f, 1.0f));
+  areaAspect_ = area.width / area.height;
   // The formula's distance is then StandardDistance x ((a - 1) / kViewSpan + 1) with a the model's
   // binding extent in metres (SetModelDistances sets the standard sizes to give that a).
-  StandardDistanceLand = StandardDistancePort = acrossPerMetre * kViewSpan;
+  StandardDistanceLand = StandardDistancePort = acrossPerMetre_ * kViewSpan;
   // The look-down height fits the model to the whole screen: scaled by the share the area leaves.
   const float share = std::max(sw / area.width, sh / area.height);
   lookDownScaleFloor = baseLookDownScaleFloor_ * share;
@@ -221,10 +220,15 @@ void FreeCamera::ResetModelParamForArea(Vector4 area, Vector3 center, float look
 }
 
 void FreeCamera::SetModelDistances(float width, float depth) {
-  if (framingArea && depthToAcross_ > 0 && width > 0 && depth > 0) {
-    // The standard sizes follow the framed shape within the area: `a` below becomes the extent
-    // that binds, the width across the area or the depth, as much as it needs of the area's height.
-    const float binding = std::max(width, depth * depthToAcross_);
+  if (framingArea && acrossPerMetre_ > 0 && width > 0 && depth > 0) {
+    // The standard sizes follow the framed shape within the area, so that `a` below becomes the
+    // extent that binds, in metres across the area: the width, widened for the near edge the
+    // perspective draws larger (half the depth nearer), or the depth with the walls' height as
+    // it rises up the screen, in the area's proportion.
+    const float cosElevation = std::sqrt(std::max(0.0f, 1 - elevation_ * elevation_));
+    const float across = width + 0.5f * depth * cosElevation / acrossPerMetre_;
+    const float up = (depth * elevation_ + IPlanController::wallsHeight * cosElevation) * areaAspect_;
+    const float binding = std::max(across, up);
     StandardModelWidth = width / binding;
     StandardModelHeight = depth / binding;
   }

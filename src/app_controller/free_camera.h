@@ -47,9 +47,9 @@ class FreeCamera final : public engine::Component, public IFreeCamera {
   // framed floor or room fills it: the formulas stay the same, only their settings follow the
   // area and the framed model's shape. Unset: the whole screen and the settings as they are.
   std::function<engine::Rect()> framingArea;
-  // The share of the area's binding side a framed model's middle spans; the rest is margin for
-  // the nearer edge (the perspective draws it larger) and the walls.
-  float framingFill = 0.8f;
+  // The share of the area's binding side a framed model spans (across: its near edge, which the
+  // perspective draws widest); the rest is margin for the walls.
+  float framingFill = 0.85f;
 
   // ---- State
   engine::Vector3 cameraRoteCenter{};
@@ -132,9 +132,9 @@ class FreeCamera final : public engine::Component, public IFreeCamera {
   engine::Rect appliedArea_{};
   int appliedWidth_ = 0, appliedHeight_ = 0;
   float baseLookDownScaleFloor_ = 0, baseLookDownScaleRoom_ = 0;
-  // A metre of the model's depth takes the area's height as much as this many metres of width
-  // take its width; 0 without a framing area.
-  float depthToAcross_ = 0;
+  // From the framing area (0 without one): metres of distance per metre of model across the
+  // area, the area's width over its height, and the sine of the start direction's elevation.
+  float acrossPerMetre_ = 0, areaAspect_ = 0, elevation_ = 0;
 };
 
 }  // namespace quill

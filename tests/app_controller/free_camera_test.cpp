@@ -218,8 +218,9 @@ TEST_F(FreeCameraTest, AFramingAreaCentresAndFitsModelsInIt) {
         EXPECT_LE(s.y, area.yMax()) << row.width << " x " << row.depth;
         x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
       }
-    // The wider-than-deep ones fill most of the narrow side.
-    if (row.width > row.depth) EXPECT_GE((x1 - x0) / area.width, 0.8f) << row.width << " x " << row.depth;
+    // The wider-than-deep ones fill most of the narrow side (a model of a metre or two a little
+    // less: the formula's distance keeps a constant part).
+    if (row.width > row.depth) EXPECT_GE((x1 - x0) / area.width, row.width >= 3 ? 0.8f : 0.7f) << row.width << " x " << row.depth;
   }
   // The top-down view fits the area too.
   fc->ResetModelParamForArea({-6, -4.5f, 6, 4.5f}, {}, fc->lookDownScaleFloor);

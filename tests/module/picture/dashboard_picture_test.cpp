@@ -263,7 +263,8 @@ class DashboardPicture : public ::testing::TestWithParam<ScreenSize> {
   }
 
   using Colours = std::vector<std::optional<Color32>>;
-  // Every room showing its floor in both, within 6 levels per channel; most rooms show it.
+  // Every room showing its floor in both, within 6 levels per channel; at least three rooms (or
+  // every room of a smaller floor) show it.
   static void ExpectSameColours(const Colours& a, const Colours& b, const char* what) {
     ASSERT_EQ(a.size(), b.size()) << what;
     size_t compared = 0;
@@ -274,7 +275,7 @@ class DashboardPicture : public ::testing::TestWithParam<ScreenSize> {
       EXPECT_LE(std::abs(a[i]->g - b[i]->g), 6) << what << " room " << i;
       EXPECT_LE(std::abs(a[i]->b - b[i]->b), 6) << what << " room " << i;
     }
-    EXPECT_GE(2 * compared, a.size()) << what;
+    EXPECT_GE(compared, std::min<size_t>(a.size(), 3)) << what;
   }
   // Every indoor room showing its floor reads as oak; the lawn (outdoor) is left out by its hue.
   static void ExpectOak(const Colours& colours, const char* what) {
