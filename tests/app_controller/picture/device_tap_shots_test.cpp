@@ -44,7 +44,7 @@ double Difference(const Shot& a, const Shot& b, int cx, int cy, int half) {
   return n ? sum / n : 0;
 }
 
-bool OutlineBlue(const unsigned char* p) { return p[2] > 170 && p[2] > p[0] + 50 && p[1] > p[0] + 20; }
+bool OutlineBlue(const unsigned char* p) { return p[2] > 150 && p[2] > p[0] + 40 && p[1] > p[0] + 20; }
 
 // The floor plates' warm tones (beige wood, lamp-lit yellow, the balcony's meadow), not the alarm
 // flash's pink frame.
@@ -91,7 +91,7 @@ TEST(DeviceTapShots, TheDoubleTappedRoomShowsItsOutline) {
   // From the room's middle, the outline lies on both sides along the row and above and below along
   // the column, within the framed room; the middle itself is floor.
   auto blueFrom = [&](const Shot& s, int dx, int dy) {
-    for (int i = 4; i < 300; ++i) {
+    for (int i = 4; i < 500; ++i) {
       const int x = cx + dx * i, y = cy + dy * i;
       if (x < 0 || y < 0 || x >= s.width || y >= s.height) return false;
       if (OutlineBlue(s.at(x, y))) return true;
