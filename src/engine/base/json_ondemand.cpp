@@ -82,6 +82,18 @@ bool ReadNumber(od::value& value, TextNumber& out) {
   return reader.Number(out) && reader.Finish();
 }
 
+// The field's key: without escapes it is its own text (checked up front as every text is).
+bool KeyOf(od::field& field, std::string_view& key) {
+  const char* raw = field.key().raw();
+  const char* end = raw;
+  while (*end != '"' && *end != '\\') ++end;
+  if (*end == '"') {
+    key = std::string_view(raw, static_cast<size_t>(end - raw));
+    return true;
+  }
+  return field.unescaped_key().get(key) == simdjson::SUCCESS;
+}
+
 // Checks the value in full and passes over it; `depth` is the nesting it stands at.
 bool SkipValue(DocReader::State& s, od::value& value, int depth) {
   od::json_type type;
@@ -107,7 +119,7 @@ bool SkipValue(DocReader::State& s, od::value& value, int depth) {
       for (; it != end; ++it) {
         od::field field;
         std::string_view key;
-        if ((*it).get(field) || field.unescaped_key().get(key)) return false;
+        if ((*it).get(field) || !KeyOf(field, key)) return false;
         bool tooMany = false;
         if (KeySeen(s.keys, from, key, tooMany) || tooMany) return false;
         s.keys.push_back(key);
@@ -193,8 +205,25 @@ bool DocReader::Number(TextNumber& out) {
 
 bool DocReader::String(std::string& out) {
   State& s = *s_;
+  if (!s.ok) return false;
+  // Most texts hold no escape: they are taken from the text as they stand (the whole text's
+  // UTF-8 and control bytes were checked up front), without simdjson's copy.
+  const std::string_view token = s.current.raw_json_token();
+  if (token.size() >= 2 && token[0] == '"') {
+    const char* body = token.data() + 1;
+    const void* quote = std::memchr(body, '"', token.size() - 1);
+    if (quote) {
+      const size_t length = static_cast<size_t>(static_cast<const char*>(quote) - body);
+      if (!std::memchr(body, '\\', length)) {
+        od::raw_json_string raw;
+        if (s.current.get_raw_json_string().get(raw)) return s.Fail();
+        out.assign(body, length);
+        return true;
+      }
+    }
+  }
   std::string_view text;
-  if (!s.ok || s.current.get_string().get(text)) return s.Fail();
+  if (s.current.get_string().get(text)) return s.Fail();
   out.assign(text.data(), text.size());
   return true;
 }
@@ -221,7 +250,9 @@ bool DocReader::NextItem(bool& more) {
     --s.depth;
     return s.doc.is_alive() || s.Fail();
   }
-  if ((*frame.items).get(s.current)) return s.Fail();
+  auto item = *frame.items;
+  if (item.error()) return s.Fail();
+  s.current = item.value_unsafe();
   return true;
 }
 
@@ -247,9 +278,10 @@ bool DocReader::NextKey(std::string_view& key, bool& more) {
     --s.depth;
     return s.doc.is_alive() || s.Fail();
   }
-  od::field field;
-  if ((*frame.fields).get(field) || field.unescaped_key().get(key)) return s.Fail();
-  s.current = field.value();
+  // The field is used where it stands (a copy of it here stalls on a store that is still in flight).
+  auto field = *frame.fields;
+  if (field.error() || !KeyOf(field.value_unsafe(), key)) return s.Fail();
+  s.current = field.value_unsafe().value();
   return true;
 }
 

@@ -516,9 +516,16 @@ bool Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
 
 namespace detail {
 
+// An adapter whose Read reads just as the type would without it (only its Write differs) says
+// so with `static constexpr bool kReadsAsPlain = true;` and is read straight from the text too.
+template <class T, class = void>
+struct ReadsAsPlain : std::false_type {};
 template <class T>
-inline constexpr bool kReadsThroughTree =
-    HasAdapter<T>::value || std::is_same_v<T, nlohmann::json> || std::is_same_v<T, nlohmann::ordered_json>;
+struct ReadsAsPlain<T, std::void_t<decltype(Adapter<T>::kReadsAsPlain)>> : std::bool_constant<Adapter<T>::kReadsAsPlain> {};
+
+template <class T>
+inline constexpr bool kReadsThroughTree = (HasAdapter<T>::value && !ReadsAsPlain<T>::value) ||
+                                          std::is_same_v<T, nlohmann::json> || std::is_same_v<T, nlohmann::ordered_json>;
 
 template <class I>
 bool IntegralFromText(const TextNumber& n, I& out) {
@@ -666,13 +673,18 @@ bool ReadText(DocReader& r, T& out) {
     uint64_t seen = 0;                  // the first 64 fields
     std::vector<bool> seenBeyond;       // any further ones
     std::vector<std::string_view> unknown;  // keys that name no field
+    size_t expected = 0;                    // keys mostly come in declared order
     for (;;) {
       std::string_view key;
       bool more = false;
       if (!r.NextKey(key, more)) return false;
       if (!more) break;
-      size_t index = 0;
-      while (index < keys.size() && keys[index] != key) ++index;
+      size_t index = expected;
+      if (index >= keys.size() || keys[index] != key) {
+        index = 0;
+        while (index < keys.size() && keys[index] != key) ++index;
+      }
+      expected = index + 1;
       if (index == keys.size()) {
         // Unknown keys are ignored, but a repeated one is damage the parse tree road reports.
         bool tooMany = false;
