@@ -2,16 +2,15 @@
 // home, its first floor in the main 3D view. Here are only the fake host, the console lines and
 // the script's steps; the scene itself is the module's (module/quill_module_scene.h).
 //
-// Script lines: "floor N" (tap floor N in the side menu), "tapdevice ID" and "taproom NAME" (a
+// Script lines: "tapdevice ID" and "taproom NAME" (a
 // finger's tap on that device's icon or that room's middle where the 3D camera shows it), "pinch D"
 // and "pinchend" (two fingers D pixels apart about the centre; lifted), "wheel N" (N wheel notches
-// as in the window: the plan's zoom in 2D), "filter N" (debug filter button N, with
-// --debug-panels), "mode 2d|3d", "host COMMAND JSON" (the host sends a command), "quality N"
-// (render quality level N; keys 0 to 6 in the window), "lookdown on|off" (the 3D camera's
-// top-down view), "theme dark|light", "pause",
+// as in the window: the plan's zoom in 2D), "mode 2d|3d", "host COMMAND JSON" (the host sends a command), "quality N"
+// (render quality level N; keys 0 to 6 in the window), "theme dark|light", "hostsaves ..." (how
+// the fake host answers the saves: see HostSaves), "pause",
 // "resume", "expect host|log TEXT" (TEXT must be in a host call, answer
-// or command line, or in a log record, seen so far; an unmet expectation fails the run). Back on
-// page Main leaves the module: pause, then teardown.
+// or command line, or in a log record, seen so far; an unmet expectation fails the run); the plan's
+// read-only checks are in plan_checks.h. Back on page Main leaves the module: pause, then teardown.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include <fstream>
 #include <optional>
 #include <span>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,13 +28,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app_controller/app_controller.h"
-#include "app_controller/dashboard_side_menu.h"
-#include "app_controller/debug_panels.h"
-#include "app_controller/free_camera.h"
 #include "desktop/fake_host_alerts.h"
 #include "desktop/guides_desk.h"
 #include "desktop/pages.h"
 #include "desktop/pick_menu_commands.h"
+#include "desktop/plan_checks.h"
 #include "desktop/sample_building.h"
 #include "engine/base/files.h"
 #include "engine/base/json_record.h"
@@ -44,6 +42,7 @@
 #include "engine/scene/scene.h"
 #include "engine/touch/finger_sources.h"
 #include "engine/touch/touch.h"
+#include "engine/widgets/graphic.h"
 #include "engine/widgets/selectable.h"
 #include "floor_scene/device_element.h"
 #include "floor_scene/floor_displayer.h"
@@ -170,7 +169,7 @@ class ShownAlerts final : public MultiPlatformApi::AlertApi {
 
 class DashboardPage final : public DesktopPage {
  public:
-  DashboardPage(PageEnv& env, bool verbose) : scene_(env.scene), console_(verbose) {
+  DashboardPage(PageEnv& env, bool verbose) : scene_(env.scene), console_(verbose), plan_(env.options.shots) {
     const Options& o = env.options;
     shots_ = o.shots;
     QuillModuleOptions module;
@@ -218,6 +217,7 @@ class DashboardPage final : public DesktopPage {
 
   bool Command(const std::vector<std::string>& words) override {
     const std::string& verb = words[0];
+    if ((verb == "expect" || verb == "where") && live() && plan_.Command(*controller(), words)) return true;
     if (verb == "expect") return Expect(words) || (guides_ && guides_->Command(words));
     if (verb == "pause" || verb == "resume") {
       engine::Application::SetPaused(verb == "pause");
@@ -232,6 +232,7 @@ class DashboardPage final : public DesktopPage {
       NativeMethodCenter::OnNativeInvokeQuill(engine::json::ToJson(payload));
       return true;
     }
+    if (verb == "hostsaves" && words.size() >= 2 && host_.business) return HostSaves(words);
     if (!live()) return false;
     if (verb == "tapdevice" && words.size() == 2) return TapDevice(words[1]);
     if (verb == "pinch" && words.size() == 2) return Pinch(static_cast<float>(std::atof(words[1].c_str())));
@@ -245,26 +246,13 @@ class DashboardPage final : public DesktopPage {
     if (verb == "tapscreen" && words.size() == 3)
       return TapScreen(static_cast<float>(std::atof(words[1].c_str())), static_cast<float>(std::atof(words[2].c_str())));
     if (verb == "popupmark" && words.size() == 2) return MarkTopPopup(words[1]);
+    if (verb == "stylemark" && words.size() == 2) return MarkStyle(words[1]);
     if (guides_ && guides_->Command(words)) return true;
     if (verb == "theme" && words.size() == 2 && (words[1] == "dark" || words[1] == "light")) {
       module_->gui()->SetSystemLuminanceMode(words[1] == "dark");
       return true;
     }
-    if (verb == "pick") return PickMenuCommand(scene_, *controller(), words, failed_);
-    if (verb == "floor" && words.size() == 2) {
-      const int index = std::atoi(words[1].c_str());
-      if (!TapFloor(index)) controller()->OnChouseFloor(AreaType::FLOOR, index);  // one floor: no list
-      return true;
-    }
-    if (verb == "filter" && words.size() == 2) {
-      TestFilter* filter = module_->debugFilter();
-      if (filter) filter->Filter(std::atoi(words[1].c_str()));
-      return filter != nullptr;
-    }
-    if (verb == "lookdown" && words.size() == 2) {
-      if (FreeCamera* camera = module_->freeCamera()) camera->SwitchLookDown(words[1] == "on", true);
-      return true;
-    }
+    if (verb == "pick") return PickMenuCommand(*controller(), words, failed_);
     if (verb == "quality" && words.size() == 2) {
       controller()->SetRenderQuality(static_cast<RenderQualityLevel>(std::atoi(words[1].c_str())), false);
       return true;
@@ -272,6 +260,30 @@ class DashboardPage final : public DesktopPage {
     if (verb == "mode" && words.size() == 2 && (words[1] == "2d" || words[1] == "3d")) {
       controller()->SwitchToPreviewMode(words[1] == "2d" ? BuildingPreviewMode::Preview2D
                                                          : BuildingPreviewMode::Preview3DInteractable);
+      return true;
+    }
+    return false;
+  }
+
+  // The fake host's answers to the saves: "hostsaves ontime|hold|refuse" from now on; "hostsaves
+  // answer|fail oldest|newest" sends one held answer now (a success or a refusal).
+  bool HostSaves(const std::vector<std::string>& words) {
+    using Answers = BusinessApiEditor::SaveAnswers;
+    BusinessApiEditor& business = *host_.business;
+    const std::string& how = words[1];
+    if (words.size() == 2 && (how == "ontime" || how == "hold" || how == "refuse")) {
+      business.SetSaveAnswers(how == "ontime" ? Answers::OnTime : how == "hold" ? Answers::Held : Answers::Refused);
+      console_.Host("saves " + how, "", "");
+      return true;
+    }
+    if (words.size() == 3 && (how == "answer" || how == "fail") && (words[2] == "oldest" || words[2] == "newest")) {
+      const size_t held = business.heldSaves();
+      if (!business.ReleaseHeldSave(words[2] == "newest", how == "fail")) {
+        std::printf("expectation failed: hostsaves %s: no save answer is held\n", how.c_str());
+        failed_ = true;
+        return true;
+      }
+      console_.Host("saves " + how + " " + words[2] + " of " + std::to_string(held), "", "");
       return true;
     }
     return false;
@@ -301,7 +313,7 @@ class DashboardPage final : public DesktopPage {
     return true;
   }
 
-  int ExitCode() const override { return failed_ || (guides_ && guides_->failed()) ? 1 : 0; }
+  int ExitCode() const override { return failed_ || plan_.failed() || (guides_ && guides_->failed()) ? 1 : 0; }
 
   void Stop() override {
     if (module_) module_->Leave();
@@ -310,18 +322,6 @@ class DashboardPage final : public DesktopPage {
  private:
   AppController* controller() const { return module_ ? module_->controller() : nullptr; }
   bool live() const { return controller() != nullptr; }
-
-  // A tap on the side menu's item of floor `index`; false when the list shows no such item.
-  bool TapFloor(int index) {
-    LeftSideMenuneMgr* menu = module_->sideMenu();
-    if (!menu) return false;
-    for (FloorMenueItem* item : menu->floorItems())
-      if (item->floorIndex() == index) {
-        if (auto* button = item->gameObject().GetComponent<engine::Button>()) button->Press();
-        return true;
-      }
-    return false;
-  }
 
   // A finger's tap at a world point as the 3D camera shows it now, through the script's fingers
   // (the next frame reads it). The point is printed and, with --shots, kept in NAME.point there
@@ -437,6 +437,148 @@ class DashboardPage final : public DesktopPage {
     return true;
   }
 
+  // A UI object's screen box (pixels from the bottom left): x0 y0 x1 y1.
+  static std::array<float, 4> ScreenBox(engine::SceneObject& o) {
+    const auto c = engine::UseRect(o).WorldCorners();
+    engine::Canvas* canvas = engine::Canvas::Of(o);
+    const engine::Vector2 a = canvas ? canvas->WorldToScreen(c[0]) : engine::Vector2{c[0].x, c[0].y};
+    const engine::Vector2 b = canvas ? canvas->WorldToScreen(c[2]) : engine::Vector2{c[2].x, c[2].y};
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
+
+  // "stylemark SHOT": what the style checks of the shot taken next look at, in SHOT.style: "dark
+  // 0|1", "scale S" (screen pixels per UI unit), one "text X0 Y0 X1 Y1 SIZE R G B A PARENT/NAME" per text
+  // the user reads on top (the top popup's, the alert's, or, without either, every uncovered text of
+  // the screen; beside a popup without a dim, its texts and the screen's), "card X0 Y0 X1 Y1 RADIUS"
+  // (the rounded surface of the popup or alert on top, radius
+  // in pixels), "arrow X0 Y0 X1 Y1 EDGE" (its arrow), "toast X0 Y0 X1 Y1" (the text toast's box or
+  // the name panel's toast strip),
+  // "pill X0 Y0 X1 Y1" (every shown fill rounded to half its height among those texts' owners) and
+  // "plan X0 Y0 X1 Y1" (the plan between the bars while the editor shows 2D editing). Boxes are
+  // screen pixels from the bottom left.
+  bool MarkStyle(const std::string& shot) {
+    if (!shots_) return true;
+    const float w = static_cast<float>(scene_.screen.width), h = static_cast<float>(scene_.screen.height);
+    auto onScreen = [&](const std::array<float, 4>& b) {
+      return b[2] - b[0] >= 2 && b[3] - b[1] >= 2 && b[2] > 0 && b[0] < w && b[3] > 0 && b[1] < h;
+    };
+    auto shown = [](engine::SceneObject& o) { return o.activeInHierarchy() && engine::GroupAlpha(o) > 0.9f; };
+    // The owner a text or fill belongs to: its nearest popup, else its canvas's object.
+    auto owner = [](engine::SceneObject& o) -> engine::SceneObject* {
+      for (engine::SceneObject* p = &o; p; p = p->parent())
+        if (p->GetComponentOfKind<BasePopupControl>() || p->GetComponent<engine::Canvas>()) return p;
+      return nullptr;
+    };
+    BasePopupControl* top = TopPopup();
+    engine::SceneObject* alert = nullptr;
+    engine::SceneObject* toast = nullptr;
+    for (engine::SceneObject* o : scene_.roots())
+      for (engine::SceneObject* d : o->Descendants(false)) {
+        if (d->name() == "EditorSimpleAlert" && d->activeInHierarchy()) alert = d;
+        if ((d->name() == "ToastBox" || d->name() == "toastView") && d->activeInHierarchy()) toast = d;
+      }
+    engine::SceneObject* focus = alert ? alert : top ? &top->gameObject() : nullptr;
+    // A popup with a dim takes the screen: only its texts are read. Beside one without (the pick
+    // menu, a tool menu) the rest of the screen is read too.
+    const bool modal = alert || (top && top->backgroundObject() && top->backgroundObject()->activeInHierarchy());
+    std::vector<engine::SceneObject*> roots;
+    if (focus && modal) {
+      roots.push_back(focus);
+    } else {
+      for (engine::Canvas* canvas : engine::UiSystem::Of(scene_).canvases())
+        if (canvas->renderMode != engine::CanvasRenderMode::WorldSpace && canvas->gameObject().activeInHierarchy())
+          roots.push_back(&canvas->gameObject());
+    }
+    engine::UiSystem& ui = engine::UiSystem::Of(scene_);
+    // Draw order: canvases by sorting order, graphics of one canvas in the order they are drawn.
+    std::map<const engine::Graphic*, std::pair<int, size_t>> drawn;
+    for (engine::Canvas* canvas : ui.canvases()) {
+      const std::vector<engine::Graphic*> graphics = ui.GraphicsOf(*canvas);
+      for (size_t i = 0; i < graphics.size(); ++i) drawn[graphics[i]] = {canvas->sortingOrder, i};
+    }
+    // Covered: the graphic that takes a tap at the middle of `g` is drawn after it and is not one
+    // of its ancestors (a button's hit area under its title).
+    auto covered = [&](engine::Graphic& g, const std::array<float, 4>& box) {
+      engine::Graphic* hit = ui.Raycast({(box[0] + box[2]) / 2, (box[1] + box[3]) / 2});
+      if (!hit || hit == &g || g.gameObject().IsChildOf(&hit->gameObject())) return false;
+      const auto a = drawn.find(&g), b = drawn.find(hit);
+      return a != drawn.end() && b != drawn.end() && b->second > a->second;
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(*shots_, ec);
+    std::ofstream out(*shots_ / (shot + ".style"));
+    out << "dark " << (module_->gui()->IsDrakMode() ? 1 : 0) << "\n"
+        << "scale " << w / 1080.0f << "\n";
+    std::vector<engine::SceneObject*> owners;
+    int texts = 0;
+    for (engine::SceneObject* root : roots)
+      for (engine::SceneObject* o : root->Descendants(false)) {
+        auto* t = o->GetComponent<engine::Text>();
+        if (!t || t->text().empty() || !t->isActiveAndEnabled() || !shown(*o) || t->color().a < 0.55f) continue;
+        const auto box = ScreenBox(*o);
+        if (!onScreen(box)) continue;
+        if (covered(*t, box)) continue;  // under a popup or a strip drawn over it: not what the user reads
+        const engine::Color c = t->color();
+        std::string name = (o->parent() ? o->parent()->name() + "/" : std::string()) + o->name();
+        std::replace(name.begin(), name.end(), ' ', '_');
+        out << "text " << box[0] << " " << box[1] << " " << box[2] << " " << box[3] << " " << t->fontSize() << " "
+            << std::lround(c.r * 255) << " " << std::lround(c.g * 255) << " " << std::lround(c.b * 255) << " "
+            << std::lround(c.a * 255) << " " << name << "\n";
+        ++texts;
+        if (std::find(owners.begin(), owners.end(), owner(*o)) == owners.end()) owners.push_back(owner(*o));
+      }
+    // Fills rounded to half their height: the pills (and round buttons) of what was recorded.
+    for (engine::SceneObject* root : owners) {
+      if (!root) continue;
+      for (engine::SceneObject* o : root->Descendants(false)) {
+        auto* image = o->GetComponent<engine::Image>();
+        if (!image || !image->isActiveAndEnabled() || !shown(*o) || image->sprite() || image->color().a < 0.5f) continue;
+        const engine::Vector2 size = image->rectTransform().size();
+        const engine::CornerRadii r = image->EffectiveRadii(size);
+        const float half = std::min(size.x, size.y) / 2;
+        if (half <= 0 || r.topLeft < half * 0.98f || r.bottomLeft < half * 0.98f) continue;
+        const auto box = ScreenBox(*o);
+        if (!onScreen(box) || box[3] - box[1] < 40 || box[0] < 0 || box[2] > w || box[1] < 0 || box[3] > h) continue;
+        if (covered(*image, box)) continue;
+        out << "pill " << box[0] << " " << box[1] << " " << box[2] << " " << box[3] << "\n";
+      }
+    }
+    if (focus) {
+      // The card: the largest opaque rounded fill of the popup or alert.
+      engine::Image* card = nullptr;
+      float area = 0;
+      for (engine::SceneObject* o : focus->Descendants(false))
+        if (auto* image = o->GetComponent<engine::Image>();
+            image && image->isActiveAndEnabled() && !image->sprite() && image->cornerRadii().any() && image->color().a > 0.9f) {
+          const engine::Vector2 size = image->rectTransform().size();
+          if (size.x * size.y > area) area = size.x * size.y, card = image;
+        }
+      if (card) {
+        const auto box = ScreenBox(card->gameObject());
+        const engine::CornerRadii r = card->EffectiveRadii(card->rectTransform().size());
+        const float radius = std::max({r.topLeft, r.topRight, r.bottomLeft, r.bottomRight}) * (box[2] - box[0]) /
+                             std::max(1.0f, card->rectTransform().size().x);
+        out << "card " << box[0] << " " << box[1] << " " << box[2] << " " << box[3] << " " << radius << "\n";
+      }
+      if (top && !alert)
+        for (engine::SceneObject* arrow : {top->horizontalArrowRect.get(), top->verticalArrowRect.get()})
+          if (arrow && arrow->activeInHierarchy()) {
+            const auto box = ScreenBox(*arrow);
+            out << "arrow " << box[0] << " " << box[1] << " " << box[2] << " " << box[3] << " "
+                << static_cast<int>(top->arrowAdsorbAtContentEdge) << "\n";
+          }
+    }
+    if (toast) {
+      const auto box = ScreenBox(*toast);
+      out << "toast " << box[0] << " " << box[1] << " " << box[2] << " " << box[3] << "\n";
+    }
+    const Page page = AppController::CurrentPage();
+    if (!modal && (page == Page::EditRoom || page == Page::EditDecoration || page == Page::EditDevice))
+      out << "plan " << 0.3f * w << " " << 0.3f * h << " " << 0.9f * w << " " << 0.75f * h << "\n";
+    std::printf("stylemark %s: %d text(s)%s%s\n", shot.c_str(), texts, focus ? ", a card" : "", toast ? ", a toast" : "");
+    return true;
+  }
+
   // "pinch D": two fingers D pixels apart about the screen's centre (put down, or moved there);
   // "pinchend" lifts them.
   bool Pinch(float distance) {
@@ -515,11 +657,19 @@ class DashboardPage final : public DesktopPage {
     if (words[1] == "page") {
       what = std::string(PageName(AppController::CurrentPage()));
       ok = what == words[2];
-    } else if (words[1] == "shown") {
-      what = "not shown";
+    } else if (words[1] == "shown" || words[1] == "hidden") {
+      bool shown = false;
       for (engine::SceneObject* root : scene_.roots())
         for (engine::SceneObject* o : root->Descendants(false))
-          if (o->name() == words[2] && o->activeInHierarchy()) ok = true, what = "shown";
+          if (o->name() == words[2] && o->activeInHierarchy()) shown = true;
+      // A popup hidden by its own hide may keep its object active: it counts as hidden.
+      if (shown && words[1] == "hidden")
+        for (engine::SceneObject* root : scene_.roots())
+          for (engine::SceneObject* o : root->Descendants(false))
+            if (o->name() == words[2] && o->activeInHierarchy())
+              if (auto* popup = o->GetComponentOfKind<BasePopupControl>(); popup && !popup->hasShowFlag()) shown = false;
+      what = shown ? "shown" : "not shown";
+      ok = shown == (words[1] == "shown");
     } else if (words[2] == "moved") {
       what = WallsOfSavedPlan();
       ok = !what.empty() && !initialWalls_.empty() && what != initialWalls_;
@@ -551,9 +701,38 @@ class DashboardPage final : public DesktopPage {
     return true;
   }
 
+  // "expect text NAME WORDS...": the first text under the shown object NAME (underscores stand
+  // for spaces) reads the words.
+  bool ExpectText(const std::vector<std::string>& words) {
+    std::string want;
+    for (size_t i = 3; i < words.size(); ++i) want += (i > 3 ? " " : "") + words[i];
+    std::string spaced = words[2];
+    std::replace(spaced.begin(), spaced.end(), '_', ' ');
+    std::string now = "no shown object of that name";
+    for (engine::SceneObject* root : scene_.roots()) {
+      std::vector<engine::SceneObject*> objects = root->Descendants(false);
+      objects.insert(objects.begin(), root);
+      for (engine::SceneObject* o : objects) {
+        if ((o->name() != words[2] && o->name() != spaced) || !o->activeInHierarchy()) continue;
+        const engine::Text* text = o->GetComponent<engine::Text>();
+        if (!text) text = o->GetComponentInChildren<engine::Text>(false);
+        now = text ? text->text() : "no text";
+        if (now == want) {
+          std::printf("expected text %s: %s\n", words[2].c_str(), want.c_str());
+          return true;
+        }
+      }
+    }
+    std::printf("expectation failed: text %s \"%s\" (now: %s)\n", words[2].c_str(), want.c_str(), now.c_str());
+    failed_ = true;
+    return true;
+  }
+
   bool Expect(const std::vector<std::string>& words) {
+    if (words.size() >= 4 && words[1] == "text") return ExpectText(words);
     if (words.size() == 3 && words[1] == "popup") return ExpectPopup(words[2]);
-    if (words.size() == 3 && (words[1] == "page" || words[1] == "plan" || words[1] == "shown")) return ExpectState(words);
+    if (words.size() == 3 && (words[1] == "page" || words[1] == "plan" || words[1] == "shown" || words[1] == "hidden"))
+      return ExpectState(words);
     if (words.size() < 3 || (words[1] != "host" && words[1] != "log")) return false;
     std::string text;
     for (size_t i = 2; i < words.size(); ++i) text += (i > 2 ? " " : "") + words[i];
@@ -571,6 +750,7 @@ class DashboardPage final : public DesktopPage {
   DesktopHost host_;
   std::unique_ptr<QuillModuleScene> module_;
   std::unique_ptr<GuidesDesk> guides_;
+  PlanChecks plan_;
   bool failed_ = false;
   std::string planPath_;
   std::string initialWalls_;

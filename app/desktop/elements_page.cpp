@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "desktop/pages.h"
+#include "module/quill_module_scene.h"
 #include "desktop/plan_stand_in.h"
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
@@ -86,7 +87,7 @@ class ElementsPage final : public DesktopPage {
     scene_.SetMainCamera(camera_);
     controller_ = std::make_unique<SheetController>(*camera_);
     SetInstance(controller_.get());
-    RegisterFloorSceneTemplates(TemplateRegistry::Global());
+    RegisterModuleTemplates(TemplateRegistry::Global());
     // The sample icons the fake host copies for its devices, read from where the build put them.
     data_ = std::make_unique<ALDataContext>();
     data_->dashboardContext.deviceIconCacheDirectory = BuiltSampleFolder().string();

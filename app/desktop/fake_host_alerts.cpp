@@ -22,7 +22,9 @@ void PresentAlertsOn(AlertApiEditor& alerts, QuillModuleScene& module) {
       const int64_t id = dialog.id;
       buttons.push_back({dialog.widgets[i].title, colour, [host, id, i] { host->Press(id, i); }});
     }
-    module.ShowAlert(dialog.messageText, buttons);
+    // The host's text runs title and message together; on screen the message starts a line.
+    const bool both = !dialog.title.empty() && !dialog.message.empty();
+    module.ShowAlert(both ? dialog.title + "\n" + dialog.message : dialog.messageText, buttons);
   });
 }
 

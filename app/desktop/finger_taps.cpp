@@ -135,21 +135,22 @@ FingerTarget FindFingerTarget(engine::Scene& scene, std::string_view name) {
         named = true;
         if (TakesPresses(*o)) candidates.push_back({o, o});
       }
-  if (candidates.empty() && !named) {
-    // A shown label: what a user reads on the control.
+  if (candidates.empty()) {
+    // A shown label: what a user reads on the control (also when objects that take no taps bear
+    // the name, as a device's 3D object bears the device's name that its list row shows).
     std::string label(name);
     for (char& ch : label)
       if (ch == '_') ch = ' ';
     for (SceneObject* root : scene.roots())
       for (SceneObject* o : root->Descendants(true)) {
         const auto* text = o->GetComponentOfKind<engine::Text>();
-        if (!text || text->text() != label) continue;
+        if (!text || (text->text() != label && text->text() != name)) continue;
         if (SceneObject* control = PressableAround(o)) candidates.push_back({o, control});
       }
   }
   FingerTarget first;  // the reason to report: the first shown candidate's, else the first one's
   if (candidates.empty()) {
-    first.problem = named ? "takes no taps (no button, toggle or other control of that name)"
+    first.problem = named ? "takes no taps (no button, toggle or other control of that name or label)"
                           : "no control of that name or label";
     return first;
   }

@@ -31,7 +31,8 @@ struct FingerTarget {
 
 // The control named `name`: an object of that name that takes presses (a button, toggle, list row
 // or any pointer handler), else the pressable control around a shown text that reads `name`
-// (underscores stand for spaces: "Single_Door"). Among several, the first a finger can reach.
+// (underscores stand for spaces: "Single_Door"; a label with its own underscores, "Map_1", reads
+// as written too). Among several, the first a finger can reach.
 // Brings the layout up to date first, as the screen a finger sees has been laid out.
 FingerTarget FindFingerTarget(engine::Scene& scene, std::string_view name);
 

@@ -1,4 +1,5 @@
 #include "desktop/gallery.h"
+#include "module/quill_module_scene.h"
 
 #include <algorithm>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "resources/resource_manager.h"
 #include "ui/base_collection_view.h"
 #include "ui/color_extension.h"
+#include "ui/style.h"
 #include "ui/drag_to_reorder_controller.h"
 #include "ui/editor_simple_alert.h"
 #include "ui/loading_toast.h"
@@ -35,9 +37,8 @@ using engine::Vector2;
 namespace {
 
 constexpr float kWidth = 1080;
-constexpr int kPopupDarkRgb = 0x2D2D30;  // matches the popup arrow's dark colour
 
-Color Rgb(int rgb, float a = 1) { return ColorExtension::ColorWithRGBA(rgb, a); }
+using style::Rgb;
 
 // Dark colours of the gallery's own graphics, handed to one GraphicColorMgr at the end.
 struct DarkList {
@@ -117,7 +118,7 @@ GalleryPopup& MakePopup(engine::Scene& scene, SceneObject* parent, const std::st
   RectTransform& card = engine::UseRect(scene.CreateObject("Card", &o));
   card.SetAnchors({0, 0}, {1, 1});
   card.SetSizeDelta({0, 0});
-  Fill(card.gameObject(), Rgb(0xFFFFFF), Rgb(kPopupDarkRgb), toolkit_style::kCardRadius);
+  Fill(card.gameObject(), Rgb(0xFFFFFF), style::DarkOf(style::Role::ArrowSurface), style::kCardRadius);
   RectTransform& t = engine::UseRect(scene.CreateObject("Text", &card.gameObject()));
   t.SetAnchors({0, 0}, {1, 1});
   t.SetSizeDelta({-64, 0});
@@ -154,7 +155,7 @@ class GalleryRowCell : public BaseCollectionViewCell {
     // A row without corners has no sprite and draws its plain colour: the theme's surface.
     if (engine::Image* image = backgroundImage.get()) {
       const bool dark = GUIManager::instance() && GUIManager::instance()->IsDrakMode();
-      image->SetColor(image->sprite() || !dark ? Color::white : Rgb(toolkit_style::kSurfaceDark));
+      image->SetColor(image->sprite() || !dark ? Color::white : style::DarkOf(style::Role::Surface));
     }
     if (auto* row = dynamic_cast<GalleryRowItem*>(newItem.get()); row && label) label->SetText(row->text());
   }
@@ -190,7 +191,7 @@ SceneObject* BuildGalleryRow(engine::Scene& scene, SceneObject* parent) {
 // ---- Building -------------------------------------------------------------------------------------
 
 std::unique_ptr<Gallery> Gallery::Build(engine::Scene& scene, bool dark) {
-  RegisterUiTemplates(engine::TemplateRegistry::Global());
+  RegisterModuleTemplates(engine::TemplateRegistry::Global());
   std::unique_ptr<Gallery> g(new Gallery(scene));
   DarkList darkList;
   gDark = &darkList;
@@ -260,7 +261,7 @@ void Gallery::BuildPopups() {
   };
   for (const Spec& s : specs) {
     RectTransform& chip = PlaceCentred(scene, "Target", canvas, s.chip.x, s.chip.y, 72, 72);
-    Fill(chip.gameObject(), Rgb(toolkit_style::kAccent), Rgb(toolkit_style::kAccent), 36);
+    Fill(chip.gameObject(), style::LightOf(style::Role::Accent), style::LightOf(style::Role::Accent), 36);
     targets_.push_back(&chip.gameObject());
     GalleryPopup& popup =
         MakePopup(scene, canvas, "ArrowPopup", s.popup.x, s.popup.y, 360, 150, s.text,
@@ -302,9 +303,9 @@ void Gallery::BuildControls() {
     text.alignment = engine::TextAnchor::MiddleCenter;
     auto& trigger = o.AddComponent<ZentTrigger>();
     trigger.title = &text;
-    trigger.lightColors = {{&image, Rgb(toolkit_style::kGroupedLight), Rgb(toolkit_style::kAccent)},
+    trigger.lightColors = {{&image, style::LightOf(style::Role::Grouped), style::LightOf(style::Role::Accent)},
                            {&text, Rgb(0x1D2529), Rgb(0xFFFFFF)}};
-    trigger.darkColors = {{&image, Rgb(kPopupDarkRgb), Rgb(toolkit_style::kAccent)}, {&text, Rgb(0xFFFFFF), Rgb(0xFFFFFF)}};
+    trigger.darkColors = {{&image, style::DarkOf(style::Role::ArrowSurface), style::LightOf(style::Role::Accent)}, {&text, Rgb(0xFFFFFF), Rgb(0xFFFFFF)}};
     o.SetActive(true);
     trigger.SetIsTriggerSelected(selected);
     trigger.clickDelegate = [](ZentTrigger& t) { t.SetIsTriggerSelected(!t.isTriggerSelected()); };
@@ -329,7 +330,7 @@ void Gallery::BuildControls() {
     group.colors.normalColor = Rgb(0xD8D8D6);
     group.colors.highlightedColor = Rgb(0xD8D8D6);
     group.colors.pressedColor = Rgb(0xA7A9AC);
-    group.colors.selectedColor = Rgb(toolkit_style::kAccent);
+    group.colors.selectedColor = style::LightOf(style::Role::Accent);
     group.colors.disabledColor = Rgb(0xD8D8D6, 0.5f);
     group.colorsDark = group.colors;
     group.colorsDark.normalColor = group.colorsDark.highlightedColor = Rgb(0x3A3D40);
@@ -368,14 +369,14 @@ void Gallery::BuildControls() {
     iconImage.preserveAspect = true;
     auto& groups = o.AddComponent<MultiTargetGraphics>();
     ColorBindGraphic group;
-    group.colors.normalColor = Rgb(toolkit_style::kGroupedLight);
+    group.colors.normalColor = style::LightOf(style::Role::Grouped);
     group.colors.pressedColor = Rgb(0xD8D8D6);
     group.colors.selectedColor = Rgb(0xE2F1FA);
-    group.colors.disabledColor = Rgb(toolkit_style::kGroupedLight, 0.4f);
+    group.colors.disabledColor = style::LightOf(style::Role::Grouped).WithAlpha(0.4f);
     group.colorsDark = group.colors;
-    group.colorsDark.normalColor = Rgb(kPopupDarkRgb);
-    group.colorsDark.selectedColor = Rgb(toolkit_style::kAccent, 0.24f);
-    group.colorsDark.disabledColor = Rgb(kPopupDarkRgb, 0.4f);
+    group.colorsDark.normalColor = style::DarkOf(style::Role::ArrowSurface);
+    group.colorsDark.selectedColor = style::LightOf(style::Role::Accent).WithAlpha(0.24f);
+    group.colorsDark.disabledColor = style::DarkOf(style::Role::ArrowSurface).WithAlpha(0.4f);
     group.graphics = {&bgImage};
     groups.graphics = {group};
     auto& button = o.AddComponent<MultiGraphicsButton>();
@@ -392,7 +393,7 @@ void Gallery::BuildRows() {
   SceneObject* canvas = canvas_.get();
   Caption(scene, canvas, "Rows", 48, 1336);
   RectTransform& area = Place(scene, "RowsArea", canvas, 36, 1380, 504, 672);
-  Fill(area.gameObject(), Rgb(toolkit_style::kGroupedLight), Rgb(toolkit_style::kGroupedDark), 24);
+  Fill(area.gameObject(), style::LightOf(style::Role::Grouped), style::DarkOf(style::Role::Grouped), 24);
   RectTransform& view = Place(scene, "Rows", &area.gameObject(), 12, 12, 480, 648);
   SceneObject& viewport = scene.CreateObject("Viewport", &view.gameObject());
   engine::UseRect(viewport).SetAnchors({0, 0}, {1, 1});
@@ -428,13 +429,13 @@ void Gallery::BuildReorder() {
   SceneObject* canvas = canvas_.get();
   Caption(scene, canvas, "Reorder (drag a floor)", 572, 1336);
   RectTransform& area = Place(scene, "ReorderArea", canvas, 560, 1380, 484, 436);
-  Fill(area.gameObject(), Rgb(toolkit_style::kGroupedLight), Rgb(toolkit_style::kGroupedDark), 24);
+  Fill(area.gameObject(), style::LightOf(style::Role::Grouped), style::DarkOf(style::Role::Grouped), 24);
   RectTransform& content = Place(scene, "ReorderList", canvas, 572, 1390, 460, 420);
   reorder_ = &content.gameObject();
   for (int i = 0; i < 4; ++i) {
     RectTransform& row = Place(scene, "Floor " + std::to_string(4 - i), &content.gameObject(), 0,
                                static_cast<float>(i) * 106, 460, 96);
-    auto& image = Fill(row.gameObject(), Rgb(0xFFFFFF), Rgb(kPopupDarkRgb), 24);
+    auto& image = Fill(row.gameObject(), Rgb(0xFFFFFF), style::DarkOf(style::Role::ArrowSurface), 24);
     image.raycastTarget = true;
     RectTransform& t = engine::UseRect(scene.CreateObject("Text", &row.gameObject()));
     t.SetAnchors({0, 0}, {1, 1});
@@ -458,7 +459,7 @@ void Gallery::BuildDimPanel() {
   SceneObject* canvas = canvas_.get();
   Caption(scene, canvas, "Dim, shadow, slide (P)", 572, 1832);
   RectTransform& panel = Place(scene, "DimPanel", canvas, 572, 1876, 460, 176);
-  Fill(panel.gameObject(), Rgb(toolkit_style::kGroupedLight), Rgb(toolkit_style::kGroupedDark), 24);
+  Fill(panel.gameObject(), style::LightOf(style::Role::Grouped), style::DarkOf(style::Role::Grouped), 24);
   panel.gameObject().AddComponent<engine::RectMask2D>();
   RectTransform& under = Place(scene, "Under", &panel.gameObject(), 24, 16, 420, 48);
   Label(under.gameObject(), "behind the dim", 28, Rgb(0x1D2529), Rgb(0xFFFFFF));
@@ -481,8 +482,8 @@ void Gallery::BuildField() {
   SceneObject& o = r.gameObject();
   auto& bgImage = o.AddComponent<Image>();
   bgImage.SetCornerRadius(24);
-  bgImage.SetColor(Rgb(toolkit_style::kGroupedLight));
-  if (gDark) gDark->Add(bgImage, Rgb(kPopupDarkRgb));
+  bgImage.SetColor(style::LightOf(style::Role::Grouped));
+  if (gDark) gDark->Add(bgImage, style::DarkOf(style::Role::ArrowSurface));
   RectTransform& t = engine::UseRect(scene.CreateObject("Text", &o));
   t.SetAnchors({0, 0}, {1, 1});
   t.SetSizeDelta({-64, 0});

@@ -14,7 +14,6 @@
 #include "engine/widgets/selectable.h"
 #include "floor_scene/floor_displayer.h"
 #include "floor_scene/length_hints.h"
-#include "desktop/sample_floor.h"
 #include "editor/user_guide_pages.h"
 #include "resources/resource_getter.h"
 #include "ui/color_extension.h"
@@ -40,109 +39,19 @@ bool GuidesDesk::Command(const std::vector<std::string>& words) {
   AppController& controller_ = *controller;
   const std::string& verb = words[0];
   ALDataContext& data = controller_.abstractLayer;
-  if (verb == "drawfloor") {
-    // The create-floor entry's manual drawing: one new floor, edited in 2D, then the tab guide.
-    if (!data.buildingModel()) data.setBuildingModel(BuildingModel::CreateDefaultBuilding(0));
-    const bool first = data.buildingModel()->floors.empty();
-    data.AddNewFloor();
-    if (first) data.isNewBuilding = true;
-    data.buildingModel()->selectedFloorIndex = data.buildingModel()->floorCount() - 1;
-    e->HideCreateFloorEntryPanel();
-    controller_.SwitchToEditTarget(EditTarget::Floor);
-    e->SwitchToPreviewMode(BuildingPreviewMode::Preview2D);
-    AppController::SetCurrentPage(Page::EditRoom);
-    controller_.ReloadAllFloorDisplayers();
-    controller_.createFloorEntryType = CreateFloorEntryType::CustomCreate;
-    e->DelayShowTabUserGuideIfNeed();
-    std::printf("drawfloor: floor %d\n", data.buildingModel()->floorCount());
-    return true;
-  }
   if (verb == "emptyfloor") {
     data.AddNewFloor();
     controller_.ReloadAllFloorDisplayers();
-    return true;
-  }
-  if (verb == "guide" && words.size() == 2 && words[1] == "close") {
-    // The guide's close button: every page goes.
-    e->DismissGuideDialog();
-    std::printf("guide close\n");
-    return true;
-  }
-  if (verb == "guide" && words.size() == 2) {
-    engine::SceneObject* front = nullptr;
-    for (auto it = e->showingUserGuideMenus.rbegin(); it != e->showingUserGuideMenus.rend() && !front; ++it)
-      if (engine::SceneObject* o = it->get(); o && o->activeSelf()) front = o;
-    // The one in front is the last sibling of the pages.
-    if (engine::SceneObject* canvas = e->mainCanvasContainer.get())
-      for (engine::SceneObject* child : canvas->children())
-        for (auto& ref : e->showingUserGuideMenus)
-          if (ref.get() == child && child->activeSelf()) front = child;
-    if (!front) {
-      std::printf("guide %s: skipped, no guide page\n", words[1].c_str());
-      return true;
-    }
-    if (words[1] == "next") {
-      e->GuideNext(front);
-    } else if (auto* page = front->GetComponent<NewUserGuideMenu>()) {
-      e->GuidePageBack(*page);
-    } else if (auto* unit = front->GetComponent<SelectUnitMenu>()) {
-      e->UnitPageBack(*unit);
-    }
-    std::printf("guide %s: page %d of %zu\n", words[1].c_str(), data.currentUserGuideItemIndex + 1,
-                data.userGuideMenuItems.size());
-    return true;
-  }
-  if (verb == "unit" && words.size() == 2) {
-    for (auto& ref : e->showingUserGuideMenus)
-      if (engine::SceneObject* o = ref.get())
-        if (auto* unit = o->GetComponent<SelectUnitMenu>()) {
-          if (words[1] == "feet") unit->ChooseFeet();
-          else unit->ChooseMeters();
-          std::printf("unit %s\n", words[1].c_str());
-          return true;
-        }
-    std::printf("unit: skipped, no unit page\n");
-    return true;
-  }
-  if (verb == "samplerooms") {
-    // Rooms on the current floor, as drawing them would leave it (the pick menu is not here).
-    if (auto floor = data.currentFloorModel()) {
-      floor->rooms = MakeSampleFloorRooms();
-      controller_.ReloadAllFloorDisplayers();
-      e->SetupChildrenActive();
-    }
-    return true;
-  }
-  if (verb == "target" && words.size() == 2) {
-    const EditTarget t = words[1] == "device" ? EditTarget::Device : words[1] == "decoration" ? EditTarget::Decoration : EditTarget::Floor;
-    e->EditMenuClicked(t);
-    e->SetupChildrenActive();
     return true;
   }
   if (verb == "renderlist") {
     e->ShowSwitchRenderList();
     return true;
   }
-  if (verb == "topic" && words.size() == 2) {
-    // A guide list entry by its text key (as a tap on its row would choose it).
-    e->ShowUserGuideList();
-    for (const auto& item : e->CreateUserGuideCellItems())
-      if (item->key == words[1] && !item->isCategoty) {
-        e->UserGuideDidSelectDelegate(item);
-        return true;
-      }
-    std::printf("topic %s: skipped, no such entry\n", words[1].c_str());
-    return true;
-  }
   if (verb == "toast" && words.size() >= 2) {
     std::string text;
     for (size_t i = 1; i < words.size(); ++i) text += (i > 1 ? " " : "") + words[i];
     e->ShowtopToastUserGuideBubble(text);
-    return true;
-  }
-  if (verb == "closeall") {
-    e->destroyAllBubble();
-    e->HideFloorCheckResultList();
     return true;
   }
   if (verb == "theme" && words.size() == 2) {

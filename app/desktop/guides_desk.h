@@ -1,10 +1,10 @@
 // The script lines of quill-desktop's dashboard page that drive the editor's guides and settings
 // (the module scene builds them).
 //
-// Script lines: "drawfloor" (the create-floor entry's manual drawing: a new floor in 2D floor
-// editing, then the tab guide), "emptyfloor" (adds a floor without rooms, so a save fails its
-// check), "guide next|back|close" (the page in front; close: the guide's close button), "unit feet|meters" (the unit page), "theme
-// dark|light", "expect key KEY VALUE" (the user's stored integer), "expect hint feet|metres" (the
+// Script lines (the guides themselves are paged and closed by finger: their Next, back arrow and
+// rows): "emptyfloor" (adds a floor without rooms, so a save fails its check), "renderlist" (the
+// display-quality list, which the editor's screens offer no button for), "toast TEXT" (a top
+// toast), "theme dark|light", "expect key KEY VALUE" (the user's stored integer), "expect hint feet|metres" (the
 // plan's length hints), "expect guide N" (pages on screen), "expect toast TEXT".
 #pragma once
 

@@ -11,8 +11,9 @@ namespace {
 // What the module's own scene never logs: a template, icon or material the archive lacks or the
 // registration missed; the grid or background plane without its material; an editor popup, list
 // or guide whose template is missing or could not be made; a service (the alert presenter) or a
-// scene part (the 2D canvas, the 2D camera, the controller) that nothing provided.
-constexpr std::array<std::string_view, 11> kGated = {
+// scene part (the 2D canvas, the 2D camera, the controller) that nothing provided; a list asking
+// rows its factory cannot make; an operation left pending.
+constexpr std::array<std::string_view, 13> kGated = {
     "load resource fail",
     "has no material",
     ": no template",
@@ -24,6 +25,8 @@ constexpr std::array<std::string_view, 11> kGated = {
     "no 2D canvas",
     "no 2D camera",
     "start without a controller",
+    "gave no row",
+    "pending",
 };
 
 constexpr size_t kKept = 20;

@@ -17,7 +17,6 @@
 #include "desktop/options.h"
 #include "desktop/pages.h"
 #include "desktop/script.h"
-#include "desktop/test_scene.h"
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
 #include "engine/base/clock.h"
@@ -109,7 +108,6 @@ struct App {
   Scene scene;
   std::unique_ptr<Archive> archive;
   std::unique_ptr<SceneRenderer> renderer;
-  TestScene testScene;
   std::unique_ptr<DesktopPage> page;
   int shotsWritten = 0;
   LogGate* logGate = nullptr;  // since the program started
@@ -121,14 +119,10 @@ struct App {
     scene.screen.height = options.height;
     archive = Archive::Open(kBuiltMainBundlePath);
     if (!archive) WriteLog(LogType::Warning, "quill-desktop: no resource archive; plain materials stand in");
-    if (options.page.empty()) {
-      testScene = BuildTestScene(scene, archive.get());
-    } else {
-      const auto [name, args] = SplitPageSpec(options.page);
-      PageEnv env{scene, archive.get(), options};
-      page = (*FindPage(name))(env, args);
-      if (!page) return false;
-    }
+    const auto [name, args] = SplitPageSpec(options.page);
+    PageEnv env{scene, archive.get(), options};
+    page = (*FindPage(name))(env, args);
+    if (!page) return false;
     renderer = SceneRenderer::Create(context);
     if (!renderer) return false;
     renderer->SetUiSource([this](Scene& s, std::vector<UiCanvasDraw>& out) {
@@ -137,7 +131,6 @@ struct App {
 #else
       out.clear();
 #endif
-      out.insert(out.end(), testScene.ui.begin(), testScene.ui.end());
       if (page) page->AppendUi(out);
     });
 #ifdef QUILL_HAS_WIDGETS

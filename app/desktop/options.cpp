@@ -25,6 +25,7 @@ const char* const kUsage =
     "Script lines (screen points in pixels from the bottom-left corner; # starts a comment):\n"
     "  tap X Y | drag X1 Y1 X2 Y2 [SECONDS] | hold X Y SECONDS | pinch X Y FACTOR | wait SECONDS\n"
     "  longdrag X1 Y1|NAME X2 Y2 [SECONDS [HOLD]]   a long press, then a drag\n"
+    "  down X Y | move X Y [SECONDS] | up   a finger kept down between steps\n"
     "  tapui NAME          a finger on the control's centre (exit 1 when hidden, covered or off screen)\n"
     "  expect clean        exit 1 when the log holds a record no user's run may hold\n"
     "  shot NAME | back | type TEXT | key NAME; any other line goes to the page shown\n"

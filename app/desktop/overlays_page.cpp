@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "desktop/pages.h"
+#include "module/quill_module_scene.h"
 #include "desktop/plan_stand_in.h"
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
@@ -68,7 +69,7 @@ class OverlaysPage final : public DesktopPage {
     scene_.SetMainCamera(&camera);
     controller_ = std::make_unique<DesktopPlanController>(camera);
     controller_->SetUnitIsFeet(feet);
-    RegisterFloorSceneTemplates(TemplateRegistry::Global());
+    RegisterModuleTemplates(TemplateRegistry::Global());
 
     Caption("Lines", {-3.0f, 0, 6.5f});
     Lines();

@@ -28,15 +28,14 @@ const PageFactory* FindPage(const std::string& name) {
   return it == Pages().end() ? nullptr : &it->second.factory;
 }
 
-// Which pages start the module's own scene, which still build a scene of their own for a product
-// flow, and which show one component alone for developers.
+// Which pages start the module's own scene (every product flow), and which show one component
+// alone for developers.
 namespace {
 
-enum class PageKind { ModuleScene, OwnScene, Component };
+enum class PageKind { ModuleScene, Component };
 
 PageKind KindOf(const std::string& name) {
   if (name == "dashboard" || name == "floors" || name == "robot-import") return PageKind::ModuleScene;
-  if (name == "edit" || name == "drag" || name == "plan" || name == "floor") return PageKind::OwnScene;
   return PageKind::Component;
 }
 
@@ -46,7 +45,6 @@ std::string PageHelp() {
   std::string text;
   const std::pair<PageKind, const char*> groups[] = {
       {PageKind::ModuleScene, "on the module's scene (the product as a user meets it):"},
-      {PageKind::OwnScene, "product flows on a scene of their own (not yet the module's):"},
       {PageKind::Component, "one component alone, for developers:"},
   };
   for (const auto& [kind, title] : groups) {

@@ -1,13 +1,10 @@
 // --page robot-import: the dashboard page (the module scene on the fake host's sample home) with
-// script steps for the robot map import.
+// the checks of the robot map import; the import itself is played by finger (the add-floor
+// panel's robot entry, the list's rows, the grid's cells, Generate, Back).
 //
-// Script lines, besides the dashboard's: "robot-import root|add" (the entry, as the create-floor
-// entry or the add-floor panel starts it), "robot-pick N" (taps row N of the robot list),
-// "map-pick N" (taps cell N of the map grid), "robot-generate", "robot-back" (the open popup's
-// Back), "theme dark|light", "fit" (frames the current floor in 2D: the import itself does not
-// yet), "expect import N" (the current floor is the last of N floors and holds named rooms),
-// "expect popup list|grid|none". An unmet expectation fails the run.
-#include <algorithm>
+// Script lines, besides the dashboard's: "expect import N" (the current floor is the last of N
+// floors and holds named rooms), "expect popup list|grid|none" (which of the import's popups
+// shows). An unmet expectation fails the run.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,10 +15,8 @@
 #include "desktop/pages.h"
 #include "editor/floor2d_editor.h"
 #include "engine/scene/scene.h"
-#include "engine/widgets/canvas.h"
 #include "robot_import/popups/choose_robot_list_controller.h"
 #include "robot_import/popups/choose_robot_map_grid_controller.h"
-#include "ui/gui_manager.h"
 
 namespace quill::desktop {
 namespace {
@@ -33,59 +28,6 @@ class RobotImportPage final : public DesktopPage {
 
   bool Command(const std::vector<std::string>& words) override {
     const std::string& verb = words[0];
-    if (verb == "robot-import" && words.size() == 2) {
-      Floor2DEditor* editor = Editor();
-      if (!editor) return Fail("robot-import: no editor");
-      const bool fromRoot = words[1] == "root";
-      editor->GotoChooseRobotDeviceOrRobotMap([] { std::printf("robot import: left the workflow\n"); }, fromRoot);
-      return true;
-    }
-    if (verb == "robot-pick" && words.size() == 2) {
-      ChooseRobotListController* list = List();
-      auto rows = list ? Cells<ChooseRobotListCell>(list->listView.get()) : std::vector<ChooseRobotListCell*>{};
-      const size_t i = static_cast<size_t>(std::atoi(words[1].c_str()));
-      if (i >= rows.size()) return Fail("robot-pick: no row " + words[1]);
-      std::printf("robot-pick %s (%s)\n", rows[i]->title->text().c_str(), rows[i]->hasMap() ? "usable" : "greyed");
-      rows[i]->cellButton->Press();
-      return true;
-    }
-    if (verb == "map-pick" && words.size() == 2) {
-      ChooseRobotMapGridController* grid = Grid();
-      auto cells = grid ? Cells<ChooseRobotMapGridCell>(grid->gridView.get()) : std::vector<ChooseRobotMapGridCell*>{};
-      const size_t i = static_cast<size_t>(std::atoi(words[1].c_str()));
-      if (i >= cells.size()) return Fail("map-pick: no cell " + words[1]);
-      std::printf("map-pick %s\n", cells[i]->title->text().c_str());
-      cells[i]->cellButton->Press();
-      return true;
-    }
-    if (verb == "robot-generate") {
-      ChooseRobotMapGridController* grid = Grid();
-      if (!grid || !grid->generateButton) return Fail("robot-generate: no map grid");
-      std::printf("robot-generate%s\n", grid->generateButton->interactable() ? "" : " (disabled)");
-      grid->generateButton->Press();
-      return true;
-    }
-    if (verb == "robot-back") {
-      if (ChooseRobotMapGridController* grid = Grid(); grid && grid->isShowing()) {
-        grid->popupNavigationBar->backButton->Press();
-      } else if (ChooseRobotListController* list = List()) {
-        list->popupNavigationBar->backButton->Press();
-      } else {
-        return Fail("robot-back: no popup");
-      }
-      return true;
-    }
-    if (verb == "fit") {
-      if (AppController* controller = AppController::sharedInstance()) {
-        controller->AdjustFloor2DToFitScreen();
-        controller->AdjustFloor2DToAlignScreenCenter();
-      }
-      return true;
-    }
-    if (verb == "theme" && words.size() == 2) {
-      if (GUIManager* gui = GUIManager::instance()) gui->SetSystemLuminanceMode(words[1] == "dark");
-      return true;
-    }
     if (verb == "expect" && words.size() == 3 && words[1] == "import") return ExpectImport(std::atoi(words[2].c_str()));
     if (verb == "expect" && words.size() == 3 && words[1] == "popup") return ExpectPopup(words[2]);
     return dashboard_->Command(words);
@@ -113,17 +55,6 @@ class RobotImportPage final : public DesktopPage {
     engine::SceneObject* o = editor ? editor->chooseMapGridController.get() : nullptr;
     return o ? o->GetComponent<ChooseRobotMapGridController>() : nullptr;
   }
-  template <class Cell>
-  static std::vector<Cell*> Cells(engine::RecyclingListView* view) {
-    std::vector<Cell*> out;
-    if (!view) return out;
-    auto items = view->shownItems();
-    std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->index() < b->index(); });
-    for (engine::ListItem* item : items)
-      if (auto* cell = item->gameObject().GetComponent<Cell>()) out.push_back(cell);
-    return out;
-  }
-
   bool Fail(const std::string& why) {
     std::printf("expectation failed: %s\n", why.c_str());
     failed_ = true;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "desktop/pages.h"
+#include "module/quill_module_scene.h"
 #include "engine/assets/template_registry.h"
 #include "engine/base/json_record.h"
 #include "engine/base/log.h"
@@ -90,7 +91,7 @@ class RobotMapPage final : public DesktopPage {
     r.SetAnchoredPosition({0, kMapBoxCentreY});
     map_ = &box.AddComponent<Image>();
 
-    RegisterRobotImportTemplates(TemplateRegistry::Global());
+    RegisterModuleTemplates(TemplateRegistry::Global());
     panelObject_ = (*TemplateRegistry::Global().Find(kDebugPanelRobotTemplate))(scene_, canvas_);
     UseRect(*panelObject_).SetAnchoredPosition({0, -510});
     panel_ = panelObject_->GetComponent<TestRobotMapParser>();

@@ -98,6 +98,20 @@ ParsedScript ParseScript(std::string_view text) {
       ok = static_cast<bool>(words >> s.from.x >> s.from.y >> s.seconds) && s.seconds >= 0 && std::isfinite(s.seconds) &&
            s.seconds < 3600;
       s.to = s.from;
+    } else if (verb == "down") {
+      s.kind = ScriptStep::Kind::Down;
+      ok = static_cast<bool>(words >> s.from.x >> s.from.y);
+    } else if (verb == "move") {
+      s.kind = ScriptStep::Kind::Move;
+      s.seconds = 0.3f;
+      ok = static_cast<bool>(words >> s.to.x >> s.to.y);
+      float seconds = 0;
+      if (ok && words >> seconds) s.seconds = seconds;
+      else words.clear();
+      ok = ok && Seconds(s.seconds);
+    } else if (verb == "up") {
+      s.kind = ScriptStep::Kind::Up;
+      ok = true;
     } else if (verb == "longdrag") {
       s.kind = ScriptStep::Kind::LongDrag;
       ok = ReadLongDrag(words, s);
@@ -172,6 +186,7 @@ ScriptOutcome PlayScript(const std::vector<ScriptStep>& steps, engine::ScriptedF
     return t.point;
   };
   auto framesFor = [&](float seconds) { return static_cast<int>(std::ceil(seconds / dt - 1e-4f)); };
+  std::optional<engine::Vector2> held;  // where the finger of "down" is, while it is down
   for (const ScriptStep& s : steps) {
     if (outcome.status != 0) break;
     switch (s.kind) {
@@ -221,6 +236,38 @@ ScriptOutcome PlayScript(const std::vector<ScriptStep>& steps, engine::ScriptedF
         frame();
         break;
       }
+      case ScriptStep::Kind::Down:
+        if (held) {
+          stop(s, 2, "down: a finger is down already (lift it with \"up\")");
+          break;
+        }
+        held = s.from;
+        fingers.Down(0, s.from);
+        frame();
+        break;
+      case ScriptStep::Kind::Move: {
+        if (!held) {
+          stop(s, 2, "move: no finger is down (put one down with \"down X Y\")");
+          break;
+        }
+        const engine::Vector2 from = *held;
+        const int n = std::max(1, framesFor(s.seconds));
+        for (int i = 1; i <= n; ++i) {
+          fingers.Move(0, engine::Vector2::Lerp(from, s.to, static_cast<float>(i) / static_cast<float>(n)));
+          frame();
+        }
+        held = s.to;
+        break;
+      }
+      case ScriptStep::Kind::Up:
+        if (!held) {
+          stop(s, 2, "up: no finger is down");
+          break;
+        }
+        held.reset();
+        fingers.Up(0);
+        frame();
+        break;
       case ScriptStep::Kind::Hold:
         fingers.Down(0, s.from);
         frame();

@@ -10,6 +10,9 @@
 //                                on the control NAME, as tapui finds it), kept still HOLD seconds
 //                                (default 0.5: past every long-press time), moved to the second
 //                                point over SECONDS (default 0.5), lifted there
+//   down X Y                     a finger put down at the point and kept down
+//   move X Y [SECONDS]           that finger moved to the point over the time (default 0.3 s)
+//   up                           that finger lifted
 //   tapui NAME                   a finger's tap on the centre of the control NAME (an object's
 //                                name, or the label it shows; see finger_taps.h); the run stops
 //                                with status 1 when no finger could reach it, naming why
@@ -43,7 +46,7 @@ enum class UiKey;
 namespace quill::desktop {
 
 struct ScriptStep {
-  enum class Kind { Tap, Drag, Hold, LongDrag, TapUi, Pinch, Wait, Shot, Back, Type, Key, Command };
+  enum class Kind { Tap, Drag, Hold, LongDrag, Down, Move, Up, TapUi, Pinch, Wait, Shot, Back, Type, Key, Command };
   Kind kind = Kind::Wait;
   engine::Vector2 from, to;
   float seconds = 0;

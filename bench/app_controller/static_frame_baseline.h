@@ -364,6 +364,7 @@ class StaticFrameBaseline {
       case ShaderKind::Text: return text_;
       case ShaderKind::Atlas: return atlasP_;
       case ShaderKind::Unlit: return unlit_;
+      case ShaderKind::Grid: return unlit_;  // no grid in the baseline's scenes: drawn flat
     }
     return unlit_;
   }

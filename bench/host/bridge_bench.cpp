@@ -66,7 +66,9 @@ void BM_DeviceListAnswer(benchmark::State& state) {
   const std::string value = DeviceList(static_cast<int>(state.range(0)));
   size_t received = 0;
   for (auto _ : state) {
-    center.FetchDeviceList({}, [&](Result<FetchDeviceResponse> r) { received += r.response()->devices.size(); });
+    center.FetchDeviceList({}, [&](Result<FetchDeviceResponse> r) {
+      if (r.response()) received += r.response()->devices.size();
+    });
     NativeMethodCenter::OnApiOk(CallbackPayload::WrapValue(business->lastId, value));
     engine::MainThreadQueue::Instance().Drain();
   }

@@ -6,6 +6,7 @@
 #include "app_controller/app_controller.h"
 #include "engine/scene/renderers.h"
 #include "engine/scene/scene.h"
+#include "floor_scene/floor_displayer.h"
 #include "geometry/common_helper.h"
 #include "resources/resource_getter.h"
 #include "resources/resource_manager.h"
@@ -77,13 +78,18 @@ void AppController::ShowAdsorbingLines(const std::vector<AdsorbableElementPtr>& 
   if (!_adsorbingLineTemplate) _adsorbingLineTemplate = ResourceGetter::AdsorbingLineObject().Load();
   if (!_adsorbingLineTemplate) return;
   const float width = wall2DLineWidth();
+  // The engine's segments are model coordinates of the current floor; the lines are drawn in world space.
+  FloorDisplayer* view = floorDisplayers().empty() ? nullptr : currentDisplayer();
+  auto toWorld = [view](engine::Vector2 p) {
+    const engine::Vector3 model = CommonHelper::ConvertVector2To3(p);
+    return view ? view->ModelToWorld(model) : model;
+  };
   int index = 0;
   for (const auto& element : adsorbableElements) {
     const auto* edge = dynamic_cast<const SegmentAdsorbElement*>(element.get());
     if (!edge) continue;
     const Segment2& s = edge->segment();
-    engine::SceneObject* object = MakeGuideLine(scene(), gameObject(), *_adsorbingLineTemplate, CommonHelper::ConvertVector2To3(s.a),
-                                                CommonHelper::ConvertVector2To3(s.b), width);
+    engine::SceneObject* object = MakeGuideLine(scene(), gameObject(), *_adsorbingLineTemplate, toWorld(s.a), toWorld(s.b), width);
     if (!object) continue;
     object->SetName("_AdsorbingLine" + std::to_string(index++));
     adsorbingLineGOs_.emplace_back(object);

@@ -12,6 +12,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/assets/archive.h"
+#include "engine/touch/touch.h"
 #include "resources/resource_getter.h"
 #include "resources/resource_manager.h"
 #include "services/user_cache.h"
@@ -55,6 +56,10 @@ void AppController::Awake() {
   AutoFitOrthographicSizeCamera2D();
   _wall2DLineWidth = ScreenSizeToWorld2D(2);
   scene().quality.targetFrameRate = kActivationTargetFrameRate;
+  // Touch only: a hovering pointer (a desktop mouse) neither selects nor highlights.
+  engine::Touch& touch = engine::Touch::Of(scene());
+  touch.tapThreshold = kTapThresholdSeconds;
+  touch.useHover = false;
   ZentLogger::Log(engine::Format("Set tap threshold:{0}", kTapThresholdSeconds));
   ZentLogger::Log("AppController.sharedInstance." + ToString());
   _isOrientationLandscape = IsLandscapeOrientation();
@@ -169,9 +174,7 @@ void AppController::UpdateDashboardContext(const DashboardContext& info) {
   abstractLayer.dashboardContext = info;
   abstractLayer.ResetUserCache();
   if (onDashboardContextUpdate) onDashboardContextUpdate(previous, info);
-  // The user's own quality choice (stored as level + 1) outlasts the host's recommendation.
-  if (const int chosen = UserRenderSelected(); chosen > 0 && chosen <= static_cast<int>(RenderQualityLevel::VeryHigh) + 1)
-    SetRenderQuality(static_cast<RenderQualityLevel>(chosen - 1), false);
+  // The user's stored render choice is applied once, by the host bridge right after this call.
 }
 
 void AppController::UpdateOldContext(const DashboardContext& info) {

@@ -16,6 +16,7 @@
 #include "model/building_model.h"
 #include "model/device_model.h"
 #include "model/floor_model.h"
+#include "model/linear_wall_model.h"
 #include "model/room_model.h"
 #include "host/native_method_center.h"
 #include "services/zent_logger.h"
@@ -24,6 +25,27 @@
 namespace quill {
 
 namespace {
+
+// The selection bits a room or wall keeps in its flags while it is shown (selected, and a wall's
+// gesture and pan switches, which follow its room's selection). They are written with the model
+// but are the view's state, not the home's.
+constexpr int kLiveSelectionBits =
+    static_cast<int>(BaseFlags::IsSelected) | static_cast<int>(BaseFlags::IsGestureEnable) | static_cast<int>(BaseFlags::IsPanEnable);
+
+// Calls `f` with the flags of every room of the floor and of each room's walls.
+template <class F>
+void ForEachRoomAndWallFlags(FloorModel& floor, F&& f) {
+  for (const auto& room : floor.rooms) {
+    if (!room) continue;
+    f(room->flags);
+    for (const auto& wall : room->linearWalls())
+      if (wall) f(wall->flags);
+  }
+}
+
+void ClearLiveSelection(FloorModel& floor) {
+  ForEachRoomAndWallFlags(floor, [](FlagsModel& flags) { flags.setFlags(flags.flags() & ~kLiveSelectionBits); });
+}
 
 // A floor's centre and diagonal as its view measured them when it last centred itself.
 engine::Vector3 FloorCenterOf(FloorDisplayer* view) { return view ? view->FloorCenter : engine::Vector3{}; }
@@ -43,6 +65,9 @@ void AppController::ReloadBuilding(std::shared_ptr<BuildingModel> building, bool
                                         building->selectedFloorIndex, building->floors.size()));
     building->selectedFloorIndex = 0;
   }
+  // A home saved with something selected starts with nothing selected.
+  for (const auto& floor : building->floors)
+    if (floor) ClearLiveSelection(*floor);
   abstractLayer.setBuildingModel(building);
   ClearChildrenSceneObject(needResetFloors);
   ReloadAllFloorDisplayers();
@@ -59,6 +84,8 @@ void AppController::ReloadBuilding(std::shared_ptr<BuildingModel> building, bool
 
 void AppController::ClearChildrenSceneObject(bool needResetFloors) {
   for (auto& object : floorObjects_) engine::DestroyUniversal(object);
+  // Guide lines of the old floors would stand over the new ones.
+  ClearAdsorbingLines();
   Reset3DSceneObjects(needResetFloors);
 }
 
@@ -169,6 +196,8 @@ void AppController::OnChouseFloor(AreaType areaType, int focusFloorIndex) {
       request.areaName = current->name;
     }
     ShowFloorSelcetAnim(focusFloorIndex);
+    // The theme's lamp state follows the floor now shown.
+    if (FloorDisplayer* view = currentDisplayer()) view->UpdateEnvLighting();
   }
   // WHOLE_BUILDING sets only the viewing flag: no floor has its index.
   if (is3DInteractable()) {
@@ -282,11 +311,18 @@ bool AppController::CurrentBuildingHasModified() {
         device->CleanDeviceInfo();
       }
     }
+    // Nor do the selection bits of rooms and walls: both sides are written without them.
+    std::vector<int> ownFlags;
+    ForEachRoomAndWallFlags(*cur, [&](FlagsModel& flags) { ownFlags.push_back(flags.flags()); });
+    ClearLiveSelection(*cur);
     const std::string currentJson = FloorToJson(*cur);
+    size_t flagIndex = 0;
+    ForEachRoomAndWallFlags(*cur, [&](FlagsModel& flags) { flags.setFlags(ownFlags[flagIndex++]); });
     for (size_t r = 0; r < cur->rooms.size(); ++r)
       if (cur->rooms[r]) cur->rooms[r]->deviceModels = std::move(ownDevices[r]);
     for (BaseActionElement* element : tempSelectedElements) element->setIsSelected(true);
     for (const auto& device : sav->GetAllDeviceModels()) device->CleanDeviceInfo();
+    ClearLiveSelection(*sav);
     const std::string savedJson = FloorToJson(*sav);
     if (savedJson != currentJson) {
       ZentLogger::LogFormat("modified true savedJson:{0} currentJson{1}", LogPayload(savedJson), LogPayload(currentJson));

@@ -4,6 +4,7 @@
 #include "app_controller/app_controller.h"
 #include "engine/scene/camera.h"
 #include "engine/touch/pointer_raycaster.h"
+#include "floor_scene/floor_displayer.h"
 
 namespace quill {
 
@@ -13,7 +14,10 @@ void AppController::FindCamera3DRaycasters() {
   for (engine::PointerRaycaster* caster : camera->gameObject().GetComponents<engine::PointerRaycaster>()) {
     const bool known = std::any_of(camera3DRaycasters.begin(), camera3DRaycasters.end(),
                                    [caster](const engine::Ref<engine::Component>& c) { return c.get() == caster; });
-    if (!known) camera3DRaycasters.emplace_back(caster);
+    if (known) continue;
+    // Taps pass the see-through wall object to the room floors behind it.
+    if (caster->kind == engine::PointerRaycasterKind::Physics3D) caster->eventMask &= ~(1u << FloorDisplayer::kWallFull3DLayer);
+    camera3DRaycasters.emplace_back(caster);
   }
 }
 

@@ -13,37 +13,17 @@
 #include "ui/color_extension.h"
 #include "ui/themed_controls.h"
 #include "ui/ui_rect_extensions.h"
+#include "ui/style.h"
 
 namespace quill {
 
-using engine::Image;
-using engine::RectTransform;
-using engine::Scene;
-using engine::SceneObject;
-using engine::Text;
-using engine::Vector2;
+using namespace style;
+
 
 namespace {
 
-constexpr float kButton = 132;       // touch target
-constexpr float kIcon = 72;          // menu icon export size
-constexpr float kGap = 24;           // between related items
 constexpr float kAlarmDot = 28;
-constexpr int kCritical = 0xE5484D;  // alarm critical
-constexpr int kSurfaceDark = 0x1E2124;
 
-engine::Color Rgb(int rgb, float a = 1) { return ColorExtension::ColorWithRGBA(rgb, a); }
-
-RectTransform& Ui(Scene& scene, const std::string& name, SceneObject* parent, AnchorPresets anchors, Vector2 size,
-                  Vector2 position = {}, PivotPresets pivot = PivotPresets::MiddleCenter) {
-  SceneObject& o = scene.CreateObject(name, parent);
-  RectTransform& r = engine::UseRect(o);
-  UiRectExtensions::SetAnchorPresets(r, anchors);
-  UiRectExtensions::SetPivotPresets(r, pivot);
-  r.SetSizeDelta(size);
-  r.SetAnchoredPosition(position);
-  return r;
-}
 
 void Preferred(SceneObject& o, Vector2 size) {
   auto& e = o.AddComponent<engine::LayoutElement>();
@@ -58,7 +38,7 @@ SceneObject& AlarmDot(Scene& scene, SceneObject& parent) {
   auto& image = dot.gameObject().AddComponent<Image>();
   image.raycastTarget = false;
   image.SetCornerRadius(kAlarmDot / 2);
-  image.SetColor(Rgb(kCritical));
+  image.SetColor(LightOf(Role::AlarmCritical));
   dot.gameObject().SetActive(false);
   return dot.gameObject();
 }
@@ -66,10 +46,10 @@ SceneObject& AlarmDot(Scene& scene, SceneObject& parent) {
 SceneObject* BuildFloorMenueItem(Scene& scene, SceneObject* parent) {
   SceneObject& root = scene.CreateObject("FloorMenueItem", parent);
   root.SetActive(false);
-  engine::UseRect(root).SetSizeDelta({kButton, kButton});
-  Preferred(root, {kButton, kButton});
+  engine::UseRect(root).SetSizeDelta({kTouchTarget, kTouchTarget});
+  Preferred(root, {kTouchTarget, kTouchTarget});
   auto& background = root.AddComponent<Image>();
-  background.SetCornerRadius(kButton / 2);
+  background.SetCornerRadius(kTouchTarget / 2);
   background.SetColor(engine::Color{1, 1, 1, 0.9f});
   root.AddComponent<engine::Button>();
   RectTransform& name = Ui(scene, "Name", &root, AnchorPresets::StretchAll, {-16, -16});
@@ -90,15 +70,15 @@ SceneObject* BuildFloorMenueItem(Scene& scene, SceneObject* parent) {
 
 // A round white button with a themed icon; returns the icon's object.
 SceneObject& MenuButton(Scene& scene, SceneObject& parent, const std::string& name, engine::Button*& button) {
-  RectTransform& r = Ui(scene, name, &parent, AnchorPresets::TopLeft, {kButton, kButton});
-  Preferred(r.gameObject(), {kButton, kButton});
+  RectTransform& r = Ui(scene, name, &parent, AnchorPresets::TopLeft, {kTouchTarget, kTouchTarget});
+  Preferred(r.gameObject(), {kTouchTarget, kTouchTarget});
   auto& card = r.gameObject().AddComponent<Image>();
-  card.SetCornerRadius(kButton / 2);
-  card.SetColor(engine::Color{1, 1, 1, 0.9f});
+  card.SetCornerRadius(kPillRadius);
+  card.SetColor(LightOf(Role::Surface).WithAlpha(0.9f));
   auto& colors = r.gameObject().AddComponent<GraphicColorMgr>();
-  colors.darkColors = {{engine::Ref<engine::Graphic>(&card), Rgb(kSurfaceDark, 0.9f)}};
+  colors.darkColors = {{engine::Ref<engine::Graphic>(&card), DarkOf(Role::Surface).WithAlpha(0.9f)}};
   button = &r.gameObject().AddComponent<engine::Button>();
-  RectTransform& icon = Ui(scene, "Icon", &r.gameObject(), AnchorPresets::MiddleCenter, {kIcon, kIcon});
+  RectTransform& icon = Ui(scene, "Icon", &r.gameObject(), AnchorPresets::MiddleCenter, {kIconSize, kIconSize});
   auto& image = icon.gameObject().AddComponent<Image>();
   image.raycastTarget = false;
   image.preserveAspect = true;
@@ -111,7 +91,7 @@ SceneObject* BuildLeftSideMenu(Scene& scene, SceneObject* parent) {
   RectTransform& rect = engine::UseRect(root);
   UiRectExtensions::SetAnchorPresets(rect, AnchorPresets::VertStretchLeft);
   UiRectExtensions::SetPivotPresets(rect, PivotPresets::MiddleLeft);
-  rect.SetSizeDelta({kButton, -480});
+  rect.SetSizeDelta({kTouchTarget, -480});
   rect.SetAnchoredPosition({48, 0});
   auto& column = root.AddComponent<engine::VerticalLayoutGroup>();
   column.spacing = 48;
@@ -120,17 +100,17 @@ SceneObject* BuildLeftSideMenu(Scene& scene, SceneObject* parent) {
   column.childForceExpandWidth = column.childForceExpandHeight = false;
   auto& menu = root.AddComponent<LeftSideMenuneMgr>();
 
-  RectTransform& list = Ui(scene, "FloorList", &root, AnchorPresets::TopLeft, {kButton, 0});
+  RectTransform& list = Ui(scene, "FloorList", &root, AnchorPresets::TopLeft, {kTouchTarget, 0});
   auto& listLayout = list.gameObject().AddComponent<engine::VerticalLayoutGroup>();
-  listLayout.spacing = kGap;
+  listLayout.spacing = kRelated;
   listLayout.childControlWidth = listLayout.childControlHeight = true;
   listLayout.childForceExpandWidth = listLayout.childForceExpandHeight = false;
   menu.floorList = &list.gameObject();
   menu.floorList->SetActive(false);
 
-  RectTransform& buttons = Ui(scene, "Buttons", &root, AnchorPresets::TopLeft, {kButton, 0});
+  RectTransform& buttons = Ui(scene, "Buttons", &root, AnchorPresets::TopLeft, {kTouchTarget, 0});
   auto& buttonLayout = buttons.gameObject().AddComponent<engine::VerticalLayoutGroup>();
-  buttonLayout.spacing = kGap;
+  buttonLayout.spacing = kRelated;
   buttonLayout.childControlWidth = buttonLayout.childControlHeight = true;
   buttonLayout.childForceExpandWidth = buttonLayout.childForceExpandHeight = false;
   engine::Button* refresh = nullptr;
@@ -139,7 +119,7 @@ SceneObject* BuildLeftSideMenu(Scene& scene, SceneObject* parent) {
   engine::Button* render = nullptr;
   menu.refreshIcon = &MenuButton(scene, buttons.gameObject(), "RefreshButton", refresh);
   menu.refreshButtonObject = menu.refreshIcon->parent();
-  RectTransform& done = Ui(scene, "RefreshEnd", menu.refreshButtonObject, AnchorPresets::MiddleCenter, {kIcon, kIcon});
+  RectTransform& done = Ui(scene, "RefreshEnd", menu.refreshButtonObject, AnchorPresets::MiddleCenter, {kIconSize, kIconSize});
   auto& doneImage = done.gameObject().AddComponent<Image>();
   doneImage.raycastTarget = false;
   doneImage.preserveAspect = true;
@@ -155,16 +135,16 @@ SceneObject* BuildLeftSideMenu(Scene& scene, SceneObject* parent) {
   render->onClick.Add([&menu] { menu.switchRenderCLick(); });
 
   // The device guide bubble, beside the floor list.
-  RectTransform& bubble = Ui(scene, "DeviceToast", &root, AnchorPresets::TopLeft, {560, 132}, {kButton + kGap, 0},
+  RectTransform& bubble = Ui(scene, "DeviceToast", &root, AnchorPresets::TopLeft, {560, 132}, {kTouchTarget + kRelated, 0},
                              PivotPresets::TopLeft);
   bubble.gameObject().AddComponent<engine::LayoutElement>().ignoreLayout = true;
   auto& bubbleCard = bubble.gameObject().AddComponent<Image>();
   bubbleCard.SetCornerRadius(36);
-  bubbleCard.SetColor(Rgb(0x0088E3));
+  bubbleCard.SetColor(LightOf(Role::Accent));
   RectTransform& message = Ui(scene, "Message", &bubble.gameObject(), AnchorPresets::StretchAll, {-48, -32});
   auto& messageText = message.gameObject().AddComponent<Text>();
   messageText.SetFontSize(32);
-  messageText.SetColor(engine::Color::white);
+  messageText.SetColor(LightOf(Role::OnAccent));
   messageText.alignment = engine::TextAnchor::MiddleLeft;
   messageText.richText = false;
   auto& toast = bubble.gameObject().AddComponent<DeviceToast>();
@@ -198,7 +178,7 @@ SceneObject* BuildAlarmFlash(Scene& scene, SceneObject* parent) {
     RectTransform& r = Ui(scene, band.name, &root, band.anchors, band.size, {}, pivot);
     auto& image = r.gameObject().AddComponent<Image>();
     image.raycastTarget = false;
-    image.SetColor(Rgb(kCritical, 0.55f));
+    image.SetColor(LightOf(Role::AlarmCritical).WithAlpha(0.55f));
   }
   return &root;
 }

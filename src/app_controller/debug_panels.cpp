@@ -94,16 +94,45 @@ float TestMain::SliderValueToFloor2DScale(float sliderValue) const {
   return sliderValue < 0 ? sliderValue * Floor2DScaleMinRation() + 1 : sliderValue * Floor2DScaleMaxRation() + 1;
 }
 
+float TestMain::Floor2DScaleMaxRation() const {
+  const AppController* c = AppController::sharedInstance();
+  return (c ? AppController::floor2DScaleMax : floor2DScaleMax) - 1;
+}
+
+float TestMain::Floor2DScaleMinRation() const {
+  const AppController* c = AppController::sharedInstance();
+  return 1 - (c ? c->floor2DScaleMin() : floor2DScaleMin);
+}
+
 void TestMain::Awake() {
+  if (engine::Button* init = adjustToInitButton.get()) {
+    init->onClick.Add([] {
+      if (AppController* c = AppController::sharedInstance()) {
+        c->SetFloor2DScale(1);
+        c->AdjustFloor2DToAlignScreenCenter();
+      }
+    });
+  }
+  if (engine::Button* fit = adjustToFitButton.get()) {
+    fit->onClick.Add([] {
+      if (AppController* c = AppController::sharedInstance()) {
+        c->AdjustFloor2DToFitScreen();
+        c->AdjustFloor2DToAlignScreenCenter();
+      }
+    });
+  }
   if (slider) {
     slider->minValue = -1;
     slider->maxValue = 1;
     const AppController* c = AppController::sharedInstance();
     slider->SetValueWithoutNotify(Floor2DScaleToSliderValue(c ? c->floor2DScale() : 1));
     slider->onValueChanged.Add([this](float v) {
-      if (setFloor2DScale) setFloor2DScale(SliderValueToFloor2DScale(v));
+      const float scale = SliderValueToFloor2DScale(v);
+      if (setFloor2DScale) setFloor2DScale(scale);
+      else if (AppController* ctl = AppController::sharedInstance()) ctl->SetFloor2DScale(scale);
     });
   }
+  if (engine::Button* size = SizePanelBtn.get()) size->onClick.Add([this] { ToggleFloorPanel(); });
   const GUIManager* gui = GUIManager::instance();
   const bool dark = gui && gui->IsDrakMode();
   Mark(dark ? btnDarkImage.get() : btnLightImage.get(), dark ? btnLightImage.get() : btnDarkImage.get());
@@ -123,7 +152,7 @@ void TestMain::OnDisable() {
 }
 
 void TestMain::Floor2DScaleChanged(float newScale) {
-  if (slider) slider->SetValueWithoutNotify(Floor2DScaleToSliderValue(newScale));
+  if (adjustViewMenu && slider) slider->SetValueWithoutNotify(Floor2DScaleToSliderValue(newScale));
 }
 
 void TestMain::Mark(engine::Image* on, engine::Image* off) {

@@ -16,6 +16,7 @@
 #include "host/native_device.h"
 
 namespace engine {
+class Button;
 class Image;
 class Slider;
 class Text;
@@ -66,15 +67,23 @@ class TestMain final : public engine::Component {
   TestMain() { SetTicks(false); }
 
   engine::Ref<engine::Image> btnLightImage, btnDarkImage, btnLandscapeImage, btnVerticalImage;
+  // The adjust-view popup: "init" (zoom 1, centred), "fit" (fitted, then centred) and the zoom
+  // slider (-1 the smallest zoom, 0 zoom 1, 1 the largest).
+  engine::Ref<engine::SceneObject> adjustViewMenu;
+  engine::Ref<engine::Button> adjustToInitButton, adjustToFitButton;
   engine::Ref<engine::Slider> slider;
+  // Shows or hides the floor-size plane.
+  engine::Ref<engine::Button> SizePanelBtn;
   engine::SceneObject* floorPanel = nullptr;
-  // Zoom limits of the 2D camera and its zoom setter (the camera's owner wires them).
+  // Zoom limits without a controller; with one its live limits hold (the smallest zoom follows
+  // the screen size).
   float floor2DScaleMin = 0.25f;
   float floor2DScaleMax = 4;  // AppController::floor2DScaleMax
+  // The zoom setter; unset, the controller's.
   std::function<void(float scale)> setFloor2DScale;
 
-  float Floor2DScaleMaxRation() const { return floor2DScaleMax - 1; }
-  float Floor2DScaleMinRation() const { return 1 - floor2DScaleMin; }
+  float Floor2DScaleMaxRation() const;
+  float Floor2DScaleMinRation() const;
   float Floor2DScaleToSliderValue(float floor2DScale) const;
   float SliderValueToFloor2DScale(float sliderValue) const;
   void Floor2DScaleChanged(float newScale);

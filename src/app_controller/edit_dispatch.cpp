@@ -87,9 +87,10 @@ void AppController::RoomSelectDidChange(engine::SceneObject* obj, bool isSelecte
   }
 }
 
-void AppController::OpeningElementSelectDidChange(engine::SceneObject*, bool isSelected) {
-  // The opening's room is found again by the door and window drag when it lands.
+void AppController::OpeningElementSelectDidChange(engine::SceneObject* obj, bool isSelected) {
   if (isSelected) {
+    // Its room is found again now, so the menus read a current parent room.
+    if (auto* element = obj ? obj->GetComponent<OpeningElement>() : nullptr) findOpeningBelongRoom(element);
     if (IEditDispatchEditor* editor = DispatchEditor(*this)) editor->ShowMenu(ToolMenuCategory::OpeningOperation);
   } else if (IPlanEditor* plan = CurrentFloor2DEditor()) {
     plan->HidenMenu(ToolMenuCategory::OpeningOperation);
@@ -97,8 +98,11 @@ void AppController::OpeningElementSelectDidChange(engine::SceneObject*, bool isS
 }
 
 void AppController::DecorationSelectDidChange(engine::SceneObject*, bool isSelected) {
-  // The furniture's room is found again by the furniture drag when it lands.
   if (isSelected) {
+    // The room of the selected piece lights up now, not only after a drag.
+    if (!floorDisplayers_.empty())
+      if (FloorDisplayer* view = currentDisplayer())
+        if (DecorationElement* element = view->selectedDecorationElement()) findFurnitureBelongRoom(element);
     if (IEditDispatchEditor* editor = DispatchEditor(*this)) editor->ShowMenu(ToolMenuCategory::DecorationOperation);
     return;
   }

@@ -240,7 +240,7 @@ void AppController::findOpeningBelongRoom(OpeningElement* element) {
   if (!view) return;
   auto roomsAt = [view](engine::SceneObject* marker) {
     if (!marker) return std::vector<RoomController*>{};
-    return view->FindFurnitureToRoom(Flat(marker->transform().position()));
+    return view->FindFurnitureToRoom(Flat(view->WorldToModel(marker->transform().position())));
   };
   const std::vector<RoomController*> side = roomsAt(element->sideCanvasObject());
   const std::vector<RoomController*> otherSide = roomsAt(element->otherSideObject());
@@ -284,9 +284,10 @@ void AppController::OpeningElementDidPanned(BaseActionElement* actionElement, co
   if (!element || !element->opening()) return;
   if (gesture.state == FingerGestureState::Began) {
     element->zoomState = OpeningZoomState::Non;
-    if (engine::Camera* camera = camera2D(); camera && gesture.finger) {
+    FloorDisplayer* view = ViewOfElement(*this, element);
+    if (engine::Camera* camera = camera2D(); camera && gesture.finger && view) {
       const engine::Vector2 s = gesture.finger->startScreenPosition;
-      element->UpdateZoomState(Flat(camera->ScreenToWorldPoint({s.x, s.y, 0})));
+      element->UpdateZoomState(Flat(view->WorldToModel(camera->ScreenToWorldPoint({s.x, s.y, 0}))));
     }
   }
   if (element->zoomState == OpeningZoomState::Non) {

@@ -111,7 +111,7 @@ void AppController::RoomMenuClickDelegate(ToolMenu*, const ToolMenuItem& clickIt
       FloorDisplayer* view = CurrentView(*this);
       if (!view || !selectedRoomController || !selectedRoomController->room()) return;
       const std::shared_ptr<RoomModel> copy = selectedRoomController->room()->Copy();
-      copy->Translate(CommonHelper::ProjectToPlaneVector3(view->screenCenterInWorld() - copy->center()));
+      copy->Translate(CommonHelper::ProjectToPlaneVector3(view->WorldToModel(view->screenCenterInWorld()) - copy->center()));
       if (RoomController* added = view->AddRoom(copy, true)) added->setIsSelected(true);
       return;
     }
@@ -211,11 +211,12 @@ void AppController::RotateAllWindowsDoors(const RoomModel& roomModel) {
 
 void AppController::RoomChangeShapeClickDelegate(ToolMenu*, const ToolMenuItem& clickItem) {
   const int value = clickItem.data ? static_cast<int>(*clickItem.data) : -1;
+  // Every click is reported, an unknown shape with an empty name.
+  Analytics("edit_room_click", {{"btn", "shape"}, {"data", ShapeAnalyticsName(value)}});
   if (value < 0 || value > static_cast<int>(RoomShape::Cross_Shape)) {
     ZentLogger::LogWarningFormat("Room shape menu: unknown shape {0}; nothing done", value);
     return;
   }
-  Analytics("edit_room_click", {{"btn", "shape"}, {"data", ShapeAnalyticsName(value)}});
   const auto shape = DataAs<RoomShape>(clickItem, 0, 4);
   if (!shape) return;
   const std::optional<ShapedRoomData> preset = ShapedRoomBuilder::GetRoomByShape(*shape);
@@ -269,7 +270,7 @@ RoomController* AppController::OtherRoomCanBelongTo(OpeningElement* openingEleme
   if (!view || !openingElement) return nullptr;
   auto pick = [&](engine::SceneObject* marker) -> RoomController* {
     if (!marker) return nullptr;
-    const engine::Vector3 p = marker->transform().position();
+    const engine::Vector3 p = view->WorldToModel(marker->transform().position());
     for (RoomController* room : view->FindFurnitureToRoom({p.x, p.z}))
       if (room != selectedRoomController.get() && room->room() && room->room()->type() != RoomType::Outdoor) return room;
     return nullptr;

@@ -169,9 +169,10 @@ void AppController::PreBreakThroughCollinearWalls(const std::vector<ClickedWallR
       r.matchedWall->singleSelected = true;
       r.matchedWall->setIsSelected(true);
     }
-    // Doors and windows on the cut walls are snapped again by their own drag handling.
     if (r.inRoomController) r.inRoomController->SetNeedUpdate(true);
   }
+  // Doors and windows on the cut walls snap again to the pieces (one pass covers every room).
+  DelayToAdsorbAllOpening();
 }
 
 void AppController::ShowBreakThroughCollinearWallsAlert(const std::vector<ClickedWallResult>& results, const Segment2&) {
@@ -244,6 +245,7 @@ void AppController::ConfirmBreakThrough(const std::vector<ClickedWallResult>& re
     }
     if (r.inRoomController) r.inRoomController->SetNeedUpdate(true);
   }
+  DelayToAdsorbAllOpening();
 }
 
 }  // namespace quill

@@ -36,6 +36,10 @@ void SetEntryType(CreateFloorEntryType type) {
 
 }  // namespace
 
+void Floor2DEditor::HideCreateFloorEntryPanel() {
+  if (engine::SceneObject* panel = _createFloorEntryPanel.get()) panel->SetActive(false);
+}
+
 void Floor2DEditor::ShowCreateFloorEntryPanel() {
   AppController* c = controller();
   if (!c) return;
@@ -192,6 +196,12 @@ void Floor2DEditor::ShowCopyListController() {
   };
   list->ReloadWithItems(CreateCopyFloorCellItems(list->selectedFloor));
   state._copyListController = list;
+  // Shown as a popup, so the host's Back closes it (and not the editor under it).
+  list->hideAction = [this, token] {
+    if (token.expired()) return;
+    if (ALDataContext* d = context()) d->currentPopupControlType = CurrentPopupControlType::non;
+  };
+  list->Show(false);
   data->currentPopupControlType = CurrentPopupControlType::copyList;
 }
 

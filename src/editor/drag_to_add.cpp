@@ -256,6 +256,8 @@ Vector3 DragItemListene::ConvertPosition2dTo3d(Vector2 pos2d) const {
   AppController* c = Controller();
   engine::Camera* camera = c ? c->camera2D() : nullptr;
   Vector3 p = camera ? camera->ScreenToWorldPoint({pos2d.x, pos2d.y, 0}) : Vector3{pos2d.x, 0, pos2d.y};
+  // Items are placed by their models: the floor's model point under the finger.
+  if (const FloorDisplayer* view = View()) p = view->WorldToModel(p);
   p.y = realObjHeight;
   return p;
 }

@@ -42,8 +42,6 @@ struct EditorGuideUi {
   // The pick menu's width and whether it is expanded, where a pick menu is built.
   std::function<float()> pickMenuWidth;
   std::function<bool()> pickMenuExpanded;
-  // The floor list's hide (where one is built).
-  std::function<void()> hideFloorList;
 };
 
 }  // namespace quill

@@ -180,6 +180,14 @@ ToolMenu* EditorMenus::ShowMenu(ToolMenuCategory category) {
   if (IsSubmenu(category)) {
     ToolMenu* room = cached(ToolMenuCategory::RoomOperation);
     const int opener = category == ToolMenuCategory::RoomChangeShape ? 1 : 2;
+    // One submenu at a time: the other one goes, and its hiding unselects the room bar's
+    // buttons, so the opener is marked again.
+    const ToolMenuCategory other = category == ToolMenuCategory::RoomChangeShape ? ToolMenuCategory::RoomChangeType
+                                                                                 : ToolMenuCategory::RoomChangeShape;
+    if (IsShowing(other)) {
+      HidenMenu(other);
+      if (room) room->SelectButton(room->ButtonAtIndex(opener), true);
+    }
     menu->EnableShowArrowAtContentEdge(engine::RectEdge::Bottom);
     float top = kShownY;
     if (room) {
@@ -219,6 +227,8 @@ void EditorMenus::HideMenu(ToolMenuCategory category, ToolMenu* toolMenu) {
     toolMenu->Hide(false);
     return;
   }
+  // The room bar's submenus stand on it: they go with it.
+  if (category == ToolMenuCategory::RoomOperation) HideSubmenus();
   engine::RectTransform& r = engine::UseRect(toolMenu->gameObject());
   engine::tween::Kill(r);
   if (!toolMenu->gameObject().activeSelf()) return;
@@ -243,6 +253,7 @@ void EditorMenus::HideToolMenu(ToolMenu* toolMenu, bool animated) {
   if (!category) return;
   if (animated || IsSubmenu(*category)) return HideMenu(*category, toolMenu);
   if (ToolMenu* parent = toolMenu->parentMenu.get()) parent->DeselecteAllButton();
+  if (*category == ToolMenuCategory::RoomOperation) HideSubmenus();
   engine::RectTransform& r = engine::UseRect(toolMenu->gameObject());
   engine::tween::Kill(r);
   r.SetAnchoredPosition({r.anchoredPosition().x, -r.sizeDelta().y});
@@ -257,6 +268,11 @@ bool EditorMenus::DeselectParentMenuButton(ToolMenu* toolMenu, int index) {
   if (!b) return false;
   b->SetIsSelected(false);
   return true;
+}
+
+void EditorMenus::HideSubmenus() {
+  for (ToolMenuCategory sub : {ToolMenuCategory::RoomChangeShape, ToolMenuCategory::RoomChangeType})
+    if (ToolMenu* menu = cached(sub); menu && menu->hasShowFlag()) menu->Hide(false);
 }
 
 void EditorMenus::HideAllMenu() {

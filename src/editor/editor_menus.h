@@ -50,6 +50,8 @@ class EditorMenus {
   void HidenMenu(ToolMenuCategory category);
   void HideMenu(ToolMenuCategory category, ToolMenu* toolMenu);
   void HideAllMenu();
+  // Hides the room bar's Shape and Room Type submenus that are shown.
+  void HideSubmenus();
   // A menu from "ToolMenuHorizontal" under the parent, named `name`, with that press handler.
   ToolMenu* CreateMenu(const std::string& name, ToolMenuClickDelegate toolMenuClickDelegate);
   // Fills the wall menu for that wall (building the menu, hidden, when it was never shown).

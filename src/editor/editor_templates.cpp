@@ -1,4 +1,5 @@
 #include "editor/editor_templates.h"
+#include "editor/live_text.h"
 
 #include <string>
 
@@ -17,117 +18,43 @@
 #include "ui/color_extension.h"
 #include "ui/themed_controls.h"
 #include "ui/ui_rect_extensions.h"
+#include "ui/style.h"
 
 namespace quill {
 
-using engine::Color;
-using engine::Image;
-using engine::RectTransform;
-using engine::Scene;
-using engine::SceneObject;
-using engine::Text;
-using engine::Vector2;
+using namespace style;
+
 
 namespace {
-
-Color Rgb(int rgb, float a = 1) { return ColorExtension::ColorWithRGBA(rgb, a); }
-
-const Color kText = Rgb(0x1D2529);
-const Color kTextDark = Rgb(0xFFFFFF);
-const Color kSecondary = Rgb(0x1D2529, 0.6f);
-const Color kSecondaryDark = Rgb(0xFFFFFF, 0.6f);
-const Color kAccent = Rgb(0x0088E3);
-const Color kSurface = Rgb(0xFFFFFF);
-const Color kSurfaceDark = Rgb(0x1E2124);
-const Color kGrouped = Rgb(0xF4F5F7);
-const Color kGroupedDark = Rgb(0x121416);
-const Color kSeparator = Rgb(0x1D2529, 0.08f);
-const Color kSeparatorDark = Rgb(0xFFFFFF, 0.10f);
-const Color kDanger = Rgb(0xE5484D);
-const Color kDangerDark = Rgb(0xFF6369);
 
 constexpr float kBarHeight = 156;
 constexpr float kMargin = 48;
 constexpr float kDustBinDiameter = 160;
 
-RectTransform& Ui(Scene& scene, const std::string& name, SceneObject* parent, AnchorPresets anchors, Vector2 size,
-                  Vector2 position = {}, PivotPresets pivot = PivotPresets::MiddleCenter) {
-  SceneObject& o = scene.CreateObject(name, parent);
-  RectTransform& r = engine::UseRect(o);
-  UiRectExtensions::SetAnchorPresets(r, anchors);
-  UiRectExtensions::SetPivotPresets(r, pivot);
-  r.SetSizeDelta(size);
-  r.SetAnchoredPosition(position);
-  return r;
-}
-
-Text& Label(SceneObject& o, int size, Color color, engine::TextAnchor alignment) {
-  auto& text = o.AddComponent<Text>();
-  text.SetFontSize(size);
-  text.SetColor(color);
-  text.alignment = alignment;
-  text.richText = false;
-  text.raycastTarget = false;
-  text.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
-  return text;
-}
-
-engine::ColorBlock Block(Color normal, Color selected, Color disabled) {
-  engine::ColorBlock b;
-  b.normalColor = b.highlightedColor = b.pressedColor = normal;
-  b.selectedColor = selected;
-  b.disabledColor = disabled;
-  return b;
-}
-
-void Themed(SceneObject& root, std::vector<GraphicColorMgr::UIColor> dark) {
-  auto& mgr = root.AddComponent<GraphicColorMgr>();
-  mgr.darkColors = std::move(dark);
-}
-
-// A 132 x 132 icon button; the themed icon child is "IconImage".
-MultiGraphicsButton& IconButton(Scene& scene, const char* name, SceneObject& parent, AnchorPresets anchors,
-                                Vector2 position, const char* icon) {
-  RectTransform& r = Ui(scene, name, &parent, anchors, {132, 132}, position);
-  auto& hit = r.gameObject().AddComponent<Image>();
-  hit.SetColor(Color::clear);
-  RectTransform& iconRect = Ui(scene, "IconImage", &r.gameObject(), AnchorPresets::MiddleCenter, {72, 72});
-  auto& image = iconRect.gameObject().AddComponent<Image>();
-  image.raycastTarget = false;
-  image.SetSprite(ResourceManager::sharedInstance().GetIconSpriteWithName(icon));
-  auto& button = r.gameObject().AddComponent<MultiGraphicsButton>();
-  button.transition = engine::SelectableTransition::None;
-  button.iconImage = &image;
-  // Both names set: the button takes the theme's variant of its icon when the theme changes.
-  button.iconImageName = button.iconImageNameDark = icon;
-  ColorBindGraphic g;
-  g.colors = g.colorsDark = Block(Color::white, Color::white, Color::white.WithAlpha(0.5f));
-  g.graphics = {&image};
-  button.colorBindGraphics.push_back(g);
-  return button;
+// The first text under `o` shows `key` from the live string table.
+void LiveLabel(SceneObject& o, const char* key) {
+  if (Text* text = o.GetComponentInChildren<Text>(true)) BindLiveText(*text, key);
 }
 
 // A pill 132 high with a title; `primary` fills it with the accent.
 engine::Button& PillButton(Scene& scene, const char* name, SceneObject& parent, AnchorPresets anchors,
                            Vector2 position, float width, const std::string& title, bool primary, Text** label) {
   RectTransform& r = Ui(scene, name, &parent, anchors, {width, 112}, position);
-  auto& image = r.gameObject().AddComponent<Image>();
-  image.SetCornerRadius(56);
-  image.SetColor(primary ? kAccent : kGrouped);
+  Image& image = Pill(r.gameObject(), primary ? LightOf(Role::Accent) : LightOf(Role::Grouped));
   RectTransform& t = Ui(scene, "Title", &r.gameObject(), AnchorPresets::StretchAll, {-32, 0});
-  Text& text = Label(t.gameObject(), 40, primary ? Color::white : kText, engine::TextAnchor::MiddleCenter);
+  Text& text = AddWrappedText(t.gameObject(), 40, primary ? Color::white : LightOf(Role::Text), engine::TextAnchor::MiddleCenter);
   text.SetText(title);
   auto& button = r.gameObject().AddComponent<MultiGraphicsButton>();
   button.transition = engine::SelectableTransition::None;
   ColorBindGraphic bg;
-  bg.colors = Block(primary ? kAccent : kGrouped, primary ? kAccent : kGrouped,
-                    primary ? kAccent.WithAlpha(0.4f) : kGrouped);
-  bg.colorsDark = Block(primary ? kAccent : kGroupedDark, primary ? kAccent : kGroupedDark,
-                        primary ? kAccent.WithAlpha(0.4f) : kGroupedDark);
+  bg.colors = Block(primary ? LightOf(Role::Accent) : LightOf(Role::Grouped), primary ? LightOf(Role::Accent) : LightOf(Role::Grouped),
+                    primary ? LightOf(Role::Accent).WithAlpha(0.4f) : LightOf(Role::Grouped));
+  bg.colorsDark = Block(primary ? LightOf(Role::Accent) : DarkOf(Role::Grouped), primary ? LightOf(Role::Accent) : DarkOf(Role::Grouped),
+                        primary ? LightOf(Role::Accent).WithAlpha(0.4f) : DarkOf(Role::Grouped));
   bg.graphics = {&image};
   ColorBindGraphic fg;
-  fg.colors = Block(primary ? Color::white : kText, primary ? Color::white : kText,
-                    primary ? Color::white.WithAlpha(0.6f) : kText.WithAlpha(0.5f));
+  fg.colors = Block(primary ? Color::white : LightOf(Role::Text), primary ? Color::white : LightOf(Role::Text),
+                    primary ? Color::white.WithAlpha(0.6f) : LightOf(Role::Text).WithAlpha(0.5f));
   fg.colorsDark = Block(Color::white, Color::white, Color::white.WithAlpha(0.5f));
   fg.graphics = {&text};
   button.colorBindGraphics = {bg, fg};
@@ -135,36 +62,44 @@ engine::Button& PillButton(Scene& scene, const char* name, SceneObject& parent, 
   return button;
 }
 
+// An icon button floating over the plan or the 3D view sits on a round card, so its icon reads on
+// whatever is behind it.
+void FloatingDisc(MultiGraphicsButton& button) {
+  if (auto* hit = button.gameObject().GetComponent<Image>()) {
+    hit->SetColor(LightOf(Role::Surface));
+    hit->SetCornerRadius(kPillRadius);
+    AddDarkColor(button.gameObject(), *hit, DarkOf(Role::Surface));
+  }
+}
+
 // The undo or redo button: a round card with the icon and the step count beside it.
 MultiGraphicsButton& StepButton(Scene& scene, const char* name, SceneObject& parent, Vector2 position,
                                 const char* icon) {
   RectTransform& r = Ui(scene, name, &parent, AnchorPresets::BottomRight, {200, 112}, position,
                         PivotPresets::BottomRight);
-  auto& card = r.gameObject().AddComponent<Image>();
-  card.SetCornerRadius(56);
-  card.SetColor(kSurface);
+  Image& card = Pill(r.gameObject(), LightOf(Role::Surface));
   RectTransform& iconRect = Ui(scene, "IconImage", &r.gameObject(), AnchorPresets::MiddleLeft, {72, 72}, {32 + 36, 0});
   auto& image = iconRect.gameObject().AddComponent<Image>();
   image.raycastTarget = false;
   image.SetSprite(ResourceManager::sharedInstance().GetIconSpriteWithName(icon));
   RectTransform& countRect = Ui(scene, "Count", &r.gameObject(), AnchorPresets::MiddleRight, {72, 72}, {-(24 + 36), 0});
-  Text& count = Label(countRect.gameObject(), 40, kText, engine::TextAnchor::MiddleCenter);
+  Text& count = AddWrappedText(countRect.gameObject(), 40, LightOf(Role::Text), engine::TextAnchor::MiddleCenter);
   count.SetText("0");
   auto& button = r.gameObject().AddComponent<MultiGraphicsButton>();
   button.transition = engine::SelectableTransition::None;
   button.iconImage = &image;
   button.iconImageName = button.iconImageNameDark = icon;
   ColorBindGraphic bg;
-  bg.colors = Block(kSurface, kSurface, kSurface);
-  bg.colorsDark = Block(kSurfaceDark, kSurfaceDark, kSurfaceDark);
+  bg.colors = Block(LightOf(Role::Surface), LightOf(Role::Surface), LightOf(Role::Surface));
+  bg.colorsDark = Block(DarkOf(Role::Surface), DarkOf(Role::Surface), DarkOf(Role::Surface));
   bg.graphics = {&card};
   ColorBindGraphic ink;
   ink.colors = Block(Color::white, Color::white, Color::white.WithAlpha(0.4f));
   ink.colorsDark = ink.colors;
   ink.graphics = {&image};
   ColorBindGraphic text;
-  text.colors = Block(kText, kText, kText.WithAlpha(0.4f));
-  text.colorsDark = Block(kTextDark, kTextDark, kTextDark.WithAlpha(0.4f));
+  text.colors = Block(LightOf(Role::Text), LightOf(Role::Text), LightOf(Role::Text).WithAlpha(0.4f));
+  text.colorsDark = Block(DarkOf(Role::Text), DarkOf(Role::Text), DarkOf(Role::Text).WithAlpha(0.4f));
   text.graphics = {&count};
   button.colorBindGraphics = {bg, ink, text};
   return button;
@@ -174,20 +109,20 @@ MultiGraphicsButton& StepButton(Scene& scene, const char* name, SceneObject& par
 SimpleToggle& Segment(Scene& scene, const char* name, SceneObject& parent, const std::string& title) {
   RectTransform& r = Ui(scene, name, &parent, AnchorPresets::MiddleLeft, {232, 92});
   auto& pill = r.gameObject().AddComponent<Image>();
-  pill.SetCornerRadius(46);
+  pill.SetCornerRadius(kPillRadius);
   pill.SetColor(Color::clear);
   RectTransform& t = Ui(scene, "Title", &r.gameObject(), AnchorPresets::StretchAll, {-16, 0});
-  Text& text = Label(t.gameObject(), 36, kSecondary, engine::TextAnchor::MiddleCenter);
+  Text& text = AddWrappedText(t.gameObject(), 36, LightOf(Role::SecondaryText), engine::TextAnchor::MiddleCenter);
   text.SetText(title);
   auto& toggle = r.gameObject().AddComponent<SimpleToggle>();
   toggle.transition = engine::SelectableTransition::None;
   ColorBindGraphic bg;
-  bg.colors = Block(Color::clear, kSurface, Color::clear);
-  bg.colorsDark = Block(Color::clear, Rgb(0x3A3D40), Color::clear);
+  bg.colors = Block(Color::clear, LightOf(Role::Surface), Color::clear);
+  bg.colorsDark = Block(Color::clear, DarkOf(Role::Raised), Color::clear);
   bg.graphics = {&pill};
   ColorBindGraphic fg;
-  fg.colors = Block(kSecondary, kAccent, kText.WithAlpha(0.3f));
-  fg.colorsDark = Block(kSecondaryDark, kTextDark, kTextDark.WithAlpha(0.3f));
+  fg.colors = Block(LightOf(Role::SecondaryText), LightOf(Role::Accent), LightOf(Role::Text).WithAlpha(0.3f));
+  fg.colorsDark = Block(DarkOf(Role::SecondaryText), DarkOf(Role::Text), DarkOf(Role::Text).WithAlpha(0.3f));
   fg.graphics = {&text};
   toggle.colorBindGraphics = {bg, fg};
   return toggle;
@@ -200,10 +135,10 @@ SceneObject* BuildNavigationBar(Scene& scene, SceneObject* parent) {
   SceneObject& o = root.gameObject();
   o.SetActive(false);
   auto& background = o.AddComponent<Image>();
-  background.SetColor(kSurface);
+  background.SetColor(LightOf(Role::Surface));
   RectTransform& line = Ui(scene, "Separator", &o, AnchorPresets::HorStretchBottom, {0, 2}, {}, PivotPresets::BottomCenter);
   auto& lineImage = line.gameObject().AddComponent<Image>();
-  lineImage.SetColor(kSeparator);
+  lineImage.SetColor(LightOf(Role::Separator));
   lineImage.raycastTarget = false;
 
   MultiGraphicsButton& back = IconButton(scene, "backBtn", o, AnchorPresets::MiddleLeft, {kMargin - 30 + 66, 0},
@@ -214,7 +149,7 @@ SceneObject* BuildNavigationBar(Scene& scene, SceneObject* parent) {
   auto& floorHit = floor.gameObject().AddComponent<Image>();
   floorHit.SetColor(Color::clear);
   RectTransform& titleRect = Ui(scene, "Title", &floor.gameObject(), AnchorPresets::StretchAll, {-64, 0}, {-32, 0});
-  Text& title = Label(titleRect.gameObject(), 48, kText, engine::TextAnchor::MiddleCenter);
+  Text& title = AddWrappedText(titleRect.gameObject(), 48, LightOf(Role::Text), engine::TextAnchor::MiddleCenter);
   RectTransform& arrow = Ui(scene, "Arrow", &floor.gameObject(), AnchorPresets::MiddleRight, {56, 56}, {-28, 0});
   auto& arrowImage = arrow.gameObject().AddComponent<Image>();
   arrowImage.raycastTarget = false;
@@ -225,20 +160,22 @@ SceneObject* BuildNavigationBar(Scene& scene, SceneObject* parent) {
   Text* saveLabel = nullptr;
   engine::Button& save = PillButton(scene, "saveBtn", o, AnchorPresets::MiddleRight, {-(kMargin + 100), 0}, 200,
                                     strings->save, true, &saveLabel);
+  if (saveLabel) BindLiveText(*saveLabel, "save");
   MultiGraphicsButton& guide = IconButton(scene, "showGuideButton", o, AnchorPresets::MiddleRight,
                                           {-(kMargin + 200 + 24 + 66), 0}, "navigation_guide");
-  // The check-result badge: the error count on a danger dot (shown by the check results).
-  RectTransform& badge = Ui(scene, "showFloorCheckButton", &o, AnchorPresets::MiddleRight, {72, 72},
-                            {-(kMargin + 200 + 24 + 132 + 16 + 36), 0});
+  // The check-result badge: the error count on a danger dot (shown by the check results), left
+  // of the floor's name so it never covers the toggle's arrow.
+  RectTransform& badge = Ui(scene, "showFloorCheckButton", &o, AnchorPresets::MiddleCenter, {72, 72},
+                            {-40 - 140 - 12 - 36, 0});
   auto& badgeImage = badge.gameObject().AddComponent<Image>();
   badgeImage.SetCornerRadius(36);
-  badgeImage.SetColor(kDanger);
+  badgeImage.SetColor(LightOf(Role::Danger));
   RectTransform& badgeText = Ui(scene, "Count", &badge.gameObject(), AnchorPresets::StretchAll, {});
-  Label(badgeText.gameObject(), 32, Color::white, engine::TextAnchor::MiddleCenter).SetText("0");
+  AddWrappedText(badgeText.gameObject(), 32, Color::white, engine::TextAnchor::MiddleCenter).SetText("0");
   auto& check = badge.gameObject().AddComponent<engine::Button>();
   check.transition = engine::SelectableTransition::None;
 
-  Themed(o, {{&background, kSurfaceDark}, {&lineImage, kSeparatorDark}, {&title, kTextDark}});
+  AddDarkColors(o, {{&background, DarkOf(Role::Surface)}, {&lineImage, DarkOf(Role::Separator)}, {&title, DarkOf(Role::Text)}});
   auto& bar = o.AddComponent<NavigationBar>();
   bar.backButton = &back;
   bar.saveButton = &save;
@@ -259,19 +196,22 @@ SceneObject* BuildEditTargetSegmentBar(Scene& scene, SceneObject* parent) {
   o.SetActive(false);
   auto& track = o.AddComponent<Image>();
   track.SetCornerRadius(54);
-  track.SetColor(kGrouped);
+  track.SetColor(LightOf(Role::Grouped));
   auto& group = o.AddComponent<engine::ToggleGroup>();
   group.allowSwitchOff = false;
   SimpleToggle& floor = Segment(scene, "editFloorToggle", o, strings->editTargetTitleFloor);
   SimpleToggle& furniture = Segment(scene, "editDecorationToggle", o, strings->editTargetTitleDecoration);
   SimpleToggle& devices = Segment(scene, "editDeviceToggle", o, strings->editTargetTitleDevice);
+  LiveLabel(floor.gameObject(), "editTargetTitleFloor");
+  LiveLabel(furniture.gameObject(), "editTargetTitleDecoration");
+  LiveLabel(devices.gameObject(), "editTargetTitleDevice");
   float x = 8 + 116;
   for (SimpleToggle* t : {&floor, &furniture, &devices}) {
     engine::UseRect(t->gameObject()).SetAnchoredPosition({x, 0});
     t->SetGroup(&group);
     x += 232 + 8;
   }
-  Themed(o, {{&track, kGroupedDark}});
+  AddDarkColors(o, {{&track, DarkOf(Role::Grouped)}});
   auto& bar = o.AddComponent<EditTargetSegmentBar>();
   bar.editFloorToggle = &floor;
   bar.editDecorationToggle = &furniture;
@@ -303,12 +243,14 @@ SceneObject* BuildEditorChrome(engine::TemplateRegistry& registry, Scene& scene,
   if (const auto* seg = registry.Find("EditTargetSegmentBar")) (*seg)(scene, &root);
 
   // 2D editing's floating buttons in the bottom corners, above the tool bars.
-  PillButton(scene, "previewButton", root, AnchorPresets::BottomLeft, {kMargin + 130, 264 + 56}, 260,
-             strings->preview, false, nullptr);
+  LiveLabel(PillButton(scene, "previewButton", root, AnchorPresets::BottomLeft, {kMargin + 130, 264 + 56}, 260,
+                       strings->preview, false, nullptr).gameObject(),
+            "preview");
   StepButton(scene, "undoButton", root, {-(kMargin + 200 + 24), 264}, "navigation_undo");
   StepButton(scene, "redoButton", root, {-kMargin, 264}, "navigation_redo");
   MultiGraphicsButton& iconSize = IconButton(scene, "deviceIconSettingBtn", root, AnchorPresets::BottomRight,
                                              {-(kMargin + 66), 264 + 66}, "icon_device_size");
+  FloatingDisc(iconSize);
   iconSize.gameObject().SetActive(false);
 
   // The device drags' delete drop area, bottom centre; shown only while a device is dragged. A
@@ -317,38 +259,41 @@ SceneObject* BuildEditorChrome(engine::TemplateRegistry& registry, Scene& scene,
                           {0, 264});
   auto& binDisc = bin.gameObject().AddComponent<Image>();
   binDisc.SetCornerRadius(kDustBinDiameter / 2);
-  binDisc.SetColor(kDanger.WithAlpha(0.72f));
+  binDisc.SetColor(LightOf(Role::Danger).WithAlpha(0.72f));
   binDisc.raycastTarget = false;
   RectTransform& binIcon = Ui(scene, "IconImage", &bin.gameObject(), AnchorPresets::MiddleCenter, {72, 72});
   auto& binIconImage = binIcon.gameObject().AddComponent<Image>();
   binIconImage.raycastTarget = false;
   binIconImage.SetSprite(ResourceManager::sharedInstance().GetIconSpriteWithName("dust_bin"));
   auto& binTrigger = bin.gameObject().AddComponent<ZentTrigger>();
-  binTrigger.lightColors = {{&binDisc, kDanger.WithAlpha(0.72f), kDanger}};
-  binTrigger.darkColors = {{&binDisc, kDangerDark.WithAlpha(0.72f), kDangerDark}};
+  binTrigger.lightColors = {{&binDisc, LightOf(Role::Danger).WithAlpha(0.72f), LightOf(Role::Danger)}};
+  binTrigger.darkColors = {{&binDisc, DarkOf(Role::Danger).WithAlpha(0.72f), DarkOf(Role::Danger)}};
   bin.gameObject().SetActive(false);
 
   // The dashboard's edit button, bottom right.
-  PillButton(scene, "editBtn", root, AnchorPresets::BottomRight, {-(kMargin + 130), kMargin + 56}, 260, strings->edit,
-             true, nullptr);
+  LiveLabel(PillButton(scene, "editBtn", root, AnchorPresets::BottomRight, {-(kMargin + 130), kMargin + 56}, 260,
+                       strings->edit, true, nullptr).gameObject(),
+            "edit");
 
   // The preview: a leave button top left, the hint under it and, from Save, the save button.
   MultiGraphicsButton& leave = IconButton(scene, "leavePreviewBtn", root, AnchorPresets::TopLeft,
                                           {kMargin - 30 + 66, -(kBarHeight / 2)}, "navigation_back");
+  FloatingDisc(leave);
   leave.gameObject().SetActive(false);
   RectTransform& hint = Ui(scene, "previewTitle", &root, AnchorPresets::HorStretchTop, {-2 * kMargin, 200},
                            {0, -(kBarHeight + 8)}, PivotPresets::TopCenter);
   auto& hintCard = hint.gameObject().AddComponent<Image>();
   hintCard.SetCornerRadius(36);
-  hintCard.SetColor(kSurface.WithAlpha(0.92f));
+  hintCard.SetColor(LightOf(Role::Surface).WithAlpha(0.92f));
   hintCard.raycastTarget = false;
   RectTransform& hintTextRect = Ui(scene, "Text", &hint.gameObject(), AnchorPresets::StretchAll, {-48, -16});
-  Text& hintText = Label(hintTextRect.gameObject(), 32, kText, engine::TextAnchor::MiddleCenter);
+  Text& hintText = AddWrappedText(hintTextRect.gameObject(), 32, LightOf(Role::Text), engine::TextAnchor::MiddleCenter);
   hint.gameObject().SetActive(false);
   engine::Button& previewSave = PillButton(scene, "previewSaveBtn", root, AnchorPresets::BottomCenter,
                                            {0, kMargin + 56}, 480, strings->save, true, nullptr);
+  LiveLabel(previewSave.gameObject(), "save");
   previewSave.gameObject().SetActive(false);
-  Themed(root, {{&hintCard, kSurfaceDark.WithAlpha(0.92f)}, {&hintText, kTextDark}});
+  AddDarkColors(root, {{&hintCard, DarkOf(Role::Surface).WithAlpha(0.92f)}, {&hintText, DarkOf(Role::Text)}});
   root.SetActive(true);
   return &root;
 }

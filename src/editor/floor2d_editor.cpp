@@ -3,7 +3,9 @@
 #include "editor/floor2d_editor.h"
 #include "editor/pick_menu.h"
 
+#include "app_controller/alarm_manager.h"
 #include "app_controller/app_controller.h"
+#include "app_controller/dashboard_side_menu.h"
 #include "editor/editor_menus.h"
 #include "editor/floor2d_editor_gesture_logic.h"
 #include "editor/store_editor_forwarder.h"
@@ -15,6 +17,7 @@
 #include "floor_scene/floor_displayer.h"
 #include "model/building_model.h"
 #include "model/floor_model.h"
+#include "services/live_string_table.h"
 #include "services/zent_logger.h"
 #include "ui/gui_manager.h"
 #include "ui/scene_object_extensions.h"
@@ -48,8 +51,24 @@ void Floor2DEditor::StartIfNeeded() {
   abstractLayer = &c->abstractLayer;
   abstractLayer->SetEditor(&StoreEditorForwarder::Instance());
   SetupUserActions();
-  Pending("AlarmManager.Start");
-  Pending("LeftSideMenuneMgr.Start");
+  if (!alarmManager && mainCanvasContainer) alarmManager = mainCanvasContainer->GetComponent<AlarmManager>();
+  if (AlarmManager* alarms = alarmManager.get()) alarms->Setup();
+  if (LeftSideMenuneMgr* menu = sideMenu()) {
+    // Both instances share the scene's menu: its choices go to the editor of the orientation shown.
+    menu->focusFloorChangedDelegate = [](AreaType type, int index) {
+      if (AppController* app = AppController::sharedInstance()) app->OnChouseFloor(type, index);
+    };
+    menu->enterPreviewDelegate = [](int index) {
+      AppController* app = AppController::sharedInstance();
+      if (auto* editor = app ? dynamic_cast<Floor2DEditor*>(app->CurrentFloor2DEditor()) : nullptr) editor->OnEnterPreview(index);
+    };
+    menu->switchRenderDelegate = [] {
+      AppController* app = AppController::sharedInstance();
+      if (auto* editor = app ? dynamic_cast<Floor2DEditor*>(app->CurrentFloor2DEditor()) : nullptr)
+        editor->showOrHideRenderListView();
+    };
+    menu->Setup();
+  }
   if (!previewTitleText && previewTitle) previewTitleText = previewTitle->GetComponentInChildren<engine::Text>(true);
 
   _2DGestureLogic = gameObject().GetComponent<Floor2DEditorGestureLogic>();
@@ -61,6 +80,8 @@ void Floor2DEditor::StartIfNeeded() {
     FloorDisplayer* view = app && !app->floorDisplayers().empty() ? app->currentDisplayer() : nullptr;
     return view ? reinterpret_cast<BaseActionElement*>(view->FindClickedHighlightedRoom(point)) : nullptr;
   };
+  // Guide lines of an earlier editor's drag are not this one's.
+  c->ClearAdsorbingLines();
 
   // The last instance to start receives the host's contexts: both act on the same state.
   c->onDashboardContextUpdate = [this, token = std::weak_ptr<int>(alive_)](const DashboardContext& previous,
@@ -126,6 +147,12 @@ void Floor2DEditor::OnDestroy() {
 }
 
 void Floor2DEditor::Update() {
+  // A table the host sent since the menus were built: they are built again in its language.
+  const void* table = LiveStringTable::Instance().Get().get();
+  if (table != menuTable_) {
+    if (menuTable_ && menus_) menus_->ThemeChanged();
+    menuTable_ = table;
+  }
   if (delayed_.empty()) return;
   const double now = scene().time().time;
   std::vector<std::function<void()>> due;
@@ -211,26 +238,20 @@ void Floor2DEditor::ShowRootView(int lastFloorIndex) {
     HideAllMenu();
     if (_2DGestureLogic) _2DGestureLogic->SetupAllGestureEnable(false);
     ShowCreateFloorEntryPanel();
-    Pending("LeftSideMenuneMgr.SetFloorList 0");
-    if (setFloorList) setFloorList(0);
-    c->OnChouseFloor(AreaType::EMPTY, -1);
+    SetSideMenuFloorList(0);
     return;
   }
   ZentLogger::Log("ShowRootView main");
   SwitchToPreviewMode(BuildingPreviewMode::Preview3DInteractable);
   AppController::SetCurrentPage(Page::Main);
   c->ReloadBuilding(building, true);
-  // The host's devices, fetched and applied (the device sync of the dashboard work does more).
-  c->FetchAndUpdateDevices({}, false);
+  c->SyncAppDashboardDeviceChanged();
   Show(navigationBar, false);
   const auto& shown = data->buildingModel();
   const int count = shown ? static_cast<int>(shown->floors.size()) : 0;
   const int selected = lastFloorIndex >= 0 && lastFloorIndex < count ? lastFloorIndex : (shown ? shown->selectedFloorIndex : 0);
-  // The side menu's floor list (not built yet) focuses its selected floor through the
-  // controller's floor choice; the same choice is made here for the floor entered from.
-  Pending("LeftSideMenuneMgr.SetFloorList " + std::to_string(selected));
-  if (setFloorList) setFloorList(selected);
-  if (shown && selected >= 0 && selected < count) c->OnChouseFloor(AreaType::FLOOR, selected);
+  // The side menu focuses its selected floor through the controller's floor choice.
+  SetSideMenuFloorList(selected);
 }
 
 void Floor2DEditor::oldDashboardContextUpdate(const DashboardContext&) {
@@ -285,7 +306,7 @@ void Floor2DEditor::oldDashboardContextUpdate(const DashboardContext&) {
 }
 
 void Floor2DEditor::UpdateViewColor(bool isDarkMode) {
-  Pending(std::string("UpdateEditGridBgColor ") + (isDarkMode ? "dark" : "light"));
+  if (AppController* c = controller()) c->UpdateEditGridBgColor(isDarkMode);
   menus().ThemeChanged();
 }
 
@@ -298,15 +319,16 @@ void Floor2DEditor::SwitchToMainPage() {
   HideCreateFloorEntryPanel();
   const auto& building = data->buildingModel();
   if (building && !building->isEmpty()) {
-    Pending("FreeCamera.saveCurrentPosition");
+    SaveCameraPose(true);
     SwitchToPreviewMode(BuildingPreviewMode::Preview3DInteractable);
     AppController::SetCurrentPage(Page::Main);
     c->ReloadBuilding(building, false);
-    Pending("SyncAppDashboardDeviceChanged");
+    c->SyncAppDashboardDeviceChanged();
     Show(navigationBar, false);
-    Pending("LeftSideMenuneMgr.SetFloorList " + std::to_string(c->fromFloorIndex));
-    if (setFloorList) setFloorList(c->fromFloorIndex);
-    Pending("FreeCamera.applySavedPosition");
+    const int focused = c->fromFloorIndex >= 0 && c->fromFloorIndex < building->floorCount() ? c->fromFloorIndex
+                                                                                             : building->selectedFloorIndex;
+    SetSideMenuFloorList(focused);
+    AlignLookDownAndRestorePose();
     return;
   }
   SwitchToPreviewMode(BuildingPreviewMode::Preview2D);
@@ -314,8 +336,7 @@ void Floor2DEditor::SwitchToMainPage() {
   HideAllMenu();
   if (_2DGestureLogic) _2DGestureLogic->SetupAllGestureEnable(false);
   ShowCreateFloorEntryPanel();
-  Pending("LeftSideMenuneMgr.SetFloorList 0");
-  if (setFloorList) setFloorList(0);
+  SetSideMenuFloorList(0);
   const auto popup = data->currentPopupControlType;
   if (popup == CurrentPopupControlType::chooseRobotList || popup == CurrentPopupControlType::chooseRobotMapGrid) {
     HideCreateFloorEntryPanel();
@@ -331,7 +352,7 @@ void Floor2DEditor::SwitchToEditPage() {
   if (PickMenu* menu = EnsurePickMenu()) menu->UpdateCurrentEditFloorTarget();
   EditMenuClicked(c->editTarget());
   SwitchToPreviewMode(BuildingPreviewMode::Preview2D);
-  Pending("EditTargetSegmentBar.Show");
+  if (EditTargetSegmentBar* segments = bars.segments.get()) segments->SetOnWithoutNotify(c->editTarget());
   c->AdjustFloor2DToFitScreen();
   c->AdjustFloor2DToAlignScreenCenter();
   ShowAlarmFlash(false);
@@ -342,12 +363,14 @@ void Floor2DEditor::SwitchToPreviewPage(bool fromSave) {
   AppController* c = controller();
   if (!c) return;
   HideCreateFloorEntryPanel();
-  Pending("FreeCamera.saveCurrentPosition");
+  SaveCameraPose(true);
   SwitchToPreviewMode(BuildingPreviewMode::Preview3D);
   ShowPreviewChrome(fromSave);
   AppController::SetCurrentPage(Page::Preview);
-  Pending("LeftSideMenuneMgr.SetPreviewFloorList");
-  Pending("FreeCamera.applySavedPosition");
+  ALDataContext* data = context();
+  const auto building = data ? data->buildingModel() : nullptr;
+  SetSideMenuPreviewFloorList(building ? building->selectedFloorIndex : 0);
+  AlignLookDownAndRestorePose();
 }
 
 void Floor2DEditor::RestorePopupController() {
@@ -380,7 +403,7 @@ void Floor2DEditor::RestorePopupController() {
         data->currentPopupControlType = CurrentPopupControlType::non;
         break;
       }
-      Pending("selectLastSelectedRoomController");
+      if (AppController* c = controller()) c->selectLastSelectedRoomController();
       ShowRenameLocationPanel();
       break;
     }
@@ -398,7 +421,14 @@ void Floor2DEditor::RestorePopupController() {
 
 void Floor2DEditor::DestroyAllPopupController() {
   DeselectAll();
-  Pending("DestroyPopups");
+  // The swap moves this instance's chrome along with the other's: none of it may stay on screen
+  // over the instance now current.
+  for (const engine::Ref<engine::SceneObject>* o :
+       {&navigationBar, &previewButton, &editBtn, &leavePreviewBtn, &previewTitle, &previewSaveBtn})
+    Show(*o, false);
+  if (EditTargetSegmentBar* segments = bars.segments.get()) segments->gameObject().SetActive(false);
+  ShowUndoRedoButtons(false);
+  if (deviceIconSettingBtn) deviceIconSettingBtn->gameObject().SetActive(false);
   exitImportFromRobotAction = nullptr;
   for (auto* popup : {&chooseRobotListController, &chooseMapGridController}) {
     if (engine::SceneObject* o = popup->get()) SceneObjectExtensions::DestroyUniversal(o);
@@ -413,11 +443,6 @@ void Floor2DEditor::DestroyAllPopupController() {
     RefreshPickMenu(true);
   }
   DestroyFloorsAndRoomsPopups();
-}
-
-void Floor2DEditor::AlarmManagerDeviceUpdate(const std::vector<std::shared_ptr<FloorModel>>& floors) {
-  if (alarmDeviceUpdate) return alarmDeviceUpdate(floors);
-  Pending("AlarmManager.OnDeviceUpdate " + std::to_string(floors.size()));
 }
 
 }  // namespace quill

@@ -14,9 +14,8 @@
 //   option_lists.cpp            the display-quality and icon-size lists;
 //   floor_check_views.cpp       the check button, Save rule and check-result list;
 //   guide_bubbles.cpp           the guide list, hint cards, toasts and destroyAllBubble;
-//   floor2d_editor_pending.cpp  operations whose behaviour belongs to later work (pick menu, tool
-//                               menus, floors, naming, guides, check list): they keep their names
-//                               and log;
+//   floor2d_editor_alarm.cpp    the side menu and alarm marks the editor drives, and the 3D
+//                               camera's pose around the preview;
 //   robot_import/flow/          the robot map import's entry, popups and Generate.
 //
 // Main thread only.
@@ -69,6 +68,9 @@ class PickOpeningMenuRowSubItem;
 class PickRoomMenuRowSubItem;
 class LocationModel;
 class ZentTrigger;
+class AlarmManager;
+class LeftSideMenuneMgr;
+class FreeCamera;
 struct DragToAddSteps;
 enum class OpeningType : int;
 
@@ -96,14 +98,10 @@ class Floor2DEditor final : public engine::Component,
   engine::Ref<engine::SceneObject> previewTitle;
   engine::Ref<engine::Text> previewTitleText;
   engine::Ref<engine::SceneObject> previewSaveBtn;
+  // The object carrying the dashboard's side menu (LeftSideMenuneMgr).
   engine::Ref<engine::SceneObject> leftSideMenue;
-  // Where a side menu is built: its floor list (with the floor to select) and the alarm marks'
-  // device update. Unset, both only log.
-  std::function<void(int selected)> setFloorList;
-  std::function<void(const std::vector<std::shared_ptr<FloorModel>>& floors)> alarmDeviceUpdate;
-  // Where the alarm flash is built: shown (true) in the main 3D view only, hidden (false) on every
-  // other page and mode. Unset, only logs.
-  std::function<void(bool show)> showAlarm;
+  // The floors' alarm marks; unset, the one on mainCanvasContainer is taken at start-up.
+  engine::Ref<AlarmManager> alarmManager;
   engine::Ref<engine::SceneObject> previewButton;
   engine::Ref<engine::SceneObject> storageAreaRef;
   engine::Ref<MultiGraphicsButton> undoButton;
@@ -223,6 +221,10 @@ class Floor2DEditor final : public engine::Component,
   void EditMenuClicked(EditTarget editTarget);
   void setCurrentPageByEditTarget(EditTarget editTarget);
   void DeselectAll();
+  // Clears both finger selections (no bubble or list is touched).
+  void DeselectElements();
+  // destroyAllBubble, with or without hiding the floor list.
+  void DestroyBubblesAndLists(bool hideFloorList);
   void PreviewButtonClicked(bool fromSave);
   void OnEnterPreview(int focusFloorIndex);
 
@@ -248,7 +250,7 @@ class Floor2DEditor final : public engine::Component,
   // How often the controls were wired (once per instance).
   int wiredCount() const { return wiredCount_; }
 
-  // ---- Later work (logging stubs under their real names)
+  // ---- Tool menus, guides and naming
   void ShowMenu(ToolMenuCategory category) override;
   void HideMenu(ToolMenuCategory category, ToolMenu* toolMenu);
   ToolMenu* CreateMenu(const std::string& name, ToolMenuClickDelegate toolMenuClickDelegate);
@@ -355,8 +357,14 @@ class Floor2DEditor final : public engine::Component,
   engine::Ref<engine::SceneObject> chooseRobotListController;
   engine::Ref<engine::SceneObject> chooseMapGridController;
 
-  // What the stubs of later work were asked, in order (for tests and the desktop log).
-  std::vector<std::string> pendingCalls;
+  // ---- The dashboard chrome (floor2d_editor_alarm.cpp)
+  LeftSideMenuneMgr* sideMenu() const;
+  // The side menu's floor list of the building's floors with `selected` chosen (empty without a
+  // building); the menu chooses the floor through the controller. Without a menu the floor is
+  // chosen directly.
+  void SetSideMenuFloorList(int selected);
+  // The preview's floor list; it enters the preview of `selected`.
+  void SetSideMenuPreviewFloorList(int selected);
   // The gesture logic on this object; null until start-up.
   Floor2DEditorGestureLogic* gestureLogic() const { return _2DGestureLogic; }
 
@@ -371,9 +379,18 @@ class Floor2DEditor final : public engine::Component,
   // The steps every path into editing shares: the host hears of it and the cache timer runs.
   void EnterEditMode();
   void Report(const std::string& action, AnalyticsDict dict);
-  void Pending(const std::string& call);
-  // The alarm flash shown or hidden through showAlarm (floor2d_editor_alarm.cpp).
+  // The alarm marks and the side menu (floor2d_editor_alarm.cpp).
   void ShowAlarmFlash(bool show);
+  // The side menu's refresh and render buttons, shown in the main 3D view only.
+  void LayoutSideMenuForMode(BuildingPreviewMode previewMode);
+  // The 3D camera: null when the scene has none.
+  FreeCamera* freeCamera3D() const;
+  // Remembers the 3D camera's pose; `cacheForLookDown` also keeps it as the pose the top-down
+  // view returns to (not while the view looks down).
+  void SaveCameraPose(bool cacheForLookDown);
+  // Turns the 3D camera to the data context's top-down state when the side menu differs, then
+  // restores the remembered pose.
+  void AlignLookDownAndRestorePose();
   void WirePickMenuListeners(PickMenu& menu);
   void SubscribeDeviceOutcome(PickMenu& menu);
   void LinkPickMenuToGuides(PickMenu& menu);
@@ -405,6 +422,8 @@ class Floor2DEditor final : public engine::Component,
   std::vector<Delayed> delayed_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::unique_ptr<EditorMenus> menus_;
+  // The string table the built tool menus read.
+  const void* menuTable_ = nullptr;
   std::shared_ptr<FloorsAndRoomsState> floorsAndRooms_;
 };
 

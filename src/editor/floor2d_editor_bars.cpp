@@ -5,6 +5,7 @@
 #include "app_controller/app_controller.h"
 #include "editor/editor_menus.h"
 #include "editor/floor2d_editor.h"
+#include "editor/floors_and_rooms_state.h"
 #include "engine/tween/tween.h"
 #include "engine/widgets/graphic.h"
 #include "host/multi_platform_api.h"
@@ -32,8 +33,12 @@ void Floor2DEditor::SetupBarActions() {
           guideUi.showFloorCheckButtonText = count->GetComponent<engine::Text>();
       }
     }
-    if (SimpleToggle* toggle = nav->switchFloorToggle.get())
+    if (SimpleToggle* toggle = nav->switchFloorToggle.get()) {
       toggle->onValueChanged.Add([this](bool on) { SwitchFloorToggleChanged(on); });
+      // Closing the floor list from anywhere turns the toggle off with it.
+      if (!floorsAndRooms().switchFloorToggle) floorsAndRooms().switchFloorToggle = toggle;
+    }
+    if (!floorsAndRooms().floorTitleText && nav->switchFloorTitle) floorsAndRooms().floorTitleText = nav->switchFloorTitle;
     if (engine::Button* guide = nav->showGuideButton.get()) guide->onClick.Add([this] { ShowGuideButtonClicked(); });
   }
   if (EditTargetSegmentBar* segments = bars.segments.get())

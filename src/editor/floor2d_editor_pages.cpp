@@ -1,16 +1,21 @@
 // View modes, edit targets and the layout of the controls for them; edit entry, the 3D preview,
 // Back with the not-saved alert, and leaving the editor.
+#include <algorithm>
+
 #include "app_controller/app_controller.h"
+#include "app_controller/free_camera.h"
 #include "editor/floor2d_editor.h"
 #include "editor/pick_menu.h"
 #include "editor/floor2d_editor_gesture_logic.h"
 #include "engine/base/clock.h"
+#include "engine/touch/selection.h"
 #include "floor_scene/floor_displayer.h"
 #include "host/multi_platform_api.h"
 #include "model/building_model.h"
 #include "model/floor_model.h"
 #include "services/live_string_table.h"
 #include "services/zent_logger.h"
+#include "ui/loading_toast.h"
 #include "ui/scene_object_extensions.h"
 #include "ui/themed_controls.h"
 
@@ -55,9 +60,9 @@ void Floor2DEditor::SwitchToPreviewMode(BuildingPreviewMode previewMode) {
   if (!c) return;
   c->SwitchToPreviewMode(previewMode);
   if (NavigationBar* nav = bars.navigation.get()) nav->LayoutForPreviewMode(previewMode, c->editTarget());
-  else Pending(std::string("NavigationBar.LayoutForPreviewMode ") + ModeName(previewMode));
   ShowAlarmFlash(previewMode == BuildingPreviewMode::Preview3DInteractable);
-  Show(leftSideMenue, previewMode != BuildingPreviewMode::Preview2D);
+  if (sideMenu()) LayoutSideMenuForMode(previewMode);
+  else Show(leftSideMenue, previewMode != BuildingPreviewMode::Preview2D);
   const bool preview = previewMode == BuildingPreviewMode::Preview3D;
   Show(leavePreviewBtn, preview);
   Show(previewTitle, preview);
@@ -65,13 +70,15 @@ void Floor2DEditor::SwitchToPreviewMode(BuildingPreviewMode previewMode) {
   Show(previewSaveBtn, false);
   DeselectAll();
   LayoutWhenChanged();
-  if (preview) Pending("FreeCamera.applySavedPosition");
+  if (preview)
+    if (FreeCamera* camera = freeCamera3D()) camera->applySavedPosition();
 }
 
 void Floor2DEditor::LayoutWhenChanged() {
   AppController* c = controller();
   if (!c) return;
-  if (c->is2D()) Pending("FreeCamera.ExitRoom");
+  if (c->is2D())
+    if (FreeCamera* camera = freeCamera3D()) camera->ExitRoom();
   if (!(c->is2D() && c->editTarget() == EditTarget::Floor)) HideAllMenu();
   SetupChildrenActive();
 }
@@ -135,7 +142,20 @@ void Floor2DEditor::RefreshEditTargetSegmentBar() {
 
 void Floor2DEditor::DeselectAll() {
   destroyAllBubble();
+  DeselectElements();
+}
+
+void Floor2DEditor::DeselectElements() {
   if (AppController* c = controller()) c->DeselectAll();
+  // Both finger selectors let go of what they hold (also while switched off with 2D editing), so
+  // no element keeps its frame, highlight or tool bar into another target or page.
+  std::vector<engine::FingerSelector*> selectors;
+  for (const auto& o : editModeObjects)
+    if (engine::SceneObject* object = o.get())
+      if (auto* selector = object->GetComponentOfKind<engine::FingerSelector>()) selectors.push_back(selector);
+  for (engine::FingerSelector* selector : engine::FingerSelector::Instances(scene()))
+    if (std::find(selectors.begin(), selectors.end(), selector) == selectors.end()) selectors.push_back(selector);
+  for (engine::FingerSelector* selector : selectors) selector->DeselectAll();
 }
 
 void Floor2DEditor::SwitchToEditTarget(EditTarget toEditTarget) {
@@ -144,16 +164,15 @@ void Floor2DEditor::SwitchToEditTarget(EditTarget toEditTarget) {
   DeselectAll();
   c->SwitchToEditTarget(toEditTarget);
   if (EditTargetSegmentBar* segments = bars.segments.get()) segments->SetOnWithoutNotify(toEditTarget);
-  else Pending(std::string("EditTargetSegmentBar.Show ") + TargetText(toEditTarget));
   switch (toEditTarget) {
     case EditTarget::Device: {
-      Pending("ShowLoading importingDevices");
+      ToastUtils::ShowLoading(LiveStringTable::Instance().Get()->importingDevices, false);
       SyncAppDashboardLocations();
       c->FetchAndUpdateDevices(
           [this, token = std::weak_ptr<int>(alive_)](Result<FetchDeviceResponse>) {
-            if (token.expired()) return;
             // The toast always goes; the device menu refills only while it is still shown.
-            Pending("DismissLoading");
+            ToastUtils::DismissLoading();
+            if (token.expired()) return;
             AppController* app = controller();
             if (app && app->editTarget() == EditTarget::Device && app->is2D()) RefreshPickDeviceMenu(true);
             else ZentLogger::Log("device fetch answered after the device target was left");
@@ -204,6 +223,9 @@ void Floor2DEditor::EditButtonClicked() {
   }
   leaveEditorTimeSpan.reset();
   const double start = engine::GetClock().Seconds();
+  // The dashboard's pose: the preview and the dashboard after leaving show the home as the user
+  // looked at it.
+  SaveCameraPose(false);
   data->currentEditFloorTarget = EditFloorTarget::Room;
   if (PickMenu* menu = EnsurePickMenu()) menu->UpdateCurrentEditFloorTarget();
   EditMenuClicked(EditTarget::Floor);
@@ -243,7 +265,10 @@ void Floor2DEditor::PreviewButtonClicked(bool fromSave) {
   AppController::SetCurrentPage(Page::Preview);
   ShowPreviewChrome(fromSave);
   const auto& building = data->buildingModel();
-  OnEnterPreview(building ? building->selectedFloorIndex : 0);
+  // The preview's floor list enters the preview of the current floor, framed afresh; the pose
+  // the user had in 3D comes back over that framing.
+  SetSideMenuPreviewFloorList(building ? building->selectedFloorIndex : 0);
+  if (FreeCamera* camera = freeCamera3D()) camera->applySavedPosition();
   Report("btn_click_edit", {{"page", std::string(TargetText(c->editTarget()))}, {"btn", std::string("preview")},
                             {"time", MillisSince(start)}});
 }
@@ -266,7 +291,7 @@ void Floor2DEditor::BackButtonClicked() {
   if (!IsEditPage(AppController::CurrentPage())) return;
   if (c->isPreview()) {
     const double start = engine::GetClock().Seconds();
-    Pending("FreeCamera.saveCurrentPosition");
+    if (FreeCamera* camera = freeCamera3D()) camera->saveCurrentPosition();
     SwitchToEditTarget(c->editTarget());
     SwitchToPreviewMode(BuildingPreviewMode::Preview2D);
     setCurrentPageByEditTarget(c->editTarget());
@@ -319,6 +344,7 @@ void Floor2DEditor::LeaveEditor(bool dontClearCache, bool useLastFloorIndex) {
   if (!dontClearCache) data->clearCacheData();
   data->isLoadOldVersion = false;
   ShowRootView(useLastFloorIndex ? data->lastFloorIndex : -1);
+  if (c->is3DInteractable()) AlignLookDownAndRestorePose();
   if (auto business = MultiPlatformApiFactory::GetBusinessApi()) business->OnExitEditMode();
   if (CacheRefreshTimer* timer = c->refreshCacheDataTimer()) timer->Stop();
   DestroyAllUserGuideMenus();

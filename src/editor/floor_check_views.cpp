@@ -51,7 +51,7 @@ void Floor2DEditor::ShowFloorCheckResultList() {
   FloorCheckResultListController* list = guideUi.floorCheckResultListController.get();
   list->Show(true);
   ReloadFloorCheckResultList();
-  if (guideUi.hideFloorList) guideUi.hideFloorList();
+  HideSwitchFloorList();
 }
 
 void Floor2DEditor::HideFloorCheckResultList() {

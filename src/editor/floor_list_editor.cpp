@@ -59,7 +59,10 @@ void Floor2DEditor::SwitchSelectedFloorToIndex(int index, bool onlySwitchFloor) 
     ZentLogger::LogWarning("SwitchSelectedFloorToIndex: no floor at " + std::to_string(index));
     return;
   }
-  DeselectAll();
+  // Everything is deselected and the bubbles go, but the floor list stays as it is: its row tap
+  // closes it, a delete or a reorder keeps it open on the new rows.
+  DestroyBubblesAndLists(false);
+  DeselectElements();
   building->selectedFloorIndex = index;
   if (onlySwitchFloor) {
     RefreshUndoRedoButtons();
@@ -70,7 +73,7 @@ void Floor2DEditor::SwitchSelectedFloorToIndex(int index, bool onlySwitchFloor) 
   ReloadSwitchFloorUIs();
   const auto floor = building->FloorAtIndex(index);
   if (floor && floor->rooms.empty()) EditMenuClicked(EditTarget::Floor);
-  if (AnyFloorHasErrors(*data)) Pending("ShowFloorCheckResultList");
+  if (AnyFloorHasErrors(*data)) ShowFloorCheckResultList();
   c->AdjustFloor2DToFitScreen();
   c->AdjustFloor2DToAlignScreenCenter();
   const auto& views = c->floorObjects();
@@ -235,7 +238,7 @@ void Floor2DEditor::DeleteFloor(const std::shared_ptr<FloorModel>& floor) {
   if (!building->isEmpty()) {
     SwitchSelectedFloorToIndex(FloorRules::SelectedIndexAfterDelete(building->selectedFloorIndex, building->floorCount()), false);
     if (c->editTarget() == EditTarget::Device && hadDevices) {
-      Pending("RefreshPickDeviceMenu top");
+      RefreshPickDeviceMenu(true);
     } else if (c->editTarget() == EditTarget::Floor && hadRooms) {
       RefreshPickRoomOpeningMenu(true);
     }

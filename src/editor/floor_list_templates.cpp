@@ -29,7 +29,7 @@ SceneObject* BuildSwitchFloorList(Scene& scene, SceneObject* parent) {
   AddCardShadow(scene, root);
 
   Text& title = Label(scene, "switchFloorTitle", root, AnchorPresets::HorStretchTop, {-(48 + 48 + 200), 120}, {-100, -60}, 48,
-                      kText, engine::TextAnchor::MiddleLeft);
+                      LightOf(Role::Text), engine::TextAnchor::MiddleLeft);
   auto [editButton, editText] = TextButton(scene, "editButton", root, AnchorPresets::TopRight, {200, 120}, {-48 - 100, -60}, 40);
 
   RectTransform& scrollRect = Ui(scene, "scrollView", &root, AnchorPresets::HorStretchTop, {-48, FloorRules::ScrollAreaHeight(1)},
@@ -41,8 +41,8 @@ SceneObject* BuildSwitchFloorList(Scene& scene, SceneObject* parent) {
   engine::UseRect(addButton->gameObject()).SetSizeDelta({-96, 96});
   engine::UseRect(addButton->gameObject()).SetAnchoredPosition({0, 28 + 48});
   Image& addBg = *addButton->gameObject().GetComponent<Image>();
-  addBg.SetColor(Rgb(0x0088E3, 0.1f));
-  addBg.SetCornerRadius(48);
+  addBg.SetColor(LightOf(Role::Accent).WithAlpha(0.1f));
+  addBg.SetCornerRadius(kPillRadius);
 
   auto& controller = root.AddComponent<SwitchFloorListController>();
   controller.scrollView = scroll;
@@ -67,11 +67,11 @@ SceneObject* BuildSwitchFloorCell(Scene& scene, SceneObject* parent) {
   // Behind the body, at the right: the delete button a left swipe uncovers.
   RectTransform& dragDeleteRect = Ui(scene, "deleteButtonDrag", &row, AnchorPresets::VertStretchRight, {176, -16}, {-88, 0});
   auto& dragDeleteImage = dragDeleteRect.gameObject().AddComponent<Image>();
-  dragDeleteImage.SetColor(Rgb(0xE5484D));
+  dragDeleteImage.SetColor(LightOf(Role::Danger));
   dragDeleteImage.SetCornerRadii({0, 16, 16, 0});
   auto& dragDelete = dragDeleteRect.gameObject().AddComponent<engine::Button>();
   Text& dragDeleteText = Label(scene, "Text", dragDeleteRect.gameObject(), AnchorPresets::StretchAll, {}, {}, 36,
-                               Rgb(0xFFFFFF), engine::TextAnchor::MiddleCenter);
+                               LightOf(Role::OnAccent), engine::TextAnchor::MiddleCenter);
   dragDeleteText.SetText(LiveStringTable::Instance().Get()->delete_);
 
   RectTransform& bodyRect = Ui(scene, "floorCell", &row, AnchorPresets::StretchAll, {0, -16});

@@ -18,32 +18,9 @@ using namespace editor_kit;
 
 namespace {
 
-const engine::Color kGrouped = Rgb(0xF4F5F7);
-const engine::Color kGroupedDark = Rgb(0x121416);
-const engine::Color kSeparator = Rgb(0x1D2529, 0.08f);
-const engine::Color kSeparatorDark = Rgb(0xFFFFFF, 0.10f);
-
 void Localized(SceneObject& o, const std::string& key) {
   auto& localization = o.AddComponent<TextLocalization>();
   localization.TextKey = key;
-}
-
-Image& Themed(SceneObject& o, engine::Color light, engine::Color dark) {
-  auto& image = o.AddComponent<Image>();
-  image.SetColor(light);
-  auto& colours = o.AddComponent<GraphicColorMgr>();
-  colours.darkColors = {{&image, dark}};
-  return image;
-}
-
-Image& Icon(Scene& scene, const std::string& name, SceneObject& parent, const std::string& sprite, AnchorPresets anchors,
-            Vector2 size, Vector2 position) {
-  RectTransform& r = Ui(scene, name, &parent, anchors, size, position);
-  auto& image = r.gameObject().AddComponent<Image>();
-  image.SetSprite(ResourceManager::sharedInstance().GetIconSpriteWithName(sprite));
-  image.preserveAspect = true;
-  image.raycastTarget = false;
-  return image;
 }
 
 // A centred card of `size` on the popup layer.
@@ -62,31 +39,31 @@ SceneObject& Card(Scene& scene, const char* name, SceneObject* parent, Vector2 s
 engine::Button& ChoiceRow(Scene& scene, const char* name, SceneObject& parent, float y, const std::string& icon,
                           const std::string& textKey) {
   RectTransform& r = Ui(scene, name, &parent, AnchorPresets::HorStretchTop, {-96, 156}, {0, y}, PivotPresets::TopCenter);
-  Image& bg = Themed(r.gameObject(), kGrouped, kGroupedDark);
+  Image& bg = AddThemedImage(r.gameObject(), Role::Grouped);
   bg.SetCornerRadius(36);
   auto& button = r.gameObject().AddComponent<engine::Button>();
-  Image& glyph = Icon(scene, "Icon", r.gameObject(), icon, AnchorPresets::MiddleLeft, {96, 96}, {48 + 48, 0});
+  Image& glyph = ThemedIcon(scene, r.gameObject(), "Icon", icon, AnchorPresets::MiddleLeft, {96, 96}, {48 + 48, 0});
   (void)glyph;
   Text& caption = Label(scene, "Title", r.gameObject(), AnchorPresets::StretchAll, {-(48 + 96 + 32 + 48), 0}, {(48 + 96 + 32) / 2.0f, 0},
-                        40, kText, engine::TextAnchor::MiddleLeft);
+                        40, LightOf(Role::Text), engine::TextAnchor::MiddleLeft);
   Localized(caption.gameObject(), textKey);
   return button;
 }
 
 SceneObject* BuildAddFloorPanel(Scene& scene, SceneObject* parent) {
   SceneObject& root = Card(scene, "AddFloorPanel", parent, {984, 48 + 132 + 24 + 3 * (156 + 24) + 24});
-  Text& title = Label(scene, "title", root, AnchorPresets::HorStretchTop, {-2 * (48 + 132), 132}, {0, -48 - 66}, 40, kText,
+  Text& title = Label(scene, "title", root, AnchorPresets::HorStretchTop, {-2 * (48 + 132), 132}, {0, -48 - 66}, 40, LightOf(Role::Text),
                       engine::TextAnchor::MiddleCenter);
   title.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
   Localized(title.gameObject(), "addFloorPanelTitle");
   RectTransform& closeRect = Ui(scene, "closeButton", &root, AnchorPresets::TopRight, {132, 132}, {-24 - 66, -48 - 66});
-  Themed(closeRect.gameObject(), engine::Color::clear, engine::Color::clear);
+  Fill(closeRect.gameObject(), engine::Color::clear);
   auto& close = closeRect.gameObject().AddComponent<engine::Button>();
-  Image& closeIcon = Icon(scene, "IconImage", closeRect.gameObject(), "popup_close", AnchorPresets::MiddleCenter, {56, 56}, {});
+  Image& closeIcon = ThemedIcon(scene, closeRect.gameObject(), "IconImage", "popup_close", AnchorPresets::MiddleCenter, {56, 56}, {});
   closeIcon.SetSprite(ResourceGetter::LoadSprite("popup_close"));
   auto& closeColours = closeIcon.gameObject().AddComponent<GraphicColorMgr>();
-  closeColours.darkColors = {{&closeIcon, kTextDark}};
-  closeIcon.SetColor(kText);
+  closeColours.darkColors = {{&closeIcon, DarkOf(Role::Text)}};
+  closeIcon.SetColor(LightOf(Role::Text));
   const float top = -(48 + 132 + 24);
   engine::Button& manual = ChoiceRow(scene, "addFloorByMannual", root, top, "mainIconCustomFloorButton", "addFloorByMannualTitle");
   engine::Button& copy = ChoiceRow(scene, "addFloorByCopy", root, top - 180, "tool_copy", "addFloorByCopyTitle");
@@ -104,20 +81,20 @@ SceneObject* BuildAddFloorPanel(Scene& scene, SceneObject* parent) {
 SceneObject* BuildCopyList(Scene& scene, SceneObject* parent) {
   SceneObject& root = Card(scene, "CopyFloorListController", parent, {984, 1320});
   SceneObject* barObject = InstantiateTemplate(ResourceGetter::LoadTemplate("PopupNavigationBar"), scene, &root);
-  Text& header = Label(scene, "headerTitle", root, AnchorPresets::HorStretchTop, {-96, 150}, {0, -156 - 75}, 32, kText,
+  Text& header = Label(scene, "headerTitle", root, AnchorPresets::HorStretchTop, {-96, 150}, {0, -156 - 75}, 32, LightOf(Role::Text),
                        engine::TextAnchor::MiddleLeft);
-  header.SetColor(Rgb(0x1D2529, 0.6f));
+  header.SetColor(LightOf(Role::SecondaryText));
   header.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
-  header.gameObject().GetComponent<GraphicColorMgr>()->darkColors = {{&header, Rgb(0xFFFFFF, 0.6f)}};
+  header.gameObject().GetComponent<GraphicColorMgr>()->darkColors = {{&header, DarkOf(Role::SecondaryText)}};
   RectTransform& listRect = Ui(scene, "listView", &root, AnchorPresets::StretchAll, {-96, -(156 + 150 + 24 + 132 + 96)}, {0, (132 + 96 - 156 - 150 - 24) / 2.0f});
   auto [scroll, list] = ListView(scene, listRect.gameObject());
   (void)scroll;
   RectTransform& doneRect = Ui(scene, "doneButton", &root, AnchorPresets::HorStretchBottom, {-96, 132}, {0, 48 + 66});
   auto& doneBg = doneRect.gameObject().AddComponent<Image>();
-  doneBg.SetColor(kAccent);
-  doneBg.SetCornerRadius(66);
+  doneBg.SetColor(LightOf(Role::Accent));
+  doneBg.SetCornerRadius(kPillRadius);
   auto& done = doneRect.gameObject().AddComponent<engine::Button>();
-  Text& doneText = Label(scene, "Text", doneRect.gameObject(), AnchorPresets::StretchAll, {}, {}, 40, Rgb(0xFFFFFF),
+  Text& doneText = Label(scene, "Text", doneRect.gameObject(), AnchorPresets::StretchAll, {}, {}, 40, LightOf(Role::OnAccent),
                          engine::TextAnchor::MiddleCenter);
   auto& controller = root.AddComponent<CopyListController>();
   controller.navigationBar = barObject ? barObject->GetComponent<PopupNavigationBar>() : nullptr;
@@ -133,19 +110,19 @@ SceneObject* BuildCopyFloorCell(Scene& scene, SceneObject* parent) {
   SceneObject& row = scene.CreateObject("CopyFloorList_Cell", parent);
   row.SetActive(false);
   engine::UseRect(row).SetSizeDelta({888, 156});
-  Image& bg = Themed(row, kGrouped, kGroupedDark);
+  Image& bg = AddThemedImage(row, Role::Grouped);
   bg.SetCornerRadius(36);
   // Square fillers over the rounded card at the top and the bottom: a row inside the group
   // hides neither, the group's first row hides the top one, its last the bottom one.
   RectTransform& topSide = Ui(scene, "topSide", &row, AnchorPresets::HorStretchTop, {0, 48}, {0, -24});
-  Themed(topSide.gameObject(), kGrouped, kGroupedDark).raycastTarget = false;
+  AddThemedImage(topSide.gameObject(), Role::Grouped).raycastTarget = false;
   RectTransform& bottomSide = Ui(scene, "bottomSide", &row, AnchorPresets::HorStretchBottom, {0, 48}, {0, 24});
-  Themed(bottomSide.gameObject(), kGrouped, kGroupedDark).raycastTarget = false;
+  AddThemedImage(bottomSide.gameObject(), Role::Grouped).raycastTarget = false;
   RectTransform& line = Ui(scene, "bottomLineView", &row, AnchorPresets::HorStretchBottom, {-96, 2}, {0, 1});
-  Themed(line.gameObject(), kSeparator, kSeparatorDark).raycastTarget = false;
-  Text& title = Label(scene, "title", row, AnchorPresets::StretchAll, {-(48 + 48 + 72 + 24), 0}, {-(72 + 24) / 2.0f, 0}, 40, kText,
+  AddThemedImage(line.gameObject(), Role::Separator).raycastTarget = false;
+  Text& title = Label(scene, "title", row, AnchorPresets::StretchAll, {-(48 + 48 + 72 + 24), 0}, {-(72 + 24) / 2.0f, 0}, 40, LightOf(Role::Text),
                       engine::TextAnchor::MiddleLeft);
-  Image& tick = Icon(scene, "tickImage", row, "select", AnchorPresets::MiddleRight, {72, 72}, {-48 - 36, 0});
+  Image& tick = ThemedIcon(scene, row, "tickImage", "select", AnchorPresets::MiddleRight, {72, 72}, {-48 - 36, 0});
   auto& button = row.AddComponent<engine::Button>();
   button.transition = engine::SelectableTransition::None;
   auto& cell = row.AddComponent<CopyFloorCell>();
@@ -162,11 +139,11 @@ SceneObject* BuildCopyFloorCell(Scene& scene, SceneObject* parent) {
 engine::Button& EntryChoice(Scene& scene, const char* name, SceneObject& root, float y, const std::string& icon,
                             const std::string& textKey, Image*& iconImage) {
   RectTransform& r = Ui(scene, name, &root, AnchorPresets::MiddleCenter, {600, 420}, {0, y});
-  Image& bg = Themed(r.gameObject(), kGrouped, kGroupedDark);
+  Image& bg = AddThemedImage(r.gameObject(), Role::Grouped);
   bg.SetCornerRadius(36);
   auto& button = r.gameObject().AddComponent<engine::Button>();
-  iconImage = &Icon(scene, "Icon", r.gameObject(), icon, AnchorPresets::MiddleCenter, {144, 144}, {0, 48});
-  Text& caption = Label(scene, "Title", r.gameObject(), AnchorPresets::HorStretchBottom, {-48, 96}, {0, 96}, 40, kText,
+  iconImage = &ThemedIcon(scene, r.gameObject(), "Icon", icon, AnchorPresets::MiddleCenter, {144, 144}, {0, 48});
+  Text& caption = Label(scene, "Title", r.gameObject(), AnchorPresets::HorStretchBottom, {-48, 96}, {0, 96}, 40, LightOf(Role::Text),
                         engine::TextAnchor::MiddleCenter);
   Localized(caption.gameObject(), textKey);
   return button;
@@ -206,16 +183,16 @@ SceneObject* BuildNameLocationPanel(Scene& scene, SceneObject* parent) {
                               : bar->rightButton->gameObject().children()[0]->GetComponent<Text>())
       Localized(rightText->gameObject(), "save");
 
-  Text& tip = Label(scene, "locationNameTips", root, AnchorPresets::HorStretchTop, {-96, 64}, {0, -156 - 24 - 32}, 32, kText,
+  Text& tip = Label(scene, "locationNameTips", root, AnchorPresets::HorStretchTop, {-96, 64}, {0, -156 - 24 - 32}, 32, LightOf(Role::Text),
                     engine::TextAnchor::MiddleLeft);
-  tip.SetColor(Rgb(0x1D2529, 0.6f));
-  tip.gameObject().GetComponent<GraphicColorMgr>()->darkColors = {{&tip, Rgb(0xFFFFFF, 0.6f)}};
+  tip.SetColor(LightOf(Role::SecondaryText));
+  tip.gameObject().GetComponent<GraphicColorMgr>()->darkColors = {{&tip, DarkOf(Role::SecondaryText)}};
   Localized(tip.gameObject(), "addNewRoomNameTip");
 
   RectTransform& fieldRect = Ui(scene, "locationNameInputField", &root, AnchorPresets::HorStretchTop, {-96, 120}, {0, -156 - 24 - 64 - 60});
-  Image& fieldBg = Themed(fieldRect.gameObject(), kGrouped, kGroupedDark);
+  Image& fieldBg = AddThemedImage(fieldRect.gameObject(), Role::Grouped);
   fieldBg.SetCornerRadius(24);
-  Text& fieldText = Label(scene, "Text", fieldRect.gameObject(), AnchorPresets::StretchAll, {-64, 0}, {}, 40, kText,
+  Text& fieldText = Label(scene, "Text", fieldRect.gameObject(), AnchorPresets::StretchAll, {-64, 0}, {}, 40, LightOf(Role::Text),
                           engine::TextAnchor::MiddleLeft);
   fieldText.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
   auto& field = fieldRect.gameObject().AddComponent<engine::InputField>();
@@ -223,7 +200,7 @@ SceneObject* BuildNameLocationPanel(Scene& scene, SceneObject* parent) {
   field.lineType = engine::InputField::LineType::SingleLine;
 
   Text& hint = Label(scene, "locationNameInputFieldHintText", root, AnchorPresets::HorStretchTop, {-96, 48},
-                     {0, -156 - 24 - 64 - 120 - 8 - 24}, 8, Rgb(0xE5484D), engine::TextAnchor::MiddleLeft, Rgb(0xFF6369));
+                     {0, -156 - 24 - 64 - 120 - 8 - 24}, 8, LightOf(Role::Danger), engine::TextAnchor::MiddleLeft, DarkOf(Role::Danger));
 
   const float listTop = 156 + 24 + 64 + 120 + 56 + 16;
   RectTransform& listRect = Ui(scene, "MatchedRoomNameList", &root, AnchorPresets::StretchAll, {-96, -(listTop + 48)}, {0, -(listTop - 48) / 2.0f});
@@ -235,12 +212,12 @@ SceneObject* BuildNameLocationPanel(Scene& scene, SceneObject* parent) {
   // The message strip at the card's top, over the navigation bar.
   RectTransform& toastRect = Ui(scene, "toastView", &root, AnchorPresets::HorStretchTop, {-48, 120}, {0, -24 - 60});
   auto& toastBg = toastRect.gameObject().AddComponent<Image>();
-  toastBg.SetColor(Rgb(0x1D2529, 0.92f));
+  toastBg.SetColor(LightOf(Role::ToastSurface));
   toastBg.SetCornerRadius(24);
   Text& toastText = Label(scene, "toastText", toastRect.gameObject(), AnchorPresets::StretchAll, {-(48 + 132), 0}, {-66, 0}, 32,
-                          Rgb(0xFFFFFF), engine::TextAnchor::MiddleLeft);
+                          LightOf(Role::OnAccent), engine::TextAnchor::MiddleLeft);
   auto [toastClose, toastCloseText] = TextButton(scene, "toastCloseBtn", toastRect.gameObject(), AnchorPresets::MiddleRight,
-                                                 {132, 120}, {-66, 0}, 32, Rgb(0xFFFFFF));
+                                                 {132, 120}, {-66, 0}, 32, LightOf(Role::OnAccent));
   toastCloseText->SetText("×");
 
   auto& panel = root.AddComponent<NameLocationPanel>();
@@ -263,12 +240,12 @@ SceneObject* BuildMatchedRoomNameCell(Scene& scene, SceneObject* parent) {
   SceneObject& row = scene.CreateObject("MatchedRoomNameCellTemplate", parent);
   row.SetActive(false);
   engine::UseRect(row).SetSizeDelta({888, 108});
-  Image& bg = Themed(row, kGrouped, kGroupedDark);
+  Image& bg = AddThemedImage(row, Role::Grouped);
   bg.SetCornerRadius(24);
   Text& title = Label(scene, "title", row, AnchorPresets::HorStretchTop, {-(48 + 72 + 24 + 32), 108}, {-(72 + 24 - 32) / 2.0f, -54},
-                      40, kText, engine::TextAnchor::MiddleLeft);
+                      40, LightOf(Role::Text), engine::TextAnchor::MiddleLeft);
   Text& subtitle = Label(scene, "subtitle", row, AnchorPresets::HorStretchBottom, {-(48 + 72 + 24 + 32), 48}, {-(72 + 24 - 32) / 2.0f, 36},
-                         32, kAccent, engine::TextAnchor::MiddleLeft, kAccent);
+                         32, LightOf(Role::Accent), engine::TextAnchor::MiddleLeft, LightOf(Role::Accent));
   Localized(subtitle.gameObject(), "addNewRoomUseThisRoom");
   RectTransform& iconRect = Ui(scene, "selectIconImage", &row, AnchorPresets::TopRight, {72, 72}, {-32 - 36, -54});
   auto& icon = iconRect.gameObject().AddComponent<Image>();
@@ -293,9 +270,9 @@ SceneObject* BuildSectionTitle(Scene& scene, SceneObject* parent) {
   engine::UseRect(row).SetSizeDelta({888, 96});
   row.AddComponent<engine::LayoutElement>().preferredHeightValue = 96;
   row.AddComponent<engine::ContentSizeFitter>().verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
-  Text& title = Label(scene, "sectionTitle", row, AnchorPresets::StretchAll, {-16, 0}, {}, 32, kText, engine::TextAnchor::LowerLeft);
-  title.SetColor(Rgb(0x1D2529, 0.6f));
-  title.gameObject().GetComponent<GraphicColorMgr>()->darkColors = {{&title, Rgb(0xFFFFFF, 0.6f)}};
+  Text& title = Label(scene, "sectionTitle", row, AnchorPresets::StretchAll, {-16, 0}, {}, 32, LightOf(Role::Text), engine::TextAnchor::LowerLeft);
+  title.SetColor(LightOf(Role::SecondaryText));
+  title.gameObject().GetComponent<GraphicColorMgr>()->darkColors = {{&title, DarkOf(Role::SecondaryText)}};
   auto& cell = row.AddComponent<DeviceListSectionTitleCell>();
   cell.sectionTitle = &title;
   row.SetActive(true);
@@ -322,10 +299,10 @@ SceneObject* BuildChip(Scene& scene, SceneObject* parent) {
   SceneObject& chip = scene.CreateObject("FlowLayoutSubView", parent);
   chip.SetActive(false);
   engine::UseRect(chip).SetSizeDelta({200, 96});
-  Image& bg = Themed(chip, kGrouped, kGroupedDark);
-  bg.SetCornerRadius(48);
+  Image& bg = AddThemedImage(chip, Role::Grouped);
+  bg.SetCornerRadius(kPillRadius);
   auto& button = chip.AddComponent<engine::Button>();
-  Text& title = Label(scene, "title", chip, AnchorPresets::StretchAll, {-64, 0}, {}, 36, kText, engine::TextAnchor::MiddleCenter);
+  Text& title = Label(scene, "title", chip, AnchorPresets::StretchAll, {-64, 0}, {}, 36, LightOf(Role::Text), engine::TextAnchor::MiddleCenter);
   title.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
   // As wide as its title plus the padding.
   auto& fitter = chip.AddComponent<engine::HorizontalLayoutGroup>();
@@ -345,15 +322,15 @@ SceneObject* BuildDeviceList(Scene& scene, SceneObject* parent) {
   for (SceneObject* child : root.children())
     if (child->name() == "Surface")
       if (auto* surface = child->GetComponent<Image>()) {
-        surface->SetColor(kGrouped);
-        child->GetComponent<GraphicColorMgr>()->darkColors = {{surface, kGroupedDark}};
+        surface->SetColor(LightOf(Role::Grouped));
+        child->GetComponent<GraphicColorMgr>()->darkColors = {{surface, DarkOf(Role::Grouped)}};
       }
-  Text& title = Label(scene, "roomTitle", root, AnchorPresets::HorStretchTop, {-96, 132}, {0, -24 - 66}, 48, kText,
+  Text& title = Label(scene, "roomTitle", root, AnchorPresets::HorStretchTop, {-96, 132}, {0, -24 - 66}, 48, LightOf(Role::Text),
                       engine::TextAnchor::MiddleLeft);
   RectTransform& listRect = Ui(scene, "listView", &root, AnchorPresets::StretchAll, {-96, -(24 + 132 + 48)}, {0, -(24 + 132 - 48) / 2.0f});
   auto [scroll, list] = ListView(scene, listRect.gameObject());
   (void)scroll;
-  Text& tip = Label(scene, "emptyTipText", root, AnchorPresets::MiddleCenter, {888, 96}, {}, 36, kText, engine::TextAnchor::MiddleCenter);
+  Text& tip = Label(scene, "emptyTipText", root, AnchorPresets::MiddleCenter, {888, 96}, {}, 36, LightOf(Role::Text), engine::TextAnchor::MiddleCenter);
   auto& controller = root.AddComponent<DeviceListController>();
   controller.roomTitle = &title;
   controller.listView = list;
@@ -370,9 +347,9 @@ SceneObject* BuildDeviceCell(Scene& scene, SceneObject* parent) {
   auto& bg = row.AddComponent<Image>();
   bg.raycastTarget = false;
   bg.type = engine::ImageType::Sliced;
-  Image& icon = Icon(scene, "icon", row, "", AnchorPresets::MiddleLeft, {96, 96}, {48 + 48, 0});
+  Image& icon = ThemedIcon(scene, row, "icon", "", AnchorPresets::MiddleLeft, {96, 96}, {48 + 48, 0});
   Text& title = Label(scene, "title", row, AnchorPresets::StretchAll, {-(48 + 96 + 32 + 48), 0}, {(48 + 96 + 32) / 2.0f, 0}, 40,
-                      kText, engine::TextAnchor::MiddleLeft);
+                      LightOf(Role::Text), engine::TextAnchor::MiddleLeft);
   auto& cell = row.AddComponent<DeviceListCell>();
   cell.backgroundImage = &bg;
   cell.title = &title;

@@ -102,10 +102,8 @@ void Floor2DEditor::UserGuideDidSelectDelegate(const std::shared_ptr<UserGuideCe
   data->currentUserGuideItemIndex = 0;
   data->needUserGuideHideLeftIcon = true;
   ShowNextUserGuideMenu(true, [] {});
-  if (UserGuideListController* list = guideUi.userGuideListController.get()) list->Hide(false);
-  // Undo and redo come back by the page rule (2D floor or furniture editing), not everywhere.
-  if (c->is2D() && (c->editTarget() == EditTarget::Floor || c->editTarget() == EditTarget::Decoration))
-    ShowUndoRedoButtons(true);
+  // The list goes with its showing state; undo and redo come back by the page rule.
+  HideUserGuideList();
 }
 
 // ---- Cards and toasts
@@ -227,21 +225,20 @@ void Floor2DEditor::ShowtopToast3DUserGuideBubble() {
     });
 }
 
-void Floor2DEditor::destroyAllBubble() {
+void Floor2DEditor::destroyAllBubble() { DestroyBubblesAndLists(true); }
+
+void Floor2DEditor::DestroyBubblesAndLists(bool hideFloorList) {
   DestroyRef(guideUi.addRoomeGuideBubble);
   DestroyRef(furnitureGuideBubble);
   DestroyRef(selectDeviceGuideBubble);
   DestroyRef(topToastGuideBubble);
   if (LeftSideMenuneMgr* menu = guideUi.sideMenu.get(); menu && menu->deviceToast) menu->deviceToast->Hide();
   DestroyRef(bottomToastGuideBubble);
-  if (guideUi.hideFloorList) guideUi.hideFloorList();
+  if (hideFloorList) HideSwitchFloorList();
   HideSwitchRenderList();
   HideDeviceIconSizeList();
-  if (UserGuideListController* list = guideUi.userGuideListController.get()) list->Hide(false);
-  // Undo and redo come back by the page rule only (2D floor or furniture editing).
-  AppController* c = controller();
-  if (c && c->is2D() && (c->editTarget() == EditTarget::Floor || c->editTarget() == EditTarget::Decoration))
-    ShowUndoRedoButtons(true);
+  // The guide list goes with its showing state, and undo and redo come back by the page rule.
+  HideUserGuideList();
 }
 
 }  // namespace quill

@@ -18,92 +18,25 @@
 #include "ui/color_extension.h"
 #include "ui/themed_controls.h"
 #include "ui/ui_rect_extensions.h"
+#include "ui/style.h"
 
 namespace quill {
 
-using engine::Image;
-using engine::RectTransform;
-using engine::Scene;
-using engine::SceneObject;
-using engine::Text;
-using engine::Vector2;
+using namespace style;
+
 
 namespace {
 
-constexpr int kInk = 0x1D2529;
-constexpr int kSurface = 0xFFFFFF;
-constexpr int kSurfaceDark = 0x1E2124;
-constexpr int kGrouped = 0xF4F5F7;
-constexpr int kGroupedDark = 0x121416;
-constexpr int kAccent = 0x0088E3;
-constexpr int kDanger = 0xE5484D;
-constexpr int kSuccess = 0x2DB37D;
-constexpr float kRadius = 36;
-constexpr float kButton = 132;
-constexpr float kMargin = 48;
-constexpr float kNavBar = 176;
 
-engine::Color Rgb(int rgb, float a = 1) { return ColorExtension::ColorWithRGBA(rgb, a); }
-
-RectTransform& Ui(Scene& scene, const std::string& name, SceneObject* parent, AnchorPresets anchors, Vector2 size,
-                  Vector2 position = {}, PivotPresets pivot = PivotPresets::MiddleCenter) {
-  SceneObject& o = scene.CreateObject(name, parent);
-  RectTransform& r = engine::UseRect(o);
-  UiRectExtensions::SetAnchorPresets(r, anchors);
-  UiRectExtensions::SetPivotPresets(r, pivot);
-  r.SetSizeDelta(size);
-  r.SetAnchoredPosition(position);
-  return r;
-}
-
-SceneObject& InactiveRoot(Scene& scene, const std::string& name, SceneObject* parent) {
-  SceneObject& root = scene.CreateObject(name, parent);
-  root.SetActive(false);
-  engine::UseRect(root);
-  return root;
-}
-
-Image& Fill(SceneObject& o, engine::Color color, float radius = 0) {
-  auto& image = o.AddComponent<Image>();
-  image.SetColor(color);
-  if (radius > 0) image.SetCornerRadius(radius);
-  return image;
-}
-
-Text& Label(SceneObject& o, int size, engine::Color color, engine::TextAnchor alignment) {
-  auto& text = o.AddComponent<Text>();
-  text.SetFontSize(size);
-  text.SetColor(color);
-  text.alignment = alignment;
-  text.richText = false;
-  return text;
-}
-
-// Themed colours: each graphic's light colour is its own, the dark one given here.
-void Dark(SceneObject& root, std::initializer_list<std::pair<engine::Graphic*, engine::Color>> entries) {
-  auto& mgr = root.AddComponent<GraphicColorMgr>();
-  mgr.darkColors.clear();
-  for (const auto& [graphic, color] : entries) mgr.darkColors.push_back({graphic, color});
-}
-
-Image& Icon(Scene& scene, SceneObject& parent, const std::string& name, const std::string& sprite, AnchorPresets anchors,
-            Vector2 size, Vector2 position = {}) {
-  RectTransform& r = Ui(scene, name, &parent, anchors, size, position);
-  auto& image = r.gameObject().AddComponent<Image>();
-  image.raycastTarget = false;
-  image.preserveAspect = true;
-  image.SetSprite(ResourceGetter::LoadSprite(sprite));
-  return image;
-}
 
 // A pill button in the accent colour with a white label.
 std::pair<engine::Button*, Text*> MainButton(Scene& scene, SceneObject& parent, const std::string& name, Vector2 position) {
-  RectTransform& r = Ui(scene, name, &parent, AnchorPresets::HorStretchBottom, {-2 * kMargin, kButton}, position,
+  RectTransform& r = Ui(scene, name, &parent, AnchorPresets::HorStretchBottom, {-2 * kMargin, kButtonHeight}, position,
                         PivotPresets::BottomCenter);
-  Fill(r.gameObject(), Rgb(kAccent), kButton / 2);
+  Pill(r.gameObject(), LightOf(Role::Accent));
   auto& button = r.gameObject().AddComponent<engine::Button>();
   RectTransform& t = Ui(scene, "Text", &r.gameObject(), AnchorPresets::StretchAll, {-48, 0});
-  Text& text = Label(t.gameObject(), 40, engine::Color::white, engine::TextAnchor::MiddleCenter);
+  Text& text = AddText(t.gameObject(), 40, engine::Color::white, engine::TextAnchor::MiddleCenter);
   return {&button, &text};
 }
 
@@ -115,16 +48,16 @@ struct NavBar {
 
 // The popup navigation bar: a back button on the left and the centred title.
 NavBar PopupNavigationBar(Scene& scene, SceneObject& parent, engine::Color ink) {
-  RectTransform& bar = Ui(scene, "navigationBar", &parent, AnchorPresets::HorStretchTop, {0, kNavBar}, {0, 0},
+  RectTransform& bar = Ui(scene, "navigationBar", &parent, AnchorPresets::HorStretchTop, {0, kNavigationBarHeight}, {0, 0},
                           PivotPresets::TopCenter);
   NavBar out;
-  RectTransform& back = Ui(scene, "backButton", &bar.gameObject(), AnchorPresets::MiddleLeft, {kButton, kButton}, {24, 0},
+  RectTransform& back = Ui(scene, "backButton", &bar.gameObject(), AnchorPresets::MiddleLeft, {kButtonHeight, kButtonHeight}, {24, 0},
                            PivotPresets::MiddleLeft);
   Fill(back.gameObject(), engine::Color{0, 0, 0, 0});
   out.back = &back.gameObject().AddComponent<engine::Button>();
-  out.backIcon = &Icon(scene, back.gameObject(), "Icon", "navigation_back", AnchorPresets::MiddleCenter, {72, 72});
-  RectTransform& title = Ui(scene, "Title", &bar.gameObject(), AnchorPresets::StretchAll, {-2 * (kButton + 48), 0});
-  out.title = &Label(title.gameObject(), 48, ink, engine::TextAnchor::MiddleCenter);
+  out.backIcon = &ThemedIcon(scene, back.gameObject(), "Icon", "navigation_back", AnchorPresets::MiddleCenter, {72, 72});
+  RectTransform& title = Ui(scene, "Title", &bar.gameObject(), AnchorPresets::StretchAll, {-2 * (kButtonHeight + 48), 0});
+  out.title = &AddText(title.gameObject(), 48, ink, engine::TextAnchor::MiddleCenter);
   return out;
 }
 
@@ -133,22 +66,22 @@ Image& PageSurface(SceneObject& root) {
   RectTransform& r = engine::UseRect(root);
   UiRectExtensions::SetAnchorPresets(r, AnchorPresets::StretchAll);
   r.SetSizeDelta({0, 0});
-  return Fill(root, Rgb(kSurface));
+  return Fill(root, LightOf(Role::Surface));
 }
 
 SceneObject* BuildNewUserGuideMenu(Scene& scene, SceneObject* parent) {
   SceneObject& root = InactiveRoot(scene, "NewUserGuideMenu", parent);
   Image& surface = PageSurface(root);
-  NavBar bar = PopupNavigationBar(scene, root, Rgb(kInk));
+  NavBar bar = PopupNavigationBar(scene, root, LightOf(Role::Text));
   // The media keep the clips' 3:2 frame.
-  RectTransform& media = Ui(scene, "Media", &root, AnchorPresets::TopCenter, {984, 656}, {0, -(kNavBar + 48)},
+  RectTransform& media = Ui(scene, "Media", &root, AnchorPresets::TopCenter, {984, 656}, {0, -(kNavigationBarHeight + 48)},
                             PivotPresets::TopCenter);
-  Image& mediaBack = Fill(media.gameObject(), Rgb(kGrouped), kRadius);
+  Image& mediaBack = Fill(media.gameObject(), LightOf(Role::Grouped), kCardRadius);
   mediaBack.raycastTarget = false;
   RectTransform& video = Ui(scene, "guideVideo", &media.gameObject(), AnchorPresets::StretchAll, {0, 0});
   Image& videoImage = video.gameObject().AddComponent<Image>();
   videoImage.raycastTarget = false;
-  videoImage.SetCornerRadius(kRadius);
+  videoImage.SetCornerRadius(kCardRadius);
   auto& player = video.gameObject().AddComponent<engine::VideoPlayer>();
   player.target = &videoImage;
   player.isLooping = true;
@@ -157,13 +90,13 @@ SceneObject* BuildNewUserGuideMenu(Scene& scene, SceneObject* parent) {
   stillImage.raycastTarget = false;
   stillImage.preserveAspect = true;
   RectTransform& sub = Ui(scene, "guideSubTitle", &root, AnchorPresets::HorStretchTop, {-2 * kMargin, 400},
-                          {0, -(kNavBar + 48 + 656 + 48)}, PivotPresets::TopCenter);
-  Text& subText = Label(sub.gameObject(), 40, Rgb(kInk, 0.6f), engine::TextAnchor::UpperCenter);
+                          {0, -(kNavigationBarHeight + 48 + 656 + 48)}, PivotPresets::TopCenter);
+  Text& subText = AddText(sub.gameObject(), 40, LightOf(Role::SecondaryText), engine::TextAnchor::UpperCenter);
   auto [next, nextText] = MainButton(scene, root, "nextButton", {0, 96});
-  Dark(root, {{&surface, Rgb(kSurfaceDark)},
-              {bar.title, engine::Color::white},
-              {&mediaBack, Rgb(kGroupedDark)},
-              {&subText, engine::Color{1, 1, 1, 0.6f}}});
+  AddDarkColors(root, {{&surface, DarkOf(Role::Surface)},
+              {bar.title, DarkOf(Role::Text)},
+              {&mediaBack, DarkOf(Role::Grouped)},
+              {&subText, DarkOf(Role::SecondaryText)}});
   auto& menu = root.AddComponent<NewUserGuideMenu>();
   menu.navigationTitle = bar.title;
   menu.backButton = bar.back;
@@ -186,10 +119,10 @@ std::pair<engine::Button*, std::pair<Text*, SceneObject*>> UnitRow(Scene& scene,
                                                                   float y, Image*& background) {
   RectTransform& r = Ui(scene, name, &parent, AnchorPresets::HorStretchTop, {-2 * kMargin, 156}, {0, y},
                         PivotPresets::TopCenter);
-  background = &Fill(r.gameObject(), Rgb(kGrouped), kRadius);
+  background = &Fill(r.gameObject(), LightOf(Role::Grouped), kCardRadius);
   auto& button = r.gameObject().AddComponent<engine::Button>();
   RectTransform& t = Ui(scene, "Title", &r.gameObject(), AnchorPresets::StretchAll, {-96, 0});
-  Text& text = Label(t.gameObject(), 40, Rgb(kInk), engine::TextAnchor::MiddleLeft);
+  Text& text = AddText(t.gameObject(), 40, LightOf(Role::Text), engine::TextAnchor::MiddleLeft);
   Image& tick = Icon(scene, r.gameObject(), "Tick", "select", AnchorPresets::MiddleRight, {72, 72}, {-84, 0});
   return {&button, {&text, &tick.gameObject()}};
 }
@@ -197,18 +130,18 @@ std::pair<engine::Button*, std::pair<Text*, SceneObject*>> UnitRow(Scene& scene,
 SceneObject* BuildSelectUnitMenu(Scene& scene, SceneObject* parent) {
   SceneObject& root = InactiveRoot(scene, "SelectUnitMenu", parent);
   Image& surface = PageSurface(root);
-  NavBar bar = PopupNavigationBar(scene, root, Rgb(kInk));
+  NavBar bar = PopupNavigationBar(scene, root, LightOf(Role::Text));
   Image* bg1 = nullptr;
   Image* bg2 = nullptr;
-  auto feet = UnitRow(scene, root, "button1", -(kNavBar + 48), bg1);
-  auto meters = UnitRow(scene, root, "button2", -(kNavBar + 48 + 156 + 24), bg2);
+  auto feet = UnitRow(scene, root, "button1", -(kNavigationBarHeight + 48), bg1);
+  auto meters = UnitRow(scene, root, "button2", -(kNavigationBarHeight + 48 + 156 + 24), bg2);
   auto [next, nextText] = MainButton(scene, root, "nextButton", {0, 96});
-  Dark(root, {{&surface, Rgb(kSurfaceDark)},
-              {bar.title, engine::Color::white},
-              {bg1, Rgb(kGroupedDark)},
-              {bg2, Rgb(kGroupedDark)},
-              {feet.second.first, engine::Color::white},
-              {meters.second.first, engine::Color::white}});
+  AddDarkColors(root, {{&surface, DarkOf(Role::Surface)},
+              {bar.title, DarkOf(Role::Text)},
+              {bg1, DarkOf(Role::Grouped)},
+              {bg2, DarkOf(Role::Grouped)},
+              {feet.second.first, DarkOf(Role::Text)},
+              {meters.second.first, DarkOf(Role::Text)}});
   auto& page = root.AddComponent<SelectUnitMenu>();
   page.navigationTitle = bar.title;
   page.backButton = bar.back;
@@ -247,9 +180,10 @@ ListCard ListPopup(Scene& scene, const std::string& name, SceneObject* parent, V
   shadowImage.raycastTarget = false;
   shadowImage.type = engine::ImageType::Sliced;
   shadowImage.SetSprite(ResourceGetter::LoadSprite("rect_shadow"));
-  shadowImage.SetColor(Rgb(0x000000, 0.16f));
+  shadowImage.SetColor(LightOf(Role::Shadow));
+  AddDarkColor(shadow.gameObject(), shadowImage, DarkOf(Role::Shadow));
   RectTransform& surface = Ui(scene, "Surface", &root, AnchorPresets::StretchAll, {0, 0});
-  out.surface = &Fill(surface.gameObject(), Rgb(kSurface), kRadius);
+  out.surface = &Fill(surface.gameObject(), LightOf(Role::Surface), kCardRadius);
   // Centred pivots throughout: the list places its rows from its viewport's rectangle.
   RectTransform& view = listHeight > 0 ? Ui(scene, "ScrollView", &root, AnchorPresets::HorStretchTop, {0, listHeight},
                                             {0, -top - listHeight / 2})
@@ -281,10 +215,10 @@ SceneObject* BuildOptionRow(Scene& scene, SceneObject* parent, const char* name,
   engine::UseRect(root).SetSizeDelta({0, height});
   auto& cell = root.AddComponent<SwitchOptionCell>();
   RectTransform& t = Ui(scene, "renderName", &root, AnchorPresets::StretchAll, {-2 * kMargin, 0});
-  Text& text = Label(t.gameObject(), kind == 0 ? 42 : (kind == 1 ? 32 : 40), Rgb(kInk, kind == 1 ? 0.6f : 1.0f),
+  Text& text = AddText(t.gameObject(), kind == 0 ? 42 : (kind == 1 ? 32 : 40), LightOf(kind == 1 ? Role::SecondaryText : Role::Text),
                      engine::TextAnchor::MiddleLeft);
   cell.renderName = &text;
-  std::vector<std::pair<engine::Graphic*, engine::Color>> dark{{&text, engine::Color{1, 1, 1, kind == 1 ? 0.6f : 1.0f}}};
+  std::vector<std::pair<engine::Graphic*, engine::Color>> dark{{&text, DarkOf(kind == 1 ? Role::SecondaryText : Role::Text)}};
   if (kind == 2) {
     auto& button = root.AddComponent<MultiGraphicsButton>();
     Image& hit = Fill(root, engine::Color{0, 0, 0, 0});
@@ -294,9 +228,9 @@ SceneObject* BuildOptionRow(Scene& scene, SceneObject* parent, const char* name,
     cell.selectedImage = &tick.gameObject();
     RectTransform& line = Ui(scene, "botLineView", &root, AnchorPresets::HorStretchBottom, {-2 * kMargin, 2}, {0, 0},
                              PivotPresets::BottomCenter);
-    Image& lineImage = Fill(line.gameObject(), Rgb(kInk, 0.08f));
+    Image& lineImage = Fill(line.gameObject(), LightOf(Role::Separator));
     lineImage.raycastTarget = false;
-    dark.push_back({&lineImage, engine::Color{1, 1, 1, 0.1f}});
+    dark.push_back({&lineImage, DarkOf(Role::Separator)});
     cell.botLineView = &line.gameObject();
     RectTransform& top = Ui(scene, "topArea", &root, AnchorPresets::HorStretchTop, {0, 2}, {0, 0}, PivotPresets::TopCenter);
     RectTransform& bot = Ui(scene, "botArea", &root, AnchorPresets::HorStretchBottom, {0, 2}, {0, 0},
@@ -322,7 +256,8 @@ SceneObject* BuildOptionList(Scene& scene, SceneObject* parent, const char* name
   card.list->RegisterTemplate("SelectRenderCellTemplate_normal", [](Scene& s, SceneObject* p) {
     return BuildOptionRow(s, p, "SelectRenderCellTemplate_normal", 112, 2);
   });
-  Dark(*card.root, {{card.surface, Rgb(kSurfaceDark)}});
+  // The list points at its opener with the popup arrow: its dark surface is the arrow's grey.
+  AddDarkColors(*card.root, {{card.surface, DarkOf(Role::ArrowSurface)}});
   auto& controller = card.root->AddComponent<Controller>();
   controller.listView = card.list;
   controller.scrollView = card.scroll;
@@ -337,8 +272,8 @@ SceneObject* BuildErrorTitleRow(Scene& scene, SceneObject* parent) {
   SceneObject& root = InactiveRoot(scene, "CellTemplate_ErrorTitle", parent);
   engine::UseRect(root).SetSizeDelta({0, 216});  // three lines of the title
   RectTransform& t = Ui(scene, "titleText", &root, AnchorPresets::StretchAll, {-2 * kMargin, -24});
-  Text& text = Label(t.gameObject(), 40, Rgb(kInk), engine::TextAnchor::MiddleLeft);
-  Dark(root, {{&text, engine::Color::white}});
+  Text& text = AddText(t.gameObject(), 40, LightOf(Role::Text), engine::TextAnchor::MiddleLeft);
+  AddDarkColors(root, {{&text, DarkOf(Role::Text)}});
   auto& cell = root.AddComponent<FloorCheckResultErrorTitleCell>();
   cell.titleText = &text;
   root.SetActive(true);
@@ -350,19 +285,19 @@ SceneObject* BuildResultRow(Scene& scene, SceneObject* parent) {
   engine::UseRect(root).SetSizeDelta({0, 132});
   RectTransform& badge = Ui(scene, "orderIndexBgImage", &root, AnchorPresets::MiddleLeft, {56, 56}, {kMargin, 0},
                             PivotPresets::MiddleLeft);
-  Image& badgeImage = Fill(badge.gameObject(), Rgb(kDanger), 28);
+  Image& badgeImage = Fill(badge.gameObject(), LightOf(Role::Danger), 28);
   badgeImage.raycastTarget = false;
   RectTransform& number = Ui(scene, "orderIndexText", &badge.gameObject(), AnchorPresets::StretchAll, {0, 0});
-  Text& numberText = Label(number.gameObject(), 32, engine::Color::white, engine::TextAnchor::MiddleCenter);
+  Text& numberText = AddText(number.gameObject(), 32, engine::Color::white, engine::TextAnchor::MiddleCenter);
   RectTransform& resolved = Ui(scene, "resolvedFlagImage", &root, AnchorPresets::MiddleLeft, {56, 56}, {kMargin, 0},
                                PivotPresets::MiddleLeft);
-  Image& resolvedImage = Fill(resolved.gameObject(), Rgb(kSuccess), 28);
+  Image& resolvedImage = Fill(resolved.gameObject(), LightOf(Role::Success), 28);
   resolvedImage.raycastTarget = false;
   Icon(scene, resolved.gameObject(), "Tick", "Succeed", AnchorPresets::StretchAll, {0, 0});
   RectTransform& content = Ui(scene, "contentText", &root, AnchorPresets::StretchAll, {-(2 * kMargin + 80), -16},
                               {40, 0});
-  Text& contentText = Label(content.gameObject(), 36, Rgb(kInk), engine::TextAnchor::MiddleLeft);
-  Dark(root, {{&contentText, engine::Color::white}});
+  Text& contentText = AddText(content.gameObject(), 36, LightOf(Role::Text), engine::TextAnchor::MiddleLeft);
+  AddDarkColors(root, {{&contentText, DarkOf(Role::Text)}});
   auto& cell = root.AddComponent<FloorCheckResultCell>();
   cell.orderIndexBgImage = &badge.gameObject();
   cell.resolvedFlagImage = &resolved.gameObject();
@@ -376,7 +311,7 @@ SceneObject* BuildSectionTitleRow(Scene& scene, SceneObject* parent) {
   SceneObject& root = InactiveRoot(scene, "CellTemplate_SectionTitleRow", parent);
   engine::UseRect(root).SetSizeDelta({0, 96});
   RectTransform& t = Ui(scene, "sectionTitleText", &root, AnchorPresets::StretchAll, {-2 * kMargin, 0});
-  Text& text = Label(t.gameObject(), 32, Rgb(kInk, 0.6f), engine::TextAnchor::MiddleLeft);
+  Text& text = AddText(t.gameObject(), 32, LightOf(Role::SecondaryText), engine::TextAnchor::MiddleLeft);
   auto& cell = root.AddComponent<FloorCheckResultSectionTitleCell>();
   cell.sectionTitleText = &text;
   root.SetActive(true);
@@ -389,7 +324,7 @@ SceneObject* BuildFloorCheckResultList(Scene& scene, SceneObject* parent) {
   card.list->RegisterTemplate("CellTemplate_ErrorTitle", BuildErrorTitleRow);
   card.list->RegisterTemplate("CellTemplate_ResultCellRow", BuildResultRow);
   card.list->RegisterTemplate("CellTemplate_SectionTitleRow", BuildSectionTitleRow);
-  Dark(*card.root, {{card.surface, Rgb(kSurfaceDark)}});
+  AddDarkColors(*card.root, {{card.surface, DarkOf(Role::ArrowSurface)}});  // it carries the arrow
   auto& controller = card.root->AddComponent<FloorCheckResultListController>();
   controller.listView = card.list;
   controller.shouldShowArrow = true;
@@ -403,13 +338,13 @@ SceneObject* BuildGuideCategoryRow(Scene& scene, SceneObject* parent) {
   SceneObject& root = InactiveRoot(scene, "UserGuideCategory_Cell", parent);
   engine::UseRect(root).SetSizeDelta({0, 132});
   RectTransform& t = Ui(scene, "title", &root, AnchorPresets::StretchAll, {-2 * kMargin - 240, 0}, {-120, 0});
-  Text& text = Label(t.gameObject(), 32, Rgb(kInk, 0.4f), engine::TextAnchor::MiddleLeft);
-  RectTransform& b = Ui(scene, "cellButton", &root, AnchorPresets::MiddleRight, {240, kButton}, {-24, 0},
+  Text& text = AddText(t.gameObject(), 32, LightOf(Role::Text).WithAlpha(0.4f), engine::TextAnchor::MiddleLeft);
+  RectTransform& b = Ui(scene, "cellButton", &root, AnchorPresets::MiddleRight, {240, kButtonHeight}, {-24, 0},
                         PivotPresets::MiddleRight);
   Fill(b.gameObject(), engine::Color{0, 0, 0, 0});
   auto& button = b.gameObject().AddComponent<engine::Button>();
   RectTransform& bt = Ui(scene, "ButtonTitle", &b.gameObject(), AnchorPresets::StretchAll, {-24, 0});
-  Text& buttonText = Label(bt.gameObject(), 32, Rgb(kAccent), engine::TextAnchor::MiddleRight);
+  Text& buttonText = AddText(bt.gameObject(), 32, LightOf(Role::Accent), engine::TextAnchor::MiddleRight);
   auto& cell = root.AddComponent<UserGuideCategotyCell>();
   cell.title = &text;
   cell.cellButton = &button;
@@ -422,27 +357,27 @@ SceneObject* BuildGuideTopicRow(Scene& scene, SceneObject* parent) {
   SceneObject& root = InactiveRoot(scene, "UserGuideList_Cell", parent);
   engine::UseRect(root).SetSizeDelta({0, 132});
   RectTransform& card = Ui(scene, "Card", &root, AnchorPresets::StretchAll, {-2 * 24, 0});
-  Image& cardImage = Fill(card.gameObject(), Rgb(kGrouped), kRadius);
+  Image& cardImage = Fill(card.gameObject(), LightOf(Role::Grouped), kCardRadius);
   auto& button = card.gameObject().AddComponent<engine::Button>();
   // Square fillers hide the card's rounding where the topic joins its neighbours.
-  RectTransform& top = Ui(scene, "topSide", &card.gameObject(), AnchorPresets::HorStretchTop, {0, kRadius}, {0, 0},
+  RectTransform& top = Ui(scene, "topSide", &card.gameObject(), AnchorPresets::HorStretchTop, {0, kCardRadius}, {0, 0},
                           PivotPresets::TopCenter);
-  Image& topImage = Fill(top.gameObject(), Rgb(kGrouped));
+  Image& topImage = Fill(top.gameObject(), LightOf(Role::Grouped));
   topImage.raycastTarget = false;
-  RectTransform& bottom = Ui(scene, "bottomSide", &card.gameObject(), AnchorPresets::HorStretchBottom, {0, kRadius},
+  RectTransform& bottom = Ui(scene, "bottomSide", &card.gameObject(), AnchorPresets::HorStretchBottom, {0, kCardRadius},
                              {0, 0}, PivotPresets::BottomCenter);
-  Image& bottomImage = Fill(bottom.gameObject(), Rgb(kGrouped));
+  Image& bottomImage = Fill(bottom.gameObject(), LightOf(Role::Grouped));
   bottomImage.raycastTarget = false;
   RectTransform& line = Ui(scene, "bottomLineView", &card.gameObject(), AnchorPresets::HorStretchBottom, {-2 * kMargin, 2},
                            {0, 0}, PivotPresets::BottomCenter);
-  Image& lineImage = Fill(line.gameObject(), Rgb(kInk, 0.08f));
+  Image& lineImage = Fill(line.gameObject(), LightOf(Role::Separator));
   lineImage.raycastTarget = false;
   RectTransform& t = Ui(scene, "title", &card.gameObject(), AnchorPresets::StretchAll, {-2 * kMargin, 0});
-  Text& text = Label(t.gameObject(), 40, Rgb(kInk), engine::TextAnchor::MiddleLeft);
-  Dark(root, {{&cardImage, Rgb(kGroupedDark)},
-              {&topImage, Rgb(kGroupedDark)},
-              {&bottomImage, Rgb(kGroupedDark)},
-              {&lineImage, engine::Color{1, 1, 1, 0.1f}}});
+  Text& text = AddText(t.gameObject(), 40, LightOf(Role::Text), engine::TextAnchor::MiddleLeft);
+  AddDarkColors(root, {{&cardImage, DarkOf(Role::Grouped)},
+              {&topImage, DarkOf(Role::Grouped)},
+              {&bottomImage, DarkOf(Role::Grouped)},
+              {&lineImage, DarkOf(Role::Separator)}});
   auto& cell = root.AddComponent<UserGuideCell>();
   cell.title = &text;
   cell.cellButton = &button;
@@ -457,10 +392,10 @@ SceneObject* BuildUserGuideListController(Scene& scene, SceneObject* parent) {
   ListCard card = ListPopup(scene, "UserGuideListController", parent, {880, 1090}, 152, 24, 914);
   RectTransform& title = Ui(scene, "guideTitle", card.root, AnchorPresets::HorStretchTop, {-2 * kMargin, 152}, {0, 0},
                             PivotPresets::TopCenter);
-  Text& titleText = Label(title.gameObject(), 48, Rgb(kInk), engine::TextAnchor::MiddleLeft);
+  Text& titleText = AddText(title.gameObject(), 48, LightOf(Role::Text), engine::TextAnchor::MiddleLeft);
   card.list->RegisterTemplate("UserGuideCategory_Cell", BuildGuideCategoryRow);
   card.list->RegisterTemplate("UserGuideList_Cell", BuildGuideTopicRow);
-  Dark(*card.root, {{card.surface, Rgb(kSurfaceDark)}, {&titleText, engine::Color::white}});
+  AddDarkColors(*card.root, {{card.surface, DarkOf(Role::Surface)}, {&titleText, DarkOf(Role::Text)}});
   auto& controller = card.root->AddComponent<UserGuideListController>();
   controller.listView = card.list;
   controller.guideTitle = &titleText;
@@ -479,12 +414,12 @@ SceneObject* BuildLeftUserGuideCard(Scene& scene, SceneObject* parent) {
   r.SetSizeDelta({0, 0});
   RectTransform& box = Ui(scene, "contentViewRect", &root, AnchorPresets::TopLeft, {600, 220}, {kMargin, -460},
                           PivotPresets::TopLeft);
-  Image& boxImage = Fill(box.gameObject(), Rgb(kAccent), kRadius);
+  Image& boxImage = Fill(box.gameObject(), LightOf(Role::Accent), kCardRadius);
   auto& button = box.gameObject().AddComponent<engine::Button>();
   RectTransform& title = Ui(scene, "title", &box.gameObject(), AnchorPresets::StretchAll, {-96, -48});
-  Text& text = Label(title.gameObject(), 36, engine::Color::white, engine::TextAnchor::MiddleLeft);
+  Text& text = AddText(title.gameObject(), 36, engine::Color::white, engine::TextAnchor::MiddleLeft);
   RectTransform& content = Ui(scene, "content", &box.gameObject(), AnchorPresets::StretchAll, {-96, -48});
-  Text& contentText = Label(content.gameObject(), 32, engine::Color::white, engine::TextAnchor::LowerLeft);
+  Text& contentText = AddText(content.gameObject(), 32, engine::Color::white, engine::TextAnchor::LowerLeft);
   (void)boxImage;
   auto& card = root.AddComponent<LeftUserGuideCard>();
   card.title = &text;
@@ -505,16 +440,24 @@ SceneObject* BuildToast(Scene& scene, SceneObject* parent, const char* name, boo
   UiRectExtensions::SetAnchorPresets(r, top ? AnchorPresets::HorStretchTop : AnchorPresets::HorStretchBottom);
   UiRectExtensions::SetPivotPresets(r, top ? PivotPresets::TopCenter : PivotPresets::BottomCenter);
   r.SetSizeDelta({-2 * kMargin, 156});
-  r.SetAnchoredPosition({0, top ? -(kNavBar + 24) : 240});
-  Image& card = Fill(root, Rgb(0x3A3D40, 0.95f), kRadius);
+  r.SetAnchoredPosition({0, top ? -(kNavigationBarHeight + 24) : 240});
+  Image& card = Fill(root, LightOf(Role::ToastSurface), kCardRadius);
   card.raycastTarget = false;
+  // The top card's sheen over its background, under its text: the effect the toast switches off
+  // (the card itself stays drawn behind the text).
+  Image* sheen = nullptr;
+  if (top) {
+    RectTransform& l = Ui(scene, "layer", &root, AnchorPresets::StretchAll, {});
+    sheen = &Fill(l.gameObject(), engine::Color{1, 1, 1, 0.06f}, kCardRadius);
+    sheen->raycastTarget = false;
+  }
   RectTransform& t = Ui(scene, "title", &root, AnchorPresets::StretchAll, {-(2 * kMargin + (top ? 132 : 0)), -24},
                         {top ? -66.0f : 0.0f, 0});
-  Text& text = Label(t.gameObject(), 36, engine::Color::white, engine::TextAnchor::MiddleLeft);
+  Text& text = AddText(t.gameObject(), 36, engine::Color::white, engine::TextAnchor::MiddleLeft);
   auto& toast = root.AddComponent<Toast>();
   toast.title = &text;
   if constexpr (std::is_same_v<Toast, TopToastView>) {
-    RectTransform& b = Ui(scene, "button", &root, AnchorPresets::MiddleRight, {kButton, kButton}, {-12, 0},
+    RectTransform& b = Ui(scene, "button", &root, AnchorPresets::MiddleRight, {kButtonHeight, kButtonHeight}, {-12, 0},
                           PivotPresets::MiddleRight);
     Fill(b.gameObject(), engine::Color{0, 0, 0, 0});
     toast.button = &b.gameObject().AddComponent<engine::Button>();
@@ -524,7 +467,7 @@ SceneObject* BuildToast(Scene& scene, SceneObject* parent, const char* name, boo
     RectTransform& x2 = Ui(scene, "Cross2", &b.gameObject(), AnchorPresets::MiddleCenter, {40, 4});
     Fill(x2.gameObject(), engine::Color::white, 2).raycastTarget = false;
     x2.SetLocalEulerAngles({0, 0, -45});
-    toast.layer = &card;
+    toast.layer = sheen;
   }
   root.SetActive(true);
   return &root;
@@ -535,14 +478,14 @@ SceneObject* BuildToast(Scene& scene, SceneObject* parent, const char* name, boo
 SceneObject* BuildFloorScaleTipView(Scene& scene, SceneObject* parent) {
   SceneObject& root = InactiveRoot(scene, "FloorScaleTipView", parent);
   engine::UseRect(root).SetSizeDelta({840, 320});
-  Image& surface = Fill(root, Rgb(kSurface), kRadius);
+  Image& surface = Fill(root, LightOf(Role::Surface), kCardRadius);
   RectTransform& title = Ui(scene, "mainTitle", &root, AnchorPresets::HorStretchTop, {-2 * kMargin, 96}, {0, -48},
                             PivotPresets::TopCenter);
-  Text& titleText = Label(title.gameObject(), 42, Rgb(kInk), engine::TextAnchor::MiddleCenter);
+  Text& titleText = AddText(title.gameObject(), 42, LightOf(Role::Text), engine::TextAnchor::MiddleCenter);
   RectTransform& sub = Ui(scene, "subTitle", &root, AnchorPresets::HorStretchTop, {-2 * kMargin, 52}, {0, -168},
                           PivotPresets::TopCenter);
-  Text& subText = Label(sub.gameObject(), 32, Rgb(kInk, 0.6f), engine::TextAnchor::UpperCenter);
-  Dark(root, {{&surface, Rgb(kSurfaceDark)}, {&titleText, engine::Color::white}, {&subText, engine::Color{1, 1, 1, 0.6f}}});
+  Text& subText = AddText(sub.gameObject(), 32, LightOf(Role::SecondaryText), engine::TextAnchor::UpperCenter);
+  AddDarkColors(root, {{&surface, DarkOf(Role::Surface)}, {&titleText, DarkOf(Role::Text)}, {&subText, DarkOf(Role::SecondaryText)}});
   auto& tip = root.AddComponent<FloorScaleTipView>();
   tip.mainTitle = &titleText;
   tip.subTitle = &subText;
@@ -566,13 +509,13 @@ SceneObject* BuildMyGuideMask(Scene& scene, SceneObject* parent) {
 SceneObject* BuildAdjustViewMenu(Scene& scene, SceneObject* parent) {
   SceneObject& root = InactiveRoot(scene, "AdjustViewMenu", parent);
   engine::UseRect(root).SetSizeDelta({720, 420});
-  Image& surface = Fill(root, Rgb(kSurface), kRadius);
+  Image& surface = Fill(root, LightOf(Role::Surface), kCardRadius);
   auto [init, initText] = MainButton(scene, root, "adjustToInitButton", {0, 180});
   auto [fit, fitText] = MainButton(scene, root, "adjustToFitButton", {0, 24});
   RectTransform& slider = Ui(scene, "slider", &root, AnchorPresets::HorStretchTop, {-2 * kMargin, 8}, {0, -60},
                              PivotPresets::TopCenter);
-  Fill(slider.gameObject(), Rgb(kInk, 0.08f), 4);
-  Dark(root, {{&surface, Rgb(kSurfaceDark)}});
+  Fill(slider.gameObject(), LightOf(Role::Separator), 4);
+  AddDarkColors(root, {{&surface, DarkOf(Role::Surface)}});
   auto& menu = root.AddComponent<AdjustViewMenu>();
   menu.adjustToInitButton = init;
   menu.adjustToFitButton = fit;

@@ -11,6 +11,7 @@
 #include "resources/resource_getter.h"
 #include "services/live_string_table.h"
 #include "services/zent_logger.h"
+#include "ui/style.h"
 #include "ui/gui_manager.h"
 #include "ui/scene_object_extensions.h"
 #include "ui/themed_controls.h"
@@ -33,11 +34,6 @@ void SetLabel(const engine::Ref<engine::Text>& text, const std::string& value) {
 }
 
 std::shared_ptr<const GlobalLocalization> Strings() { return LiveStringTable::Instance().Get(); }
-
-engine::Color Rgb(int rgb, float a = 1) {
-  return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-          static_cast<float>(rgb & 0xFF) / 255.0f, a};
-}
 
 }  // namespace
 
@@ -491,7 +487,7 @@ void UserGuideCategotyCell::SetItem(std::shared_ptr<BaseCollectionViewItem> boun
   if (!entry) return;
   auto s = Strings();
   SetLabel(title, entry->title(*s));
-  if (engine::Text* t = title.get()) t->SetColor(DarkNow() ? engine::Color{1, 1, 1, 0.4f} : Rgb(0x1D2529, 0.4f));
+  if (engine::Text* t = title.get()) t->SetColor(style::ColorOf(style::Role::Text, DarkNow()).WithAlpha(0.4f));
   SetLabel(ButtonTitle, entry->isExpend ? s->GuideCollapse : s->GuideExpand);
 }
 
@@ -503,7 +499,7 @@ void UserGuideCell::SetItem(std::shared_ptr<BaseCollectionViewItem> bound) {
   if (!entry) return;
   auto s = Strings();
   SetLabel(title, entry->title(*s));
-  if (engine::Text* t = title.get()) t->SetColor(DarkNow() ? engine::Color{1, 1, 1, 1} : Rgb(0x1D2529));
+  if (engine::Text* t = title.get()) t->SetColor(style::ColorOf(style::Role::Text, DarkNow()));
   SetActive(topSide, true);
   SetActive(bottomSide, true);
   SetActive(bottomLineView, true);

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "app_controller/app_controller.h"
+#include "editor/editor_menus.h"
 #include "editor/editor_templates.h"
 #include "editor/floor2d_editor.h"
 #include "editor/floors_and_rooms_state.h"
 #include "editor/name_location_panel.h"
 #include "floor_scene/floor_displayer.h"
 #include "floor_scene/room_controller.h"
+#include "floor_scene/tool_menu.h"
 #include "host/native_method_center.h"
 #include "model/building_model.h"
 #include "model/decoration_model.h"
@@ -225,7 +227,10 @@ void Floor2DEditor::ShowNameLocationPanel(std::function<void(std::shared_ptr<Loc
   (void)strings;
 }
 
-void Floor2DEditor::DisappearRenameLocationPanel() { Pending("ToolMenu.DeselecteAllButton RoomOperation"); }
+void Floor2DEditor::DisappearRenameLocationPanel() {
+  // The room bar's Rename button was marked selected when it opened the panel.
+  if (ToolMenu* room = menus().cached(ToolMenuCategory::RoomOperation)) room->DeselecteAllButton();
+}
 
 void Floor2DEditor::MatchedRoomNameSelectDidChangedDelegate(const MatchedRoomNameCellItem& item) {
   NameLocationPanel* panel = floorsAndRooms()._nameLocationPanel.get();

@@ -4,6 +4,8 @@
 
 #include "app_controller/app_controller.h"
 #include "editor/drag_to_add.h"
+#include "editor/guide_views.h"
+#include "editor/live_text.h"
 #include "engine/scene/scene.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/rect_transform.h"
@@ -17,15 +19,12 @@
 #include "ui/color_extension.h"
 #include "ui/gui_manager.h"
 #include "ui/scene_object_extensions.h"
+#include "ui/style.h"
 
 namespace quill {
 
-using engine::Image;
-using engine::RectTransform;
-using engine::Scene;
-using engine::SceneObject;
-using engine::Text;
-using engine::Vector2;
+using namespace style;
+
 
 namespace {
 
@@ -42,56 +41,41 @@ bool Dark() {
   GUIManager* gui = GUIManager::instance();
   return gui && gui->IsDrakMode();
 }
-engine::Color TextColorOf(bool dark) { return dark ? engine::Color{1, 1, 1, 1} : ColorExtension::ColorWithRGBA(0x1D2529, 1); }
-engine::Color SurfaceOf(bool dark) { return dark ? ColorExtension::ColorWithRGBA(0x1E2124, 1) : engine::Color{1, 1, 1, 1}; }
-engine::Color CellOf(bool dark) { return dark ? engine::Color{1, 1, 1, 0.08f} : ColorExtension::ColorWithRGBA(0xF4F5F7, 1); }
+engine::Color TextColorOf(bool dark) { return ColorOf(Role::Text, dark); }
+engine::Color SurfaceOf(bool dark) { return ColorOf(Role::Surface, dark); }
+engine::Color CellOf(bool dark) { return ColorOf(Role::Grouped, dark); }
 engine::Color TextColor() { return TextColorOf(Dark()); }
 engine::Color Surface() { return SurfaceOf(Dark()); }
-engine::Color Accent() { return ColorExtension::ColorWithRGBA(0x0088E3, 1); }
+engine::Color Accent() { return LightOf(Role::Accent); }
 
-// A rectangle anchored at its parent's bottom-left (or stretched), sized and placed.
-RectTransform& Box(Scene& scene, const std::string& name, SceneObject* parent, Vector2 anchorMin, Vector2 anchorMax,
-                   Vector2 pivot, Vector2 size, Vector2 position = {}) {
-  SceneObject& o = scene.CreateObject(name, parent);
-  RectTransform& r = engine::UseRect(o);
-  r.SetAnchors(anchorMin, anchorMax);
-  r.SetPivot(pivot);
-  r.SetSizeDelta(size);
-  r.SetAnchoredPosition(position);
-  return r;
-}
-
-Text& AddText(SceneObject& o, int size, engine::TextAnchor anchor) {
-  auto& t = o.AddComponent<Text>();
-  t.SetFontSize(size);
-  t.alignment = anchor;
-  t.richText = false;
-  t.SetColor(TextColor());
-  return t;
-}
+// A text in the theme's text colour (the menu recolours its texts itself on theme changes).
+Text& MenuText(SceneObject& o, int size, engine::TextAnchor anchor) { return AddText(o, size, TextColor(), anchor); }
 
 // A pill button with a title, clicking its trigger.
 ZentTrigger& AddTrigger(Scene& scene, const std::string& name, SceneObject* parent, Vector2 size, Vector2 position,
                         Vector2 anchor) {
-  RectTransform& r = Box(scene, name, parent, anchor, anchor, anchor, size, position);
-  auto& bg = r.gameObject().AddComponent<Image>();
-  bg.SetCornerRadius(size.y / 2);
-  bg.SetColor(ColorExtension::ColorWithRGBA(0x0088E3, 0.12f));
+  RectTransform& r = Anchored(scene, name, parent, anchor, anchor, anchor, size, position);
+  Image& bg = Pill(r.gameObject(), LightOf(Role::AccentSoft));
   auto& trigger = r.gameObject().AddComponent<ZentTrigger>();
   auto& button = r.gameObject().AddComponent<engine::Button>();
   engine::Ref<ZentTrigger> ref(&trigger);
   button.onClick.Add([ref] {
     if (ZentTrigger* t = ref.get()) t->SelfClicked();
   });
-  RectTransform& title = Box(scene, "Title", &r.gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, 0});
-  Text& text = AddText(title.gameObject(), 32, engine::TextAnchor::MiddleCenter);
+  RectTransform& title = Anchored(scene, "Title", &r.gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-16, 0});
+  Text& text = MenuText(title.gameObject(), 32, engine::TextAnchor::MiddleCenter);
   text.SetColor(Accent());
   trigger.title = engine::Ref<Text>(&text);
   ZentTrigger::StateColors colors;
   colors.graphic = engine::Ref<engine::Graphic>(&bg);
-  colors.normal = ColorExtension::ColorWithRGBA(0x0088E3, 0.12f);
-  colors.select = ColorExtension::ColorWithRGBA(0x0088E3, 0.32f);
-  trigger.lightColors.push_back(colors);
+  colors.normal = LightOf(Role::AccentSoft);
+  // Chosen: the accent fill with a white title; else the soft accent with an accent title (white in
+  // dark, where an accent title would not read on it).
+  colors.select = LightOf(Role::Accent);
+  trigger.lightColors = {colors, {engine::Ref<engine::Graphic>(&text), Accent(), LightOf(Role::OnAccent)}};
+  colors.normal = DarkOf(Role::AccentSoft);
+  colors.select = DarkOf(Role::Accent);
+  trigger.darkColors = {colors, {engine::Ref<engine::Graphic>(&text), DarkOf(Role::Text), DarkOf(Role::OnAccent)}};
   return trigger;
 }
 
@@ -110,17 +94,21 @@ SceneObject* BuildPickMenu(Scene& scene, SceneObject* parent) {
   menu.animationType = BasePopupControl::PopupAnimationType::Alpha;
 
   // The tab strip.
-  RectTransform& top = Box(scene, "TopButtons", &root, {0, 1}, {1, 1}, {0.5f, 1}, {0, PickMenu::kTopStripHeight});
+  RectTransform& top = Anchored(scene, "TopButtons", &root, {0, 1}, {1, 1}, {0.5f, 1}, {0, PickMenu::kTopStripHeight});
   menu.topBtnContainer = &top.gameObject();
   menu.room_btn = &AddTrigger(scene, "RoomButton", &top.gameObject(), {kTabWidth, kTabHeight}, {16, -32}, {0, 1});
   menu.opening_btn = &AddTrigger(scene, "OpeningButton", &top.gameObject(), {kTabWidth, kTabHeight}, {-16, -32}, {1, 1});
-  menu.room_btn->title->SetText("Rooms");
-  menu.opening_btn->title->SetText("Doors");
-  menu.room_btn->title->SetFontSize(28);
-  menu.opening_btn->title->SetFontSize(28);
+  // The tabs' titles from the live table: the rooms, and the doors and windows.
+  BindLiveText(*menu.room_btn->title, "room");
+  BindLiveText(*menu.opening_btn->title, "doorsTitle");
+  // One word on one line: the tab is narrower than a wrapped word would need.
+  for (ZentTrigger* tab : {menu.room_btn.get(), menu.opening_btn.get()}) {
+    tab->title->SetFontSize(26);
+    tab->title->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+  }
 
   // The list.
-  RectTransform& view = Box(scene, "ListView", &root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
+  RectTransform& view = Anchored(scene, "ListView", &root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
   SceneObject& viewport = scene.CreateObject("Viewport", &view.gameObject());
   engine::UseRect(viewport).SetAnchors({0, 0}, {1, 1});
   engine::UseRect(viewport).SetSizeDelta({0, 0});
@@ -135,14 +123,14 @@ SceneObject* BuildPickMenu(Scene& scene, SceneObject* parent) {
   menu.listView = &list;
 
   // The empty message.
-  RectTransform& empty = Box(scene, "EmptyText", &root, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-48, 400});
+  RectTransform& empty = Anchored(scene, "EmptyText", &root, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-48, 400});
   menu.emptyTextObject = &empty.gameObject();
-  menu.emptyText = &AddText(empty.gameObject(), 32, engine::TextAnchor::MiddleCenter);
-  menu.emptyText->SetColor(ColorExtension::ColorWithRGBA(0x1D2529, 0.6f));
+  menu.emptyText = &MenuText(empty.gameObject(), 32, engine::TextAnchor::MiddleCenter);
+  menu.emptyText->SetColor(CurrentOf(Role::SecondaryText));
 
   // The bottom strip.
   RectTransform& bottom =
-      Box(scene, "BottomButtons", &root, {0, 0}, {1, 0}, {0.5f, 0}, {0, PickMenu::kBottomStripHeight});
+      Anchored(scene, "BottomButtons", &root, {0, 0}, {1, 0}, {0.5f, 0}, {0, PickMenu::kBottomStripHeight});
   menu.bottomBtnContainer = &bottom.gameObject();
   menu.add_btn = &AddTrigger(scene, "AddButton", &bottom.gameObject(), {160, 72}, {32, 32}, {0, 0});
   menu.reset_btn = &AddTrigger(scene, "ResetButton", &bottom.gameObject(), {160, 72}, {32, 32}, {0, 0});
@@ -159,7 +147,7 @@ SceneObject* BuildPickMenu(Scene& scene, SceneObject* parent) {
 
 // One item of a row: icon above, name below; its handle is the item itself.
 SceneObject& BuildSubCell(Scene& scene, SceneObject& row, int index, bool withIcon, float height) {
-  RectTransform& r = Box(scene, "SubCell" + std::to_string(index), &row, {0, 1}, {0, 1}, {0, 1},
+  RectTransform& r = Anchored(scene, "SubCell" + std::to_string(index), &row, {0, 1}, {0, 1}, {0, 1},
                          {PickMenu::kItemWidth - 16, height - 16},
                          {PickMenu::kSideMargin / 2 + 8 + index * PickMenu::kItemWidth, -8});
   auto& bg = r.gameObject().AddComponent<Image>();
@@ -168,14 +156,14 @@ SceneObject& BuildSubCell(Scene& scene, SceneObject& row, int index, bool withIc
   auto& cell = r.gameObject().AddComponent<PickMenuRowSubCell>();
   cell.background = engine::Ref<Image>(&bg);
   if (withIcon) {
-    RectTransform& icon = Box(scene, "Icon", &r.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {kIcon, kIcon}, {0, -14});
+    RectTransform& icon = Anchored(scene, "Icon", &r.gameObject(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {kIcon, kIcon}, {0, -14});
     auto& image = icon.gameObject().AddComponent<Image>();
     image.raycastTarget = false;
     cell.iconImage = &image;
   }
-  RectTransform& name = withIcon ? Box(scene, "Name", &r.gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {-16, 78}, {0, 6})
-                                 : Box(scene, "Name", &r.gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-24, 0});
-  cell.nameText = &AddText(name.gameObject(), 28, engine::TextAnchor::MiddleCenter);
+  RectTransform& name = withIcon ? Anchored(scene, "Name", &r.gameObject(), {0, 0}, {1, 0}, {0.5f, 0}, {-16, 78}, {0, 6})
+                                 : Anchored(scene, "Name", &r.gameObject(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-24, 0});
+  cell.nameText = &MenuText(name.gameObject(), 28, engine::TextAnchor::MiddleCenter);
   cell.handle = &r.gameObject().AddComponent<DraggableItem>();
   return r.gameObject();
 }
@@ -199,7 +187,7 @@ SceneObject* BuildNoDeviceRow(Scene& scene, SceneObject* parent) {
     SceneObject& sub = BuildSubCell(scene, row, i, false, kRoomRowHeight);
     auto* cell = sub.GetComponent<PickMenuRowSubCell>();
     if (auto strings = LiveStringTable::Instance().Get()) cell->nameText->SetText(strings->deviceLocationNoDevice);
-    cell->nameText->SetColor(ColorExtension::ColorWithRGBA(0x1D2529, 0.6f));
+    cell->nameText->SetColor(CurrentOf(Role::SecondaryText));
     engine::Ref<PickMenuRowSubCell> ref(cell);
     auto& button = sub.AddComponent<engine::Button>();
     button.onClick.Add([ref] {
@@ -214,8 +202,8 @@ engine::TemplateBuilder TitleBuilder(const std::string& name, float height, int 
     SceneObject& row = scene.CreateObject(name, parent);
     engine::UseRect(row).SetSizeDelta({0, height});
     auto& cell = row.AddComponent<PickMenuSectionTitleCell>();
-    RectTransform& text = Box(scene, "Title", &row, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-48, 0});
-    cell.sectionTitle = &AddText(text.gameObject(), fontSize, engine::TextAnchor::MiddleLeft);
+    RectTransform& text = Anchored(scene, "Title", &row, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-48, 0});
+    cell.sectionTitle = &MenuText(text.gameObject(), fontSize, engine::TextAnchor::MiddleLeft);
     return &row;
   };
 }
@@ -249,6 +237,7 @@ void PickMenu::Awake() {
       PickMenu* menu = self.get();
       return menu ? menu->OnGetItemByIndex(l, index) : nullptr;
     });
+    listReady_ = true;
   }
   if (!currentSelectedRoomDoorTrigger) currentSelectedRoomDoorTrigger = room_btn;
 }
@@ -365,6 +354,8 @@ Vector2 PickMenu::resetButtonPosition() const {
 }
 
 void PickMenu::Reload(bool backToTop) {
+  // Not woken yet: its first start shows the data source.
+  if (!listReady_) return;
   if (activeDrag_) {
     // The list is frozen under a drag; the rows come back once it ends.
     reloadPending_ = true;
@@ -422,7 +413,7 @@ void PickMenu::SetBgColor(bool isDark) {
     if (auto* title = o->GetComponent<PickMenuSectionTitleCell>(); title && title->sectionTitle)
       title->sectionTitle->SetColor(TextColorOf(isDark));
   }
-  if (Text* e = emptyText.get()) e->SetColor(TextColorOf(isDark) * engine::Color{1, 1, 1, 0.6f});
+  if (Text* e = emptyText.get()) e->SetColor(ColorOf(Role::SecondaryText, isDark));
   if (started_) Reload(false);
 }
 
@@ -560,11 +551,35 @@ void PickMenuRowSubCell::clickEmptyDeviceCell() {
   SceneObject* canvas = c ? c->CurrentCanvas() : nullptr;
   const engine::TemplateBuilder* builder = ResourceGetter::LeftUserGuideCard().Load();
   if (!canvas || !builder) return;
-  SceneObject* card = (*builder)(gameObject().scene(), canvas);
-  if (!card) return;
-  if (Text* t = card->GetComponentInChildren<Text>(true)) t->SetText(LiveStringTable::Instance().Get()->noDeviceInLocationText);
-  auto corners = engine::UseRect(gameObject()).WorldCorners();
-  card->transform().SetPosition({corners[2].x, (corners[2].y + corners[3].y) * 0.5f, 0});
+  // One hint at a time: a second tap replaces the first.
+  static engine::Ref<SceneObject> shown;
+  if (SceneObject* old = shown.get()) SceneObjectExtensions::DestroyUniversal(old);
+  SceneObject* cardObject = (*builder)(gameObject().scene(), canvas);
+  if (!cardObject) return;
+  shown = cardObject;
+  auto* card = cardObject->GetComponent<LeftUserGuideCard>();
+  const std::string& text = LiveStringTable::Instance().Get()->noDeviceInLocationText;
+  if (card) card->SetTitle(text);
+  else if (Text* t = cardObject->GetComponentInChildren<Text>(true)) t->SetText(text);
+  // The card's box (not its full-screen root) goes at the middle of the row's right edge, kept
+  // inside the canvas.
+  SceneObject* box = card && card->contentViewRect ? card->contentViewRect.get() : cardObject;
+  const auto corners = engine::UseRect(gameObject()).WorldCorners();
+  const auto canvasCorners = engine::UseRect(*canvas).WorldCorners();
+  // 16 canvas units clear of the menu's edge beside the row.
+  const float canvasWidth = engine::UseRect(*canvas).rect().width;
+  const float gap = canvasWidth > 0 ? 16 * (canvasCorners[2].x - canvasCorners[1].x) / canvasWidth : 0;
+  float right = corners[2].x;
+  if (PickMenu* menu = gameObject().GetComponentInParent<PickMenu>())
+    right = std::max(right, engine::UseRect(menu->gameObject()).WorldCorners()[2].x);
+  engine::Vector3 at{right + gap, (corners[2].y + corners[3].y) * 0.5f, 0};
+  box->transform().SetPosition(at);
+  const auto boxCorners = engine::UseRect(*box).WorldCorners();
+  engine::Vector3 shift{};
+  if (boxCorners[2].x > canvasCorners[2].x) shift.x = canvasCorners[2].x - boxCorners[2].x;
+  if (boxCorners[0].y < canvasCorners[0].y) shift.y = canvasCorners[0].y - boxCorners[0].y;
+  if (boxCorners[1].y > canvasCorners[1].y) shift.y = canvasCorners[1].y - boxCorners[1].y;
+  if (shift.x != 0 || shift.y != 0) box->transform().SetPosition(at + shift);
 }
 
 void PickMenuSectionTitleCell::SetItem(std::shared_ptr<BaseCollectionViewItem> newItem) {

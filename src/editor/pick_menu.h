@@ -116,6 +116,8 @@ class PickMenu final : public BasePopupControl {
   bool reloadPending_ = false;
   bool pendingBackToTop_ = false;
   bool started_ = false;
+  // The list has its row factory (set when the menu wakes); rows asked before come from nothing.
+  bool listReady_ = false;
   engine::Ref<DraggableItem> activeDrag_;
 };
 

@@ -180,9 +180,9 @@ void SwitchFloorCell::SetItem(std::shared_ptr<BaseCollectionViewItem> newItem) {
     inputField->SetInteractable(true);
     inputField->SetTextWithoutNotify(row->name);
     inputField->SetInteractable(row->isInputting);
-    const float left = editing || row->isFloorError ? 76 : 28;
+    _nameLeft = editing || row->isFloorError ? 76 : 28;
     engine::RectTransform& r = engine::UseRect(inputField->gameObject());
-    r.SetOffsetMin({left, r.offsetMin().y});
+    r.SetOffsetMin({_nameLeft, r.offsetMin().y});
   }
   if (dragToReorder) dragToReorder->SetEnabled(editing && row->canDragToReOrder);
   if (deleteButton) deleteButton->gameObject().SetActive(editing);
@@ -231,6 +231,12 @@ void SwitchFloorCell::ApplyOffset() {
   engine::RectTransform& r = engine::UseRect(floorCell->gameObject());
   r.SetOffsetMin({_offset, r.offsetMin().y});
   r.SetOffsetMax({_offset, r.offsetMax().y});
+  // The name stays where it was while the body slides left, so the user sees which floor the
+  // uncovered Delete is for.
+  if (inputField) {
+    engine::RectTransform& name = engine::UseRect(inputField->gameObject());
+    name.SetOffsetMin({_nameLeft - _offset, name.offsetMin().y});
+  }
 }
 
 bool SwitchFloorCell::GesturesAllowed() const {

@@ -149,6 +149,8 @@ class SwitchFloorCell : public BaseCollectionViewCell,
   bool _isDragging = false;
   bool _swiped = false;
   float _offset = 0;
+  // The name field's left inset in the row body while the row is not swiped.
+  float _nameLeft = 28;
   double enableInputAt_ = -1;
   engine::Ref<engine::SceneObject> deletePopup_;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/renderers.h"
+#include "floor_scene/floor_displayer.h"
 #include "floor_scene/length_hints.h"
 #include "model/decoration_model.h"
 #include "resources/resource_getter.h"
@@ -163,7 +164,8 @@ void DecorationElement::updateSegmentsForRotate() {
 void DecorationElement::updateForRobot() {
   if (!_boxCollider) _boxCollider = gameObject().GetComponent<engine::BoxCollider>();
   if (!_decoration) return;
-  transform().SetPosition(_decoration->position);
+  const FloorDisplayer* view = gameObject().GetComponentInParent<FloorDisplayer>();
+  transform().SetPosition(view ? view->ModelToWorld(_decoration->position) : _decoration->position);
   _decoration->display2DSegments = GetDisplay2DSegments(false, _decoration->display2DSegments);
 }
 
@@ -189,7 +191,9 @@ std::vector<Segment2> DecorationElement::GetDisplay2DSegments(bool needWallOffse
     hx += IPlanController::wall3DThickness / 2;
     hz += IPlanController::wall3DThickness / 2;
   }
-  const Vector3 p = transform().position();
+  // The footprint is stored with the model: model coordinates.
+  const FloorDisplayer* view = gameObject().GetComponentInParent<FloorDisplayer>();
+  const Vector3 p = view ? view->WorldToModel(transform().position()) : transform().position();
   const Vector2 c1{p.x - hx, p.z - hz}, c2{p.x + hx, p.z - hz}, c3{p.x + hx, p.z + hz}, c4{p.x - hx, p.z + hz};
   return {{c1, c2}, {c2, c3}, {c3, c4}, {c4, c1}};
 }

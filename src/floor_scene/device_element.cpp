@@ -5,6 +5,7 @@
 
 #include "engine/base/json_record.h"
 #include "engine/scene/scene.h"
+#include "floor_scene/floor_displayer.h"
 #include "host/multi_platform_api.h"
 #include "host/native_method_center.h"
 #include "model/device_model.h"
@@ -170,7 +171,9 @@ engine::Rect DeviceElement::GetRect() {
   engine::MeshCollider* collider = gameObject().GetComponent<engine::MeshCollider>();
   if (!collider) return BaseActionElement::GetRect();
   const Vector3 e = collider->bounds().extents;
-  const Vector3 p = transform().position();
+  // A world position; the valid area is one of model points.
+  const FloorDisplayer* view = gameObject().GetComponentInParent<FloorDisplayer>();
+  const Vector3 p = view ? view->WorldToModel(transform().position()) : transform().position();
   return {p.x - e.x, p.z - e.z, 2 * e.x, 2 * e.z};
 }
 

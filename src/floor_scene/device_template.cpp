@@ -12,6 +12,7 @@
 #include "floor_scene/device_element.h"
 #include "floor_scene/model_shapes.h"
 #include "resources/resource_getter.h"
+#include "ui/style.h"
 
 namespace quill {
 
@@ -58,7 +59,7 @@ engine::TextMesh& TextChild(Scene& scene, SceneObject* parent, const char* name,
   text.alignment = engine::TextAlignment::Center;
   text.characterSize = 0.05f;
   text.fontSize = 48;
-  text.color = engine::Color::FromRgb(0x1D2529);
+  text.color = style::LightOf(style::Role::Text);
   text.richText = richText;
   return text;
 }
@@ -91,7 +92,7 @@ SceneObject* BuildDeviceTemplate(Scene& scene, SceneObject* parent) {
     SceneObject& b = SpriteChild(scene, &buttons, i == 0 ? "btnOn" : "btnOff", {i == 0 ? -0.35f : 0.35f, 0, 0}, 0.5f, 3);
     auto* r = b.GetComponent<engine::SpriteRenderer>();
     r->sprite = DeviceDiscSprite();
-    r->color = i == 0 ? engine::Color::FromRgb(0x0088E3) : engine::Color::FromRgb(0xA7A9AC);
+    r->color = i == 0 ? style::LightOf(style::Role::Accent) : style::LightOf(style::Role::DeviceOff);
     auto& c = b.AddComponent<engine::MeshCollider>();
     c.sharedMesh = shapes::Box({0.5f, 0.5f, 0.05f}, {0, 0, -0.06f}).ToMesh();
     auto& target = b.AddComponent<TouchTarget>();

@@ -399,6 +399,20 @@ Vector3 FloorDisplayer::screenCenterInWorld() const {
   return {hit.point.x, 0, hit.point.z};
 }
 
+Vector3 FloorDisplayer::ModelToWorld(Vector3 model) const { return transform().TransformPoint(model); }
+
+Vector3 FloorDisplayer::WorldToModel(Vector3 world) const { return transform().InverseTransformPoint(world); }
+
+Vector2 FloorDisplayer::ModelToWorld(Vector2 model) const {
+  const Vector3 w = ModelToWorld(Vector3{model.x, 0, model.y});
+  return {w.x, w.z};
+}
+
+Vector2 FloorDisplayer::WorldToModel(Vector2 world) const {
+  const Vector3 m = WorldToModel(Vector3{world.x, 0, world.y});
+  return {m.x, m.z};
+}
+
 // ---- Reuse pool
 
 void FloorDisplayer::StorageElement(const std::string& name, SceneObject* object) {

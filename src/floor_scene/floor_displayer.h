@@ -7,8 +7,19 @@
 // floor_displayer_rooms.cpp (room elements, tap priority), floor_displayer_walls.cpp (the 3D wall
 // mesh and the 3D doors and windows).
 //
+// Two frames, and which values live in which:
+//   - Model coordinates: the building's own, as saved. Every model value is one: room, wall and
+//     opening ends, furniture positions, device centres, FloorPoints(), FloorCenter and FloorArea,
+//     the snapping engine's segments and candidates, and the local positions of the elements under
+//     this view (an element's model position is its position under the floor view's transform).
+//   - World coordinates: under the floor view's transform (LookAtCenter puts the floor view at
+//     minus FloorCenter, a floor change slides it). Every scene value is one: camera rays and
+//     their hits, ScreenToWorldPoint, screenCenterInWorld(), transform().position() of any scene
+//     object, and the guide lines the controller draws in world space.
+// A value crosses from one frame to the other only through ModelToWorld and WorldToModel. Moves
+// (a drag's world step) are the same in both frames: the floor view is never turned or scaled.
+//
 // Main thread only.
-#pragma once
 
 #include <cstdint>
 #include <functional>
@@ -61,6 +72,10 @@ class Stopwatch {
 class FloorDisplayer final : public engine::Component {
  public:
   static constexpr const char* TAG = "FloorDisplayer: ";
+  // The layer of the 3D wall object. The wall is drawn see-through from the camera's side, so a
+  // tap in the 3D views passes it to the room behind (the controller's 3D pointer caster leaves
+  // this layer out); ray casts that ask for every layer still hit it.
+  static constexpr int kWallFull3DLayer = 8;
   using ElementSelectChangedAction = std::function<void(engine::SceneObject* object, bool isSelected)>;
 
   // ---- Set by the controller before the first frame
@@ -121,7 +136,15 @@ class FloorDisplayer final : public engine::Component {
   void RefreshFloorSizeHintLineWidth(float newScale);
   void calculateShape();
   void LookAtCenter(bool resetPos);
+  // The world point under the screen centre (the background plane's hit), or the origin when
+  // there is no camera or plane.
   engine::Vector3 screenCenterInWorld() const;
+  // The one pair of conversions between the two frames (see the top of this file). A plane point
+  // (x, z) converts as the point (x, 0, z).
+  engine::Vector3 ModelToWorld(engine::Vector3 model) const;
+  engine::Vector3 WorldToModel(engine::Vector3 world) const;
+  engine::Vector2 ModelToWorld(engine::Vector2 model) const;
+  engine::Vector2 WorldToModel(engine::Vector2 world) const;
   engine::Camera* GetCamera2D() const;
   void OnRenderQualityChanged(RenderQualityLevel level);
 

@@ -31,7 +31,7 @@ DecorationElement* FloorDisplayer::AddDecoration(std::shared_ptr<DecorationModel
     return nullptr;
   }
   if (decoration->modelID.empty()) decoration->modelID = "decoration" + engine::NewGuid();
-  if (pinScreenCenter) decoration->position += CommonHelper::ProjectToPlaneVector3(screenCenterInWorld());
+  if (pinScreenCenter) decoration->position += CommonHelper::ProjectToPlaneVector3(WorldToModel(screenCenterInWorld()));
   else if (copyDecoration) decoration->position += Vector3{0.2f, 0, 0.2f};
   if (pooled && decoration->position.sqrMagnitude() < 1e-10f) element->setDecorationWithoutUpdate(decoration);
   else element->setDecoration(decoration);

@@ -46,6 +46,7 @@ float FloorDisplayer::getDeviceIconSizeByCache() {
 void FloorDisplayer::ParkDevice(DeviceElement* element) {
   if (!element) return;
   if (SceneObject* light = element->gameLight()) engine::DestroyUniversal(light);
+  element->lightChangedDelegate = nullptr;
   DisconnectSelection(element);
   StorageElement(kDeviceKey, &element->gameObject());
 }
@@ -75,6 +76,10 @@ DeviceElement* FloorDisplayer::CreateDeviceSceneObj(std::shared_ptr<DeviceModel>
   if (!element) return nullptr;
   element->deviceIconSize = deviceIconSize;
   element->panGestureHandleDelegate = panGestureHandleDelegate;
+  // A lamp's light reports reach this floor view, whichever one was enabled last.
+  element->lightChangedDelegate = [self = engine::Ref<FloorDisplayer>(this)](DeviceElement* e, bool isOn) {
+    if (self) self->OnDeviceLightChanged(e, isOn);
+  };
   ConnectSelection(element);
   element->floor = &gameObject();
   element->setDevice(std::move(device));

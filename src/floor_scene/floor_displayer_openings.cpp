@@ -55,7 +55,7 @@ OpeningElement* FloorDisplayer::AddOpening(std::shared_ptr<OpeningModel> opening
     ZentLogger::LogErrorFormat(std::string(TAG) + "AddOpening no view for {0}", opening->prefabID());
     return nullptr;
   }
-  if (pinScreenCenter) opening->Translate(CommonHelper::ProjectToPlaneVector3(screenCenterInWorld() - opening->center()));
+  if (pinScreenCenter) opening->Translate(CommonHelper::ProjectToPlaneVector3(WorldToModel(screenCenterInWorld()) - opening->center()));
   element->transform().SetLocalPosition({0, 3, 0});
   element->panGestureHandleDelegate = panGestureHandleDelegate;
   ConnectSelection(element);

@@ -101,7 +101,7 @@ RoomController* FloorDisplayer::AddRoomByLocation(const std::vector<Vector2>& po
   auto room = std::make_shared<RoomModel>(ConvertWallsByPoints(points), std::move(location));
   if (pinScreenCenter) {
     const Vector2 c = MathUtils::GetCenterPosition(room->FloorPoints());
-    room->Translate(CommonHelper::ProjectToPlaneVector3(screenCenterInWorld() - Vector3{c.x, 0, c.y}));
+    room->Translate(CommonHelper::ProjectToPlaneVector3(WorldToModel(screenCenterInWorld()) - Vector3{c.x, 0, c.y}));
   }
   return AddRoom(room, true);
 }
@@ -229,7 +229,7 @@ RoomController* FloorDisplayer::FindPriorityRoom(RoomController* originRoomContr
   if (std::abs(ray.direction.y) < 1e-6f) return originRoomController;
   const float t = -ray.origin.y / ray.direction.y;
   const Vector3 hit = ray.origin + ray.direction * t;
-  const Vector2 point{hit.x, hit.z};
+  const Vector2 point = WorldToModel(Vector2{hit.x, hit.z});
   RoomController* candidate = originRoomController;
   for (const auto& r : roomControllers_) {
     if (!r || !MathUtils::IsInPolygon(point, r->FloorPoints())) continue;

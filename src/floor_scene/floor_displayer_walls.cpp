@@ -31,6 +31,7 @@ std::string PointsText(const std::vector<Vector2>& points) {
 void FloorDisplayer::CreateWallFull3DSceneObjectsIfNeed() {
   if (fullWall3D_) return;
   SceneObject& o = scene().CreateObject("Floor-WallFull3D", &gameObject());
+  o.SetLayer(kWallFull3DLayer);
   o.AddComponent<engine::MeshFilter>();
   auto& renderer = o.AddComponent<engine::MeshRenderer>();
   if (auto material = ResourceManager::sharedInstance().wall3dMaterial()) renderer.SetSharedMaterials({material});

@@ -10,6 +10,7 @@
 #include "engine/widgets/graphic.h"
 #include "engine/widgets/rect_transform.h"
 #include "floor_scene/floor_scene_templates.h"
+#include "floor_scene/length_hints.h"
 #include "floor_scene/room_controller.h"
 #include "floor_scene/wall_element.h"
 #include "floor_scene/zent_2d_alert.h"
@@ -100,9 +101,14 @@ SceneObject* BuildWall(engine::TemplateRegistry& registry, Scene& scene, SceneOb
   breakpoint.gameObject().SetActive(false);
   // A wall's length shows while a neighbouring wall is dragged (the room shows and hides it).
   Hint(registry, scene, &root, "WallLengthHintView")->SetActive(false);
-  // The split's part hints are made on the first split.
+  // The split's part hints are made on the first split. Each is anchored at its part's start and
+  // drawn from there, so its number sits mid-part.
   if (const engine::TemplateBuilder* builder = registry.Find("WallLengthHintView"))
-    root.AddComponent<WallPartHintSource>().build = *builder;
+    root.AddComponent<WallPartHintSource>().build = [build = *builder](Scene& scene, SceneObject* parent) -> SceneObject* {
+      SceneObject* hint = build(scene, parent);
+      if (auto* view = hint ? hint->GetComponent<WallLengthHintView>() : nullptr) view->drawFromSide = true;
+      return hint;
+    };
   return &root;
 }
 

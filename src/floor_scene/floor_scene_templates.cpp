@@ -14,15 +14,12 @@
 #include "floor_scene/plan_interfaces.h"
 #include "floor_scene/selection_frames.h"
 #include "floor_scene/tool_menu_templates.h"
+#include "ui/style.h"
 
 namespace quill {
 
-using engine::Color;
-using engine::Image;
-using engine::RectTransform;
-using engine::Scene;
-using engine::SceneObject;
-using engine::Vector2;
+using namespace style;
+
 using engine::Vector3;
 
 namespace {
@@ -32,8 +29,8 @@ constexpr float kHandlePixels = 44;
 constexpr float kHandleTouchPixels = 132;
 constexpr float kFrameLinePixels = 2;
 
-Color TextColor(float alpha = 1) { return Color::FromRgb(kPlanTextColor, alpha); }
-Color AccentColor(float alpha = 1) { return Color::FromRgb(kPlanAccentColor, alpha); }
+Color TextColor(float alpha = 1) { return LightOf(Role::Text).WithAlpha(alpha); }
+Color AccentColor(float alpha = 1) { return LightOf(Role::Accent).WithAlpha(alpha); }
 
 float PixelSize(SceneObject* parent) { return PlanPixelSize(parent ? &parent->transform() : nullptr); }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/scene/scene.h"
+#include "floor_scene/floor_displayer.h"
 #include "floor_scene/polygon_segments_renderer.h"
 #include "floor_scene/selection_frames.h"
 #include "floor_scene/wall_element.h"
@@ -99,7 +100,10 @@ engine::Rect OpeningElement::GetRect() {
   engine::MeshCollider* collider = meshCollider_.get();
   if (!collider || !collider->sharedMesh) return BaseActionElement::GetRect();
   const engine::Bounds b = collider->bounds();
-  return {b.min().x, b.min().z, b.size().x, b.size().z};
+  // The collider's bounds are world values; the valid area is one of model points.
+  const FloorDisplayer* view = gameObject().GetComponentInParent<FloorDisplayer>();
+  const Vector3 min = view ? view->WorldToModel(b.min()) : b.min();
+  return {min.x, min.z, b.size().x, b.size().z};
 }
 
 void OpeningElement::UpdateZoomState(Vector2 clickPosition) {

@@ -11,6 +11,7 @@
 #include "engine/scene/scene.h"
 #include "engine/widgets/graphic.h"
 #include "engine/widgets/rect_transform.h"
+#include "floor_scene/floor_displayer.h"
 #include "floor_scene/length_hints.h"
 #include "floor_scene/merge_walls.h"
 #include "floor_scene/wall_element.h"
@@ -128,6 +129,8 @@ void RoomController::Translate(Vector3 translate, bool changeShape) {
     for (const auto& model : inRoomModels_)
       if (model && moved.insert(model.get()).second) model->TranslateAndUpdate(translate);
   SetNeedUpdate(false);
+  // The floor's overall size follows the room.
+  if (floorDisplayer) floorDisplayer->RefreshFloorSizeHint();
 }
 
 // ---- Outline questions
@@ -390,10 +393,16 @@ void RoomController::LayoutRoomTitle() {
   ResourceManager& res = ResourceManager::sharedInstance();
   roomTitleText_->SetColor(IsFloorHighlighted() ? res.mainTintColor() : res.normalTextColor());
   const std::vector<Vector3> corners = RoomPoints();
+  // The corners are model points; the title's canvas is placed in the world.
+  const FloorDisplayer* view = floorDisplayer ? floorDisplayer : gameObject().GetComponentInParent<FloorDisplayer>();
+  auto toWorld = [view](Vector3 p) { return view ? view->ModelToWorld(p) : p; };
   Vector3 anchor;
   if (is2D && editTarget == EditTarget::Device && Ctrl() && Ctrl()->camera2D()) {
     roomTitleText_->alignment = engine::TextAnchor::UpperLeft;
-    anchor = MathUtils::ScreenTopLeftPoint(corners, *Ctrl()->camera2D());
+    std::vector<Vector3> worldCorners;
+    worldCorners.reserve(corners.size());
+    for (const Vector3& p : corners) worldCorners.push_back(toWorld(p));
+    anchor = MathUtils::ScreenTopLeftPoint(worldCorners, *Ctrl()->camera2D());
     if (roomTitleRect_) {
       roomTitleRect_->SetPivot({0, 1});
       float d = Ctrl()->ScreenSizeToWorld2D(32) * Ctrl()->floor2DScale();
@@ -412,7 +421,7 @@ void RoomController::LayoutRoomTitle() {
         titleCentre_ = MathUtils::FindPlaceLabelCenterOfPolygon(CommonHelper::ConvertVector3To2(corners), 0.05f, 50);
         titleCorners_ = corners;
       }
-      anchor = CommonHelper::ConvertVector2To3(titleCentre_);
+      anchor = toWorld(CommonHelper::ConvertVector2To3(titleCentre_));
     }
   }
   if (engine::SceneObject* parent = canvas->parent())

@@ -13,50 +13,14 @@
 #include "ui/color_extension.h"
 #include "ui/themed_controls.h"
 #include "ui/ui_rect_extensions.h"
+#include "ui/style.h"
 
 namespace quill {
 
-using engine::Color;
-using engine::Image;
-using engine::RectTransform;
-using engine::Scene;
-using engine::SceneObject;
-using engine::Text;
-using engine::Vector2;
+using namespace style;
+
 
 namespace {
-
-Color Rgb(int rgb, float a = 1) { return ColorExtension::ColorWithRGBA(rgb, a); }
-
-const Color kText = Rgb(0x1D2529);
-const Color kTextDark = Rgb(0xFFFFFF);
-const Color kAccent = Rgb(0x0088E3);
-const Color kSurface = Rgb(0xFFFFFF);
-const Color kSurfaceDark = Rgb(0x1E2124);
-const Color kGrouped = Rgb(0xF4F5F7);
-const Color kGroupedDark = Rgb(0x121416);
-const Color kSelected = Rgb(0xE2F1FA);
-const Color kSelectedDark = Rgb(0x0088E3, 0.24f);
-
-RectTransform& Ui(Scene& scene, const std::string& name, SceneObject* parent, AnchorPresets anchors, Vector2 size,
-                  Vector2 position = {}, PivotPresets pivot = PivotPresets::MiddleCenter) {
-  SceneObject& o = scene.CreateObject(name, parent);
-  RectTransform& r = engine::UseRect(o);
-  UiRectExtensions::SetAnchorPresets(r, anchors);
-  UiRectExtensions::SetPivotPresets(r, pivot);
-  r.SetSizeDelta(size);
-  r.SetAnchoredPosition(position);
-  return r;
-}
-
-// One colour block: the same colour in every state but selected and disabled.
-engine::ColorBlock Block(Color normal, Color selected, Color disabled) {
-  engine::ColorBlock b;
-  b.normalColor = b.highlightedColor = b.pressedColor = normal;
-  b.selectedColor = selected;
-  b.disabledColor = disabled;
-  return b;
-}
 
 // The parts a button template is made of, for its colour groups.
 struct ButtonParts {
@@ -90,7 +54,7 @@ Text& AddTitle(Scene& scene, SceneObject& parent, int fontSize, engine::TextAnch
   RectTransform& r = Ui(scene, "Title", &parent, anchors, size, position);
   auto& text = r.gameObject().AddComponent<Text>();
   text.SetFontSize(fontSize);
-  text.SetColor(kText);
+  text.SetColor(LightOf(Role::Text));
   text.alignment = alignment;
   text.richText = false;  // host text is shown as written
   text.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
@@ -104,8 +68,8 @@ SceneObject* Finish(ButtonParts parts, bool filled) {
   button.transition = engine::SelectableTransition::None;
   const Color clear = Color::clear;
   ColorBindGraphic background;
-  background.colors = Block(filled ? kGrouped : clear, kSelected, filled ? kGrouped : clear);
-  background.colorsDark = Block(filled ? kGroupedDark : clear, kSelectedDark, filled ? kGroupedDark : clear);
+  background.colors = Block(filled ? LightOf(Role::Grouped) : clear, LightOf(Role::SelectedRow), filled ? LightOf(Role::Grouped) : clear);
+  background.colorsDark = Block(filled ? DarkOf(Role::Grouped) : clear, DarkOf(Role::SelectedRow), filled ? DarkOf(Role::Grouped) : clear);
   background.graphics = {parts.background};
   button.colorBindGraphics.push_back(background);
   if (parts.icon) {
@@ -117,8 +81,9 @@ SceneObject* Finish(ButtonParts parts, bool filled) {
   }
   if (parts.title) {
     ColorBindGraphic title;
-    title.colors = Block(kText, kAccent, kText.WithAlpha(0.5f));
-    title.colorsDark = Block(kTextDark, kAccent, kTextDark.WithAlpha(0.5f));
+    title.colors = Block(LightOf(Role::Text), LightOf(Role::Accent), LightOf(Role::Text).WithAlpha(0.5f));
+    // On the dark theme's tinted row an accent title would not read: the tint alone shows the choice.
+    title.colorsDark = Block(DarkOf(Role::Text), DarkOf(Role::Text), DarkOf(Role::Text).WithAlpha(0.5f));
     title.graphics = {parts.title};
     button.colorBindGraphics.push_back(title);
   }
@@ -186,12 +151,12 @@ SceneObject* BuildToolMenuHorizontal(Scene& scene, SceneObject* parent) {
   shadowImage.raycastTarget = false;
   shadowImage.type = engine::ImageType::Sliced;
   shadowImage.SetSprite(ResourceGetter::LoadSprite("rect_shadow"));
-  shadowImage.SetColor(Rgb(0x000000, 0.16f));
+  shadowImage.SetColor(LightOf(Role::Shadow));
 
   RectTransform& card = Ui(scene, "RoundBackground", &o, AnchorPresets::StretchAll, {});
   auto& cardImage = card.gameObject().AddComponent<Image>();
   cardImage.SetCornerRadius(36);
-  cardImage.SetColor(kSurface);  // takes taps: a press on the card is not a press behind it
+  cardImage.SetColor(LightOf(Role::ArrowSurface));  // takes taps: a press on the card is not a press behind it
 
   RectTransform& container = Ui(scene, "RootContainer", &o, AnchorPresets::StretchAll, {});
   RectTransform& scroll = Ui(scene, "Scroll View", &container.gameObject(), AnchorPresets::StretchAll, {});
@@ -215,11 +180,13 @@ SceneObject* BuildToolMenuHorizontal(Scene& scene, SceneObject* parent) {
                             PivotPresets::MiddleLeft);
   auto& titleText = title.gameObject().AddComponent<Text>();
   titleText.SetFontSize(40);
-  titleText.SetColor(kText);
+  titleText.SetColor(LightOf(Role::Text));
   titleText.richText = false;
 
+  // Submenus point at their opener with the popup arrow: every tool menu takes the arrow's grey as
+  // its dark surface, so menus and submenus look alike.
   auto& colours = o.AddComponent<GraphicColorMgr>();
-  colours.darkColors = {{&cardImage, kSurfaceDark}, {&shadowImage, Rgb(0x000000, 0.64f)}, {&titleText, kTextDark}};
+  colours.darkColors = {{&cardImage, DarkOf(Role::ArrowSurface)}, {&shadowImage, DarkOf(Role::Shadow)}, {&titleText, DarkOf(Role::Text)}};
 
   auto& menu = o.AddComponent<ToolMenuHorizontal>();
   menu.animationType = BasePopupControl::PopupAnimationType::None;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/scene.h"
+#include "floor_scene/floor_displayer.h"
 #include "floor_scene/length_hints.h"
 #include "floor_scene/merge_walls.h"
 #include "floor_scene/zent_2d_alert.h"
@@ -85,8 +86,14 @@ void WallElement::LayoutChildren() {
     icon->transform().SetLocalEulerAngles(panIconCanvasEulerAngles_ + Vector3{0, YawOnto(d), 0} + Vector3{0, 90, 0});
     icon->transform().SetLocalPosition({c.x, h, c.z});
   }
+  // The hints and the merge alert are placed in the world; the wall's points are model points.
+  const FloorDisplayer* view = gameObject().GetComponentInParent<FloorDisplayer>();
+  auto world = [view, h](Vector3 p) {
+    const Vector3 w = view ? view->ModelToWorld(Vector3{p.x, 0, p.z}) : Vector3{p.x, 0, p.z};
+    return Vector3{w.x, h, w.z};
+  };
   if (WallLengthHintView* hint = wallLengthHintView_.get())
-    hint->QuickSetUIWhenShown({c.x, h, c.z}, length, angle, d, {c.x, h, c.z});
+    hint->QuickSetUIWhenShown(world(c), length, angle, d, world(c));
 
   if (engine::SceneObject* canvas = breakpointCanvas_.get()) {
     const bool editing = wall_->isBkPtEditing();
@@ -102,11 +109,11 @@ void WallElement::LayoutChildren() {
       canvas->transform().SetLocalPosition({b.x, h, b.z});
       if (WallLengthHintView* h1 = breakpointLengthHintView1_.get()) {
         const Vector3 mid = (s + b) * 0.5f;
-        h1->QuickSetUI({s.x, h, s.z}, length * ratio, angle, d, {mid.x, h, mid.z});
+        h1->QuickSetUI(world(s), length * ratio, angle, d, world(mid));
       }
       if (WallLengthHintView* h2 = breakpointLengthHintView2_.get()) {
         const Vector3 mid = (b + e) * 0.5f;
-        h2->QuickSetUI({b.x, h, b.z}, length * (1 - ratio), angle, d, {mid.x, h, mid.z});
+        h2->QuickSetUI(world(b), length * (1 - ratio), angle, d, world(mid));
       }
       if (BreakPointMenuController* menu = breakPointMenu_.get()) menu->RefreshWithWallModel(wall_);
     }
@@ -118,7 +125,7 @@ void WallElement::LayoutChildren() {
     } else {
       if (manager->mergingWall() != this || !manager->currentAlert()) manager->GetMergeWallAlert(this);
       if (manager->mergingWall() == this)
-        if (Zent2DAlertWithButtons* alert = manager->currentAlert()) alert->SetPosition({c.x, h + 0.1f, c.z});
+        if (Zent2DAlertWithButtons* alert = manager->currentAlert()) alert->SetPosition(world(c) + Vector3{0, 0.1f, 0});
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "resources/resource_manager.h"
 #include "ui/color_extension.h"
 #include "ui/themed_controls.h"
+#include "ui/style.h"
 #include "ui/toolkit_templates.h"
 #include "ui/ui_rect_extensions.h"
 
@@ -17,7 +18,6 @@ using engine::Scene;
 using engine::SceneObject;
 using engine::Vector2;
 using engine::Vector3;
-namespace style = toolkit_style;
 
 const engine::TemplateBuilder* FindPlanTemplate(std::string_view name) {
   if (ResourceManager::mainBundle) return ResourceGetter::LoadTemplate(name);
@@ -122,18 +122,6 @@ void Zent2DAlertWithButtons::Press(int id) {
 
 namespace {
 
-engine::Color Rgb(int rgb, float a = 1) { return ColorExtension::ColorWithRGBA(rgb, a); }
-
-RectTransform& Ui(Scene& scene, const char* name, SceneObject* parent) {
-  return engine::UseRect(scene.CreateObject(name, parent));
-}
-
-RectTransform& Stretch(Scene& scene, const char* name, SceneObject* parent, Vector2 grow = {}) {
-  RectTransform& r = Ui(scene, name, parent);
-  UiRectExtensions::SetAnchorPresets(r, AnchorPresets::StretchAll);
-  r.SetSizeDelta(grow);
-  return r;
-}
 
 SceneObject* BuildAlertButton(Scene& scene, SceneObject* parent) {
   SceneObject& o = scene.CreateObject("Zent2DAlertButton", parent);
@@ -141,36 +129,34 @@ SceneObject* BuildAlertButton(Scene& scene, SceneObject* parent) {
   auto& size = o.AddComponent<engine::LayoutElement>();
   size.flexibleWidthValue = 1;
   size.preferredHeightValue = size.minHeightValue = 88;
-  auto& image = o.AddComponent<engine::Image>();
-  image.SetCornerRadius(44);
-  image.SetColor(Rgb(style::kGroupedLight));
+  engine::Image& image = style::Pill(o, style::LightOf(style::Role::Grouped));
   auto& button = o.AddComponent<engine::Button>();
-  RectTransform& t = Stretch(scene, "Title", &o);
+  RectTransform& t = style::Stretch(scene, "Title", &o);
   auto& text = t.gameObject().AddComponent<engine::Text>();
   text.SetFontSize(32);
-  text.SetColor(Rgb(style::kAccent));
+  text.SetColor(style::LightOf(style::Role::Accent));
   text.alignment = engine::TextAnchor::MiddleCenter;
   text.richText = false;
   auto& b = o.AddComponent<Zent2DAlertButton>();
   b.title = &text;
   b.button = &button;
   auto& dark = o.AddComponent<GraphicColorMgr>();
-  dark.darkColors = {{&image, Rgb(style::kGroupedDark)}};
+  dark.darkColors = {{&image, style::DarkOf(style::Role::Grouped)}};
   return &o;
 }
 
 SceneObject* BuildAlertWithButtons(Scene& scene, SceneObject* parent) {
   SceneObject& root = scene.CreateObject("Zent2DAlertWithButtons", parent);
   root.SetActive(false);
-  RectTransform& canvasRect = Ui(scene, "Canvas", &root);
+  RectTransform& canvasRect = engine::UseRect(scene.CreateObject("Canvas", &root));
   canvasRect.SetSizeDelta({0, 0});
   // Lying on the plan, read from above.
   canvasRect.SetLocalEulerAngles({90, 0, 0});
   auto& canvas = canvasRect.gameObject().AddComponent<engine::Canvas>();
   canvas.renderMode = engine::CanvasRenderMode::WorldSpace;
-  RectTransform& uiRoot = Ui(scene, "UIRoot", &canvasRect.gameObject());
+  RectTransform& uiRoot = engine::UseRect(scene.CreateObject("UIRoot", &canvasRect.gameObject()));
   uiRoot.SetSizeDelta({0, 0});
-  RectTransform& content = Ui(scene, "ContentContainer", &uiRoot.gameObject());
+  RectTransform& content = engine::UseRect(scene.CreateObject("ContentContainer", &uiRoot.gameObject()));
   content.SetSizeDelta({360, 200});
   auto& stack = content.gameObject().AddComponent<engine::VerticalLayoutGroup>();
   stack.padding = {24, 24, 32, 24};
@@ -181,27 +167,27 @@ SceneObject* BuildAlertWithButtons(Scene& scene, SceneObject* parent) {
   content.gameObject().AddComponent<engine::ContentSizeFitter>().verticalFit =
       engine::ContentSizeFitter::FitMode::PreferredSize;
 
-  RectTransform& shadow = Stretch(scene, "Shadow", &content.gameObject(), {48, 48});
+  RectTransform& shadow = style::Stretch(scene, "Shadow", &content.gameObject(), {48, 48});
   shadow.gameObject().AddComponent<engine::LayoutElement>().ignoreLayout = true;
   auto& shadowImage = shadow.gameObject().AddComponent<engine::Image>();
   shadowImage.raycastTarget = false;
   shadowImage.type = engine::ImageType::Sliced;
   shadowImage.SetSprite(ResourceGetter::LoadSprite("rect_shadow"));
-  shadowImage.SetColor(Rgb(0x000000, 0.16f));
-  RectTransform& card = Stretch(scene, "Card", &content.gameObject());
+  shadowImage.SetColor(style::LightOf(style::Role::Shadow));
+  RectTransform& card = style::Stretch(scene, "Card", &content.gameObject());
   card.gameObject().AddComponent<engine::LayoutElement>().ignoreLayout = true;
   auto& cardImage = card.gameObject().AddComponent<engine::Image>();
   cardImage.SetCornerRadius(style::kCardRadius);
-  cardImage.SetColor(Rgb(style::kSurfaceLight));
+  cardImage.SetColor(style::LightOf(style::Role::ArrowSurface));
 
-  RectTransform& titleRect = Ui(scene, "Title", &content.gameObject());
+  RectTransform& titleRect = engine::UseRect(scene.CreateObject("Title", &content.gameObject()));
   auto& title = titleRect.gameObject().AddComponent<engine::Text>();
   title.SetFontSize(32);
-  title.SetColor(Rgb(style::kTextColor));
+  title.SetColor(style::LightOf(style::Role::Text));
   title.alignment = engine::TextAnchor::MiddleCenter;
   title.richText = false;
 
-  RectTransform& row = Ui(scene, "ButtonsContainer", &content.gameObject());
+  RectTransform& row = engine::UseRect(scene.CreateObject("ButtonsContainer", &content.gameObject()));
   auto& rowGroup = row.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
   rowGroup.spacing = 16;
   rowGroup.childControlWidth = rowGroup.childControlHeight = true;
@@ -215,7 +201,10 @@ SceneObject* BuildAlertWithButtons(Scene& scene, SceneObject* parent) {
   alert.title = &title;
   alert.buttonsContainer = &row.gameObject();
   auto& dark = root.AddComponent<GraphicColorMgr>();
-  dark.darkColors = {{&cardImage, Rgb(style::kSurfaceDark)}, {&title, Rgb(0xFFFFFF)}, {&shadowImage, Rgb(0x000000, 0.64f)}};
+  // The card carries the arrow: both take the arrow's grey in the dark theme.
+  dark.darkColors = {{&cardImage, style::DarkOf(style::Role::ArrowSurface)},
+                     {&title, style::DarkOf(style::Role::Text)},
+                     {&shadowImage, style::DarkOf(style::Role::Shadow)}};
   root.SetActive(true);
   return &root;
 }

@@ -131,10 +131,19 @@ bool QuillSupportFunc::OnBackPressed() {
   Notice("OnBackPressed");
   const Page page = IAppController::CurrentPage();
   const int value = static_cast<int>(page);
-  const bool handled = value >= static_cast<int>(Page::EditRoom) && value <= static_cast<int>(Page::Preview);
+  const bool editPage = value >= static_cast<int>(Page::EditRoom) && value <= static_cast<int>(Page::Preview);
+  const bool handled = editPage || popupShowing();
   ZentLogger::Log(std::string("OnBackPressed: ") + BoolText(handled) + ", currentPage:" + std::string(PageName(page)));
-  if (handled) QueueForEditor("OnBackPressed", [](IFloorEditor& editor) { editor.BackButtonClicked(); });
-  return handled;
+  if (!handled) return false;
+  engine::MainThreadQueue::Instance().Enqueue([this] {
+    if (backAction_) return backAction_();
+    IAppController* controller = IAppController::sharedInstance();
+    if (!controller) return ZentLogger::LogError("OnBackPressed dropped: no controller");
+    IFloorEditor* editor = controller->CurrentFloor2DEditor();
+    if (!editor) return ZentLogger::LogError("OnBackPressed dropped: no editor");
+    editor->BackButtonClicked();
+  });
+  return true;
 }
 
 void QuillSupportFunc::RemoveDevice(const std::string& deviceId) {

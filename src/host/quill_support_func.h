@@ -5,6 +5,7 @@
 // and dropped.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string_view>
 
@@ -49,9 +50,17 @@ class QuillSupportFunc final : public NativeInvokeQuillHandle {
   void SetUILuminanceMode(bool isDarkMode) override;
   void SetRenderQuality(RenderQualityLevel level) override;
 
-  // On the calling thread: true for the pages EditRoom to Preview, and then the editor's back
-  // action is queued.
+  // On the calling thread: true for the pages EditRoom to Preview, and on any page while the
+  // module reports a popup showing; then the back action is queued: the module's (SetBackAction:
+  // the popup on top closes first) or, without one, the editor's.
   bool OnBackPressed();
+  // The module's Back, run on the main thread when a Back is queued; null: the editor's back
+  // action. Set and read on the main thread only.
+  void SetBackAction(std::function<void()> action) { backAction_ = std::move(action); }
+  // Whether a popup of the module shows; written on the main thread, read by OnBackPressed on
+  // the host's.
+  void SetPopupShowing(bool showing) { popupShowing_.store(showing, std::memory_order_relaxed); }
+  bool popupShowing() const { return popupShowing_.load(std::memory_order_relaxed); }
   void RemoveDevice(const std::string& deviceId);
   void OnFindNewDevice() {}
   void SetDeviceStatusMode(bool isPad, bool isLandscape);
@@ -66,6 +75,8 @@ class QuillSupportFunc final : public NativeInvokeQuillHandle {
     if (observer_) observer_(command);
   }
   std::function<void(std::string_view)> observer_;
+  std::function<void()> backAction_;
+  std::atomic<bool> popupShowing_{false};
 };
 
 }  // namespace quill

@@ -7,6 +7,7 @@
 #include "engine/scene/scene.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/rect_transform.h"
+#include "ui/style.h"
 #include "ui/ui_rect_extensions.h"
 
 namespace quill {
@@ -55,7 +56,7 @@ QualityCornerText& AddQualityCorner(engine::Scene& scene, int sortingOrder) {
   text.SetFontSize(26);
   text.richText = false;
   text.alignment = engine::TextAnchor::MiddleRight;
-  text.SetColor(engine::Color{0.25f, 0.25f, 0.25f, 1});
+  style::ThemeGraphic(box, text, style::Role::SecondaryText);
   auto& corner = canvas.AddComponent<QualityCornerText>();
   corner.text = engine::Ref<engine::Text>(&text);
   return corner;

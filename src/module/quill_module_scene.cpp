@@ -34,6 +34,7 @@
 #include "resources/resource_manager.h"
 #include "robot_import/popups/robot_chooser_templates.h"
 #include "robot_import/test_robot_map_parser.h"
+#include "host/quill_support_func.h"
 #include "services/zent_logger.h"
 #include "ui/base_popup_control.h"
 #include "ui/popup_stack.h"
@@ -86,6 +87,22 @@ class ThemeBackdrop final : public engine::Component {
 
  private:
   ThemeListener listener_;
+};
+
+// Tells the host's Back, which answers on the host's thread, whether a popup shows: then Back is
+// the popup's to take on every page. Written once a frame, after the frame's taps and tweens.
+class PopupWatch final : public engine::Component {
+ public:
+  std::vector<engine::Ref<SceneObject>> layers;
+
+ protected:
+  void LateUpdate() override {
+    bool showing = false;
+    for (const auto& ref : layers)
+      if (SceneObject* layer = ref.get(); layer && TopShowingPopupIn(*layer)) showing = true;
+    QuillSupportFunc::Instance().SetPopupShowing(showing);
+  }
+  void OnDestroy() override { QuillSupportFunc::Instance().SetPopupShowing(false); }
 };
 
 // A flat square of `size` metres on the XZ plane, centred on the origin, facing up, with UVs.
@@ -180,6 +197,8 @@ QuillModuleScene::QuillModuleScene(engine::Scene& scene, QuillModuleOptions opti
   RegisterModuleTemplates(engine::TemplateRegistry::Global());
   RegisterSettingsStore();
   bridge_.Activate();
+  // The host's Back closes the popup on top first, as the module's own Back does.
+  QuillSupportFunc::Instance().SetBackAction([this] { Back(); });
 
   SceneObject& controllerObject = scene_.CreateObject("AppController");
   controllerObject.SetActive(false);  // woken once every reference below is set
@@ -199,6 +218,7 @@ QuillModuleScene::QuillModuleScene(engine::Scene& scene, QuillModuleOptions opti
     AppController::hostInterfaceInit = nullptr;
   }
   ResourceManager::LoadMainBundle(bundleFolder);
+  ResourceManager::hostLookupDone = true;  // the controller's activation does not look again
   BuildPlanes();
   SceneObject& landscape = scene_.CreateObject("Floor2DEditor");
   SceneObject& portrait = scene_.CreateObject("Floor2DEditor_Vertical");
@@ -216,6 +236,9 @@ QuillModuleScene::~QuillModuleScene() {
   Leave();
   if (AppController::hostInterfaceInit) AppController::hostInterfaceInit = nullptr;
   bridge_.Deactivate();
+  QuillSupportFunc::Instance().SetBackAction(nullptr);
+  QuillSupportFunc::Instance().SetPopupShowing(false);
+  ResourceManager::hostLookupDone = false;
   engine::SetCurrentKeyValueStore(previousStore_);
 }
 
@@ -335,6 +358,8 @@ void QuillModuleScene::BuildLayers() {
   SceneObject& guides = ScreenCanvas(scene_, "GuideCanvas", CanvasOrder::kGuides);
   guideCanvas_ = &guides;
   guideContainer_ = &StretchedContainer(scene_, "GuideContainer", guides);
+  auto& watch = popups.AddComponent<PopupWatch>();
+  watch.layers = {engine::Ref<SceneObject>(&popups), engine::Ref<SceneObject>(&guides)};
 
   AppController& c = *controller_;
   // The controller's canvases are the editors' own (the canvas swap moves the editor UI).
@@ -400,25 +425,7 @@ void QuillModuleScene::WireEditors() {
     editor->editModeObjects = {fingerSelector_, backgroundPlane_, gridPlane_};
     editor->guideUi.sideMenu = sideMenu_;
     if (LeftSideMenuneMgr* menu = sideMenu_.get()) editor->leftSideMenue = &menu->gameObject();  // hidden in 2D editing
-    // The side menu and the alarm marks follow the editor's pages.
-    engine::Ref<LeftSideMenuneMgr> menu = sideMenu_;
-    engine::Ref<AlarmManager> alarms = alarms_;
-    engine::Ref<AppController> controller = controller_;
-    editor->setFloorList = [menu, alarms, controller](int) {
-      LeftSideMenuneMgr* m = menu.get();
-      AppController* ctl = controller.get();
-      if (!m || !ctl) return;
-      const auto& building = ctl->abstractLayer.buildingModel();
-      m->SetFloorList(building ? &building->floors : nullptr, building ? building->selectedFloorIndex : 0);
-      if (building)
-        if (AlarmManager* a = alarms.get()) a->OnDeviceUpdate(building->floors);
-    };
-    editor->alarmDeviceUpdate = [alarms](const std::vector<std::shared_ptr<FloorModel>>& floors) {
-      if (AlarmManager* a = alarms.get()) a->OnDeviceUpdate(floors);
-    };
-    editor->showAlarm = [alarms](bool show) {
-      if (AlarmManager* a = alarms.get()) show ? a->ShowAlarm() : a->HidenAlarm();
-    };
+    editor->alarmManager = alarms_;  // the editor drives the side menu and alarm marks by its pages
   }
 }
 

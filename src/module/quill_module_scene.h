@@ -148,7 +148,8 @@ class QuillModuleScene {
   // ---- Back and leaving
   // The host's Back: closes the popup on top when one shows (the one opened last), else goes to
   // the editor's Back on the edit pages. False when nothing took it (the dashboard: the host
-  // leaves the module).
+  // leaves the module). The phone's onBackPressed comes here too: the scene hands this to
+  // QuillSupportFunc as its back action and tells it, each frame, whether a popup shows.
   bool Back();
   // Ends the module as the host does when it leaves: teardown of the controller, now.
   void Leave();

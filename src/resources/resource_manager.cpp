@@ -32,6 +32,7 @@ std::filesystem::path BundleFile(std::string_view mainBundlePath, std::string_vi
 
 bool ResourceManager::LoadMainBundle(std::string_view mainBundlePath) {
   if (mainBundle) return true;
+  if (mainBundlePath.empty() && hostLookupDone) return false;
   mainBundle = LoadBundle(mainBundlePath, "mainbundle.3d");
   if (!mainBundle) ZentLogger::Log("can't load mainBunlde: " + BundleFile(mainBundlePath, "mainbundle.3d").string());
   return mainBundle != nullptr;

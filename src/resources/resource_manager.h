@@ -35,8 +35,13 @@ class ResourceManager {
   static std::unique_ptr<engine::Archive> mainBundle;
   // Opens "mainbundle.3d" unless an archive is open already; true when one is open afterwards.
   // `mainBundlePath` is the host's folder of it; empty means the program's streaming-assets
-  // folder. A failure logs "can't load mainBunlde"; a later call tries again.
+  // folder. A failure logs "can't load mainBunlde"; a later call tries again, except a call
+  // without a folder while the host's own lookup stands (hostLookupDone): the host named where
+  // the archive is, so there is nothing else to look at.
   static bool LoadMainBundle(std::string_view mainBundlePath = {});
+  // Set by the scene that looked the archive up where the host said (its start-up), cleared when
+  // that scene ends.
+  static inline bool hostLookupDone = false;
   // Opens the archive file `name` from the host's folder (or the streaming-assets folder).
   static std::unique_ptr<engine::Archive> LoadBundle(std::string_view mainBundlePath, std::string_view name);
 

@@ -1,6 +1,6 @@
 // The Chinese texts of the desktop fake host's string table. Sentence fragments that the screens
-// join with other texts, the onboarding carousel pages, the scale note and the later additions
-// at the end of the key list keep their English texts.
+// join with other texts, the onboarding carousel pages and the scale note keep their English
+// texts.
 #include <string_view>
 #include <utility>
 
@@ -199,6 +199,38 @@ constexpr std::pair<std::string_view, std::string_view> kChinese[] = {
     {"savedHomeUnreadableAlert", "无法读取已保存的平面图。已为其保留一份副本，您可以重新绘制您的家。"},
     {"savedHomeDamagedAlert", "已保存的平面图有部分内容无法读取。在做任何更改之前，已为该文件保留一份副本。"},
     {"savedHomeCopyKeptFormat", "副本已保存为 {0}"},
+    {"switchRenderTitle", "显示质量"},
+    {"switchRenderSubtitle", "显示质量越高，对手机或平板的性能要求越高。"},
+    {"switchRenderVeryHigh", "极高"},
+    {"switchRenderHigh", "高"},
+    {"switchRenderMedium", "中"},
+    {"switchRenderLow", "低"},
+    {"switchRenderVeryLow", "极低"},
+    {"switchRenderRecommended", "推荐"},
+    {"deviceLocationNoDevice", "暂无设备"},
+    {"noDeviceInLocationText", "该房间暂无设备，或设备已全部添加到户型图中。"},
+    {"menuType", "房间类型"},
+    {"menuTypeIndoor", "室内"},
+    {"menuTypeOutdoor", "室外"},
+    {"chooseafloor", "选择楼层"},
+    {"addNow", "立即添加"},
+    {"copyFloorHeaderText", "复制楼层只会复制其户型，您需要重新命名房间并重新放置设备。"},
+    {"deviceIconTitle", "设备图标显示"},
+    {"deviceIconSmall", "小"},
+    {"deviceIconNormal", "标准 (100%)"},
+    {"deviceIconLarge", "大"},
+    {"deviceIconMax", "特大"},
+    {"previewHeaderHint", "预览中的所有操作仅作演示，不会影响您的真实设备。"},
+    {"previewSaveHeaderHint", "请检查户型图。预览中的所有操作仅作演示，不会影响您的真实设备。"},
+    {"backToEdit", "返回编辑"},
+    {"dragItemClickToast", "长按并拖动到画布上。"},
+    {"openingOverlapToast", "门窗之间不能重叠。"},
+    {"deviceIconOverlapToast", "设备图标之间不能重叠。"},
+    {"chooseUnitFeet", "英尺"},
+    {"chooseUnitMeters", "米"},
+    {"wallSplitDisableHint", "墙体过短，无法添加断点。"},
+    {"roomPickMenuNoLocationEmptyText", "点击下方按钮添加房间"},
+    {"roomPickMenuEmptyText", "您 Casva 账户中的所有房间都已添加到户型图中。"},
 };
 
 }  // namespace

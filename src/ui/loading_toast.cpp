@@ -6,6 +6,7 @@
 #include "resources/resource_getter.h"
 #include "resources/resource_manager.h"
 #include "services/live_string_table.h"
+#include "ui/style.h"
 #include "ui/toolkit_templates.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_rect_extensions.h"
@@ -165,6 +166,8 @@ namespace {
 
 constexpr float kToastMaxTextWidth = 900;
 constexpr engine::Vector2 kToastPadding{48, 28};
+// A text toast is a line of white text on a black box, in either theme.
+constexpr engine::Color kTextToastColor{0, 0, 0, 1};
 
 engine::TextToast* MakeTextToast(engine::Scene& scene) {
   SceneObject& root = scene.CreateObject("[ Toast UI ]");
@@ -176,17 +179,12 @@ engine::TextToast* MakeTextToast(engine::Scene& scene) {
   RectTransform& r = engine::UseRect(box);
   UiRectExtensions::SetAnchorPresets(r, AnchorPresets::TopCenter);
   UiRectExtensions::SetPivotPresets(r, PivotPresets::TopCenter);
-  auto& background = box.AddComponent<engine::Image>();
+  engine::Image& background = style::Fill(box, kTextToastColor, style::kCardRadius);
   background.raycastTarget = false;
-  background.SetCornerRadius(36);
-  SceneObject& labelObject = scene.CreateObject("Text", &box);
-  RectTransform& lr = engine::UseRect(labelObject);
-  lr.SetAnchors({0, 0}, {1, 1});
-  lr.SetSizeDelta({-2 * kToastPadding.x, -2 * kToastPadding.y});
-  auto& label = labelObject.AddComponent<engine::Text>();
-  label.richText = false;  // host and user text is shown as written
-  label.alignment = engine::TextAnchor::MiddleCenter;
-  label.SetFontSize(40);
+  // The line sits inside the box: stretched over it, centred, the padding on each side.
+  RectTransform& lr = style::Stretch(scene, "Text", &box, {-2 * kToastPadding.x, -2 * kToastPadding.y});
+  engine::Text& label = style::AddText(lr.gameObject(), style::type::kBody, style::LightOf(style::Role::OnToast),
+                                       engine::TextAnchor::MiddleCenter);
   auto& toast = box.AddComponent<engine::TextToast>();
   toast.label = &label;
   box.SetActive(false);
@@ -209,8 +207,8 @@ void ToastUtils::ShowToast(const std::string& text, float duration) {
   const float w = std::min(label->preferredWidth(), kToastMaxTextWidth);
   const float h = label->metrics().PreferredHeight(label->PlainText(), static_cast<float>(label->fontSize()), w);
   UiRectExtensions::SetSize(engine::UseRect(toast->gameObject()), {w + 2 * kToastPadding.x, h + 2 * kToastPadding.y});
-  toast->Show(text, duration, engine::Color::white, defaultToastPosition);
-  if (auto* background = toast->gameObject().GetComponent<engine::Image>()) background->SetColor({0, 0, 0, 1});
+  toast->Show(text, duration, style::LightOf(style::Role::OnToast), defaultToastPosition);
+  if (auto* background = toast->gameObject().GetComponent<engine::Image>()) background->SetColor(kTextToastColor);
 }
 
 void ToastUtils::ShowError(const Error* error) {

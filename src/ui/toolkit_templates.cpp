@@ -21,79 +21,14 @@
 #include "ui/switch_floor_delete_popup_menu.h"
 #include "ui/themed_controls.h"
 #include "ui/ui_rect_extensions.h"
+#include "ui/style.h"
 
 namespace quill {
 
-using engine::Image;
-using engine::RectTransform;
-using engine::Scene;
-using engine::SceneObject;
-using engine::Text;
-using engine::Vector2;
-namespace style = toolkit_style;
+using namespace style;
+
 
 namespace {
-
-engine::Color Rgb(int rgb, float a = 1) { return ColorExtension::ColorWithRGBA(rgb, a); }
-
-// A UI object under `parent`: anchors, pivot, anchored position and size.
-RectTransform& Ui(Scene& scene, const std::string& name, SceneObject* parent, AnchorPresets anchors, Vector2 size,
-                  Vector2 position = {}, PivotPresets pivot = PivotPresets::MiddleCenter) {
-  SceneObject& o = scene.CreateObject(name, parent);
-  RectTransform& r = engine::UseRect(o);
-  UiRectExtensions::SetAnchorPresets(r, anchors);
-  UiRectExtensions::SetPivotPresets(r, pivot);
-  r.SetSizeDelta(size);
-  r.SetAnchoredPosition(position);
-  return r;
-}
-
-RectTransform& Stretch(Scene& scene, const std::string& name, SceneObject* parent, Vector2 grow = {}) {
-  return Ui(scene, name, parent, AnchorPresets::StretchAll, grow);
-}
-
-Text& AddLabel(SceneObject& o, int fontSize, engine::Color color, engine::TextAnchor alignment) {
-  auto& text = o.AddComponent<Text>();
-  text.SetFontSize(fontSize);
-  text.SetColor(color);
-  text.alignment = alignment;
-  text.richText = false;  // host and user text is shown as written
-  return text;
-}
-
-// A soft shadow 36 units beyond each side of its parent, drawn under the parent's later children.
-void AddCardShadow(Scene& scene, SceneObject& parent) {
-  RectTransform& r = Stretch(scene, "Shadow", &parent, {72, 72});
-  r.gameObject().AddComponent<engine::LayoutElement>().ignoreLayout = true;
-  auto& image = r.gameObject().AddComponent<Image>();
-  image.raycastTarget = false;
-  image.type = engine::ImageType::Sliced;
-  image.SetSprite(ResourceGetter::LoadSprite("rect_shadow"));
-  image.SetColor(Rgb(0x000000, 0.16f));
-}
-
-// Dark colours of the graphics of a template; the light ones are the graphics' own.
-void AddDarkColors(SceneObject& root, std::initializer_list<std::pair<engine::Graphic*, engine::Color>> entries) {
-  auto& mgr = root.AddComponent<GraphicColorMgr>();
-  mgr.darkColors.clear();
-  for (const auto& [graphic, color] : entries) mgr.darkColors.push_back({graphic, color});
-}
-
-// A root that draws on its own: templates instantiated at the scene root carry their canvas.
-void MakeOwnCanvas(SceneObject& root, int sortingOrder) {
-  auto& canvas = root.AddComponent<engine::Canvas>();
-  canvas.sortingOrder = sortingOrder;
-  root.AddComponent<engine::CanvasScaler>();
-  canvas.FitToScreen();
-}
-
-// Fields are wired while the root is inactive, so the components wake with them set.
-SceneObject& InactiveRoot(Scene& scene, const char* name, SceneObject* parent) {
-  SceneObject& root = scene.CreateObject(name, parent);
-  root.SetActive(false);
-  engine::UseRect(root);
-  return root;
-}
 
 SceneObject* BuildFullScreenButton(Scene& scene, SceneObject* parent) {
   RectTransform& r = Stretch(scene, "FullScreenButton", parent);
@@ -114,8 +49,8 @@ SceneObject* BuildLoadingToast(Scene& scene, SceneObject* parent) {
   RectTransform& box = Ui(scene, "Container", &root, AnchorPresets::MiddleCenter, {360, 264});
   auto& background = box.gameObject().AddComponent<Image>();
   background.raycastTarget = false;
-  background.SetCornerRadius(style::kCardRadius);
-  background.SetColor(Rgb(0x3A3D40, 0.95f));  // dark on a light screen, still seen on a dark one
+  background.SetCornerRadius(kCardRadius);
+  background.SetColor(LightOf(Role::ToastSurface));
 
   RectTransform& spinner = Ui(scene, "LoadingImage", &box.gameObject(), AnchorPresets::TopCenter, {96, 96}, {0, -48},
                               PivotPresets::TopCenter);
@@ -135,7 +70,7 @@ SceneObject* BuildLoadingToast(Scene& scene, SceneObject* parent) {
   // Stretched across the box with 40 units each side; grows upwards from 40 above the bottom.
   RectTransform& textRect = Ui(scene, "Text", &box.gameObject(), AnchorPresets::HorStretchBottom, {-80, 52}, {0, 40},
                                PivotPresets::BottomCenter);
-  Text& text = AddLabel(textRect.gameObject(), 40, engine::Color::white, engine::TextAnchor::UpperCenter);
+  Text& text = AddText(textRect.gameObject(), 40, LightOf(Role::OnToast), engine::TextAnchor::UpperCenter);
 
   auto& toast = root.AddComponent<LoadingToast>();
   toast.uiCanvasGroup = &group;
@@ -150,13 +85,11 @@ SceneObject* BuildLoadingToast(Scene& scene, SceneObject* parent) {
 SceneObject* BuildButton(Scene& scene, const std::string& name, SceneObject* parent, const std::string& title,
                          engine::Color titleColor, Text** label) {
   SceneObject& o = scene.CreateObject(name, parent);
-  engine::UseRect(o).SetSizeDelta({300, style::kButtonHeight});
-  auto& image = o.AddComponent<Image>();
-  image.SetCornerRadius(style::kButtonHeight / 2);
-  image.SetColor(Rgb(style::kGroupedLight));
+  engine::UseRect(o).SetSizeDelta({300, kButtonHeight});
+  Pill(o, LightOf(Role::Grouped));
   o.AddComponent<engine::Button>();
   RectTransform& t = Stretch(scene, "Title", &o);
-  Text& text = AddLabel(t.gameObject(), 40, titleColor, engine::TextAnchor::MiddleCenter);
+  Text& text = AddText(t.gameObject(), 40, titleColor, engine::TextAnchor::MiddleCenter);
   text.SetText(title);
   if (label) *label = &text;
   return &o;
@@ -166,7 +99,7 @@ SceneObject* BuildEditorSimpleAlert(Scene& scene, SceneObject* parent) {
   SceneObject& root = InactiveRoot(scene, "EditorSimpleAlert", parent);
   MakeOwnCanvas(root, kAlertCanvasOrder);
   auto& dim = Stretch(scene, "Dim", &root).gameObject().AddComponent<Image>();
-  dim.SetColor(Rgb(0x000000, 0.40f));  // catches taps behind the dialog
+  dim.SetColor(LightOf(Role::Dim));  // catches taps behind the dialog
 
   RectTransform& panel = Ui(scene, "Panel", &root, AnchorPresets::MiddleCenter, {840, 400});
   auto& stack = panel.gameObject().AddComponent<engine::VerticalLayoutGroup>();
@@ -181,12 +114,12 @@ SceneObject* BuildEditorSimpleAlert(Scene& scene, SceneObject* parent) {
   RectTransform& card = Stretch(scene, "Card", &panel.gameObject());
   card.gameObject().AddComponent<engine::LayoutElement>().ignoreLayout = true;
   auto& cardImage = card.gameObject().AddComponent<Image>();
-  cardImage.SetCornerRadius(style::kCardRadius);
-  cardImage.SetColor(Rgb(style::kSurfaceLight));
+  cardImage.SetCornerRadius(kCardRadius);
+  cardImage.SetColor(LightOf(Role::Surface));
 
   SceneObject& message = scene.CreateObject("MessageText", &panel.gameObject());
   engine::UseRect(message);
-  Text& messageText = AddLabel(message, 40, Rgb(style::kTextColor), engine::TextAnchor::UpperCenter);
+  Text& messageText = AddText(message, 40, LightOf(Role::Text), engine::TextAnchor::UpperCenter);
 
   SceneObject& row = scene.CreateObject("Buttons", &panel.gameObject());
   engine::UseRect(row);
@@ -195,24 +128,24 @@ SceneObject* BuildEditorSimpleAlert(Scene& scene, SceneObject* parent) {
   rowGroup.childControlWidth = rowGroup.childControlHeight = true;
   rowGroup.childForceExpandWidth = rowGroup.childForceExpandHeight = true;
   auto& rowSize = row.AddComponent<engine::LayoutElement>();
-  rowSize.preferredHeightValue = rowSize.minHeightValue = style::kButtonHeight;
+  rowSize.preferredHeightValue = rowSize.minHeightValue = kButtonHeight;
 
   auto& alert = root.AddComponent<EditorSimpleAlert>();
   std::vector<engine::Graphic*> buttonImages, buttonTitles;
   for (int i = 0; i < 2; ++i) {
-    SceneObject* button = BuildButton(scene, "Button" + std::to_string(i), &row, "", Rgb(style::kTextColor), nullptr);
+    SceneObject* button = BuildButton(scene, "Button" + std::to_string(i), &row, "", LightOf(Role::Text), nullptr);
     button->AddComponent<engine::LayoutElement>().flexibleWidthValue = 1;
     alert.buttons.push_back(button->GetComponent<engine::Button>());
     buttonImages.push_back(button->GetComponent<Image>());
     buttonTitles.push_back(button->GetComponentInChildren<Text>(true));
   }
-  AddDarkColors(root, {{&dim, Rgb(0x000000, 0.64f)},
-                       {&cardImage, Rgb(style::kSurfaceDark)},
-                       {&messageText, Rgb(0xFFFFFF)},
-                       {buttonImages[0], Rgb(style::kGroupedDark)},
-                       {buttonImages[1], Rgb(style::kGroupedDark)},
-                       {buttonTitles[0], Rgb(0xFFFFFF)},
-                       {buttonTitles[1], Rgb(0xFFFFFF)}});
+  AddDarkColors(root, {{&dim, DarkOf(Role::Dim)},
+                       {&cardImage, DarkOf(Role::Surface)},
+                       {&messageText, DarkOf(Role::Text)},
+                       {buttonImages[0], DarkOf(Role::Grouped)},
+                       {buttonImages[1], DarkOf(Role::Grouped)},
+                       {buttonTitles[0], DarkOf(Role::Text)},
+                       {buttonTitles[1], DarkOf(Role::Text)}});
   alert.messageText = &messageText;
   root.SetActive(true);
   return &root;
@@ -235,12 +168,12 @@ SceneObject* BuildSwitchFloorDeletePopup(Scene& scene, SceneObject* parent) {
   AddCardShadow(scene, box.gameObject());
   RectTransform& card = Stretch(scene, "Card", &box.gameObject());
   auto& cardImage = card.gameObject().AddComponent<Image>();
-  cardImage.SetCornerRadius(style::kCardRadius);
-  cardImage.SetColor(Rgb(style::kSurfaceLight));
+  cardImage.SetCornerRadius(kCardRadius);
+  cardImage.SetColor(LightOf(Role::Surface));
   cardImage.raycastTarget = true;  // a tap on the box is not a tap outside
   Text* title = nullptr;
   SceneObject* del = BuildButton(scene, "DeleteButton", &box.gameObject(), LiveStringTable::Instance().Get()->delete_,
-                                 Rgb(style::kDangerLight), &title);
+                                 LightOf(Role::Danger), &title);
   RectTransform& dr = engine::UseRect(*del);
   UiRectExtensions::SetAnchorPresets(dr, AnchorPresets::StretchAll);
   dr.SetSizeDelta({-48, -24});
@@ -248,7 +181,7 @@ SceneObject* BuildSwitchFloorDeletePopup(Scene& scene, SceneObject* parent) {
   del->GetComponent<engine::Button>()->onClick.Add([self] {
     if (self) self->OnClick();
   });
-  AddDarkColors(root, {{&cardImage, Rgb(style::kSurfaceDark)}, {title, Rgb(0xFF6369)}});
+  AddDarkColors(root, {{&cardImage, DarkOf(Role::Surface)}, {title, DarkOf(Role::Danger)}});
   menu.ContentView = &box.gameObject();
   root.SetActive(true);
   return &root;
@@ -258,15 +191,15 @@ SceneObject* BuildCreateFloorEntryButton(Scene& scene, SceneObject* parent) {
   SceneObject& root = InactiveRoot(scene, "CreateFloorEntryButton", parent);
   engine::UseRect(root).SetSizeDelta({480, 360});
   auto& card = root.AddComponent<Image>();
-  card.SetCornerRadius(style::kCardRadius);
-  card.SetColor(Rgb(style::kSurfaceLight));
+  card.SetCornerRadius(kCardRadius);
+  card.SetColor(LightOf(Role::Surface));
   root.AddComponent<engine::Button>();
   RectTransform& icon = Ui(scene, "MainIcon", &root, AnchorPresets::MiddleCenter, {144, 108});
   auto& iconImage = icon.gameObject().AddComponent<Image>();
   iconImage.raycastTarget = false;
   iconImage.preserveAspect = true;
   iconImage.SetSprite(ResourceGetter::LoadSprite("mainIconCustomFloorButton"));
-  AddDarkColors(root, {{&card, Rgb(style::kSurfaceDark)}});
+  AddDarkColors(root, {{&card, DarkOf(Role::Surface)}});
   auto& entry = root.AddComponent<CreateFloorEntryButton>();
   entry.mainIconImage = &icon.gameObject();
   root.SetActive(true);

@@ -18,17 +18,4 @@ inline constexpr int kTextToastCanvasOrder = 900;
 inline constexpr int kLoadingToastCanvasOrder = 1000;
 inline constexpr int kAlertCanvasOrder = 1100;
 
-// Looks of the templates (STYLE.md), shared with the desktop gallery.
-namespace toolkit_style {
-inline constexpr int kTextColor = 0x1D2529;
-inline constexpr int kSurfaceLight = 0xFFFFFF;
-inline constexpr int kSurfaceDark = 0x1E2124;
-inline constexpr int kGroupedLight = 0xF4F5F7;
-inline constexpr int kGroupedDark = 0x121416;
-inline constexpr int kDangerLight = 0xE5484D;
-inline constexpr int kAccent = 0x0088E3;
-inline constexpr float kCardRadius = 36;
-inline constexpr float kButtonHeight = 132;
-}  // namespace toolkit_style
-
 }  // namespace quill

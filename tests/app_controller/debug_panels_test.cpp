@@ -2,6 +2,7 @@
 #include "app_controller/controller_fixture.h"
 #include "app_controller/debug_panels.h"
 #include "engine/widgets/graphic.h"
+#include "engine/widgets/selectable.h"
 
 namespace quill::testing {
 namespace {
@@ -83,6 +84,50 @@ TEST(TestMainTest, SliderMappingTable) {
   EXPECT_EQ(panel.Floor2DScaleToSliderValue(0.5f), 0);
   EXPECT_EQ(panel.Floor2DScaleToSliderValue(2), 0);
   EXPECT_EQ(panel.SliderValueToFloor2DScale(-1), 1);
+}
+
+}  // namespace
+}  // namespace quill::testing
+
+namespace quill::testing {
+namespace {
+
+// The panel on a live controller: its slider maps through the controller's own zoom limits (the
+// smallest zoom follows the screen), "init" and "fit" reset the zoom, the size button toggles the
+// floor plane.
+TEST_F(ControllerTest, TestMainAdjustViewAndSizePanel) {
+  AppController& c = Make();
+  c.SetFloor2DScaleMin(0.5f);
+  engine::SceneObject& panelObject = scene.CreateObject("TestMain");
+  panelObject.SetActive(false);
+  auto& panel = panelObject.AddComponent<TestMain>();
+  auto button = [&](const char* name) { return engine::Ref<engine::Button>(&scene.CreateObject(name, &panelObject).AddComponent<engine::Button>()); };
+  panel.adjustViewMenu = engine::Ref<engine::SceneObject>(&scene.CreateObject("AdjustViewMenu", &panelObject));
+  panel.adjustToInitButton = button("adjustToInitButton");
+  panel.adjustToFitButton = button("adjustToFitButton");
+  panel.SizePanelBtn = button("SizePanelBtn");
+  panel.slider = engine::Ref<engine::Slider>(&scene.CreateObject("slider", &panelObject).AddComponent<engine::Slider>());
+  engine::SceneObject& plane = scene.CreateObject("floorPanel");
+  plane.SetActive(false);
+  panel.floorPanel = &plane;
+  panelObject.SetActive(true);
+
+  EXPECT_FLOAT_EQ(panel.Floor2DScaleMinRation(), 0.5f);  // the live limit, not the default 0.25
+  panel.slider->SetValue(-1);
+  EXPECT_FLOAT_EQ(c.floor2DScale(), 0.5f);
+  panel.slider->SetValue(0.5f);
+  EXPECT_FLOAT_EQ(c.floor2DScale(), 2.5f);
+  c.SetFloor2DScale(1.5f);  // the zoom event moves the slider
+  EXPECT_FLOAT_EQ(panel.slider->value(), 0.5f / 3);
+  panel.adjustToInitButton->Press();
+  EXPECT_FLOAT_EQ(c.floor2DScale(), 1);
+  c.SetFloor2DScale(3);
+  panel.adjustToFitButton->Press();  // no floor to fit: the zoom stays, nothing breaks
+  EXPECT_FLOAT_EQ(c.floor2DScale(), 3);
+  panel.SizePanelBtn->Press();
+  EXPECT_TRUE(plane.activeSelf());
+  panel.SizePanelBtn->Press();
+  EXPECT_FALSE(plane.activeSelf());
 }
 
 }  // namespace

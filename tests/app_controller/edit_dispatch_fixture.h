@@ -8,6 +8,8 @@
 #include "app_controller/controller_fixture.h"
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
+#include "engine/scene/mesh.h"
+#include "engine/scene/renderers.h"
 #include "engine/touch/finger_sources.h"
 #include "engine/touch/selection.h"
 #include "engine/touch/touch.h"
@@ -34,6 +36,14 @@ class EditDispatchTest : public ControllerTest {
     fingers = std::make_shared<engine::ScriptedFingers>();
     engine::Touch::Of(scene).SetSource(fingers);
     Make();
+    // The background plane under the floors, as the module scene lays it: the floor views' screen
+    // centre is its hit.
+    engine::SceneObject& plane = scene.CreateObject("fullWorldPlane");
+    plane.transform().SetPosition({0, -0.02f, 0});
+    auto planeMesh = engine::MakeBoxMesh({240, 0.001f, 240});
+    plane.AddComponent<engine::MeshFilter>().sharedMesh = planeMesh;
+    plane.AddComponent<engine::MeshCollider>().sharedMesh = planeMesh;
+    controller->fullWorldPlane = engine::Ref<engine::SceneObject>(&plane);
     engine::Camera& cam = *controller->camera2DRef;
     cam.orthographic = true;
     cam.orthographicSize = 12;
@@ -48,7 +58,8 @@ class EditDispatchTest : public ControllerTest {
     ResourceManager::ResetForTests();
   }
 
-  // One floor with these rooms, loaded as a saved building; its view has started.
+  // One floor with these rooms, loaded as a saved building and chosen as the app chooses it (so
+  // its view is centred: model and world differ by the floor's centre); its view has started.
   FloorDisplayer& Load(const std::vector<std::shared_ptr<RoomModel>>& rooms) {
     auto b = BuildingModel::CreateDefaultBuilding(0);
     auto f = std::make_shared<FloorModel>();
@@ -58,6 +69,7 @@ class EditDispatchTest : public ControllerTest {
     Save(ctx, *b);
     controller->ReloadBuilding(nullptr, true);
     scene.Step(0.02f);
+    controller->OnChouseFloor(AreaType::FLOOR, 0);
     FloorDisplayer* view = controller->currentDisplayer();
     EXPECT_NE(view, nullptr);
     EXPECT_EQ(view->roomControllers().size(), rooms.size());
@@ -88,9 +100,16 @@ class EditDispatchTest : public ControllerTest {
     return m;
   }
 
-  // A finger held (not a tap) at the floor point: the last touch's screen point, then lifted.
+  // The screen point of a model point of the current floor.
+  engine::Vector3 ScreenOf(float x, float z) {
+    FloorDisplayer* view = controller->currentDisplayer();
+    const engine::Vector3 world = view ? view->ModelToWorld(engine::Vector3{x, 0, z}) : engine::Vector3{x, 0, z};
+    return controller->camera2DRef->WorldToScreenPoint(world);
+  }
+
+  // A finger held (not a tap) at the floor's model point: the last touch's screen point, then lifted.
   void TouchAt(float x, float z) {
-    const engine::Vector3 p = controller->camera2DRef->WorldToScreenPoint({x, 0, z});
+    const engine::Vector3 p = ScreenOf(x, z);
     fingers->Down(0, {p.x, p.y});
     scene.Step(0.5f);
     scene.Step(0.5f);

@@ -175,9 +175,16 @@ TEST_F(EditDispatchTest, ReleaseWithinThirtyPixelsJumpsOntoTheParallelLineHidden
     RoomController& room = Room(0);
     c.MoveRoomElement(&room, S::Began, {});
     c.MoveRoomElement(&room, S::Executing, {0, 0, 0.1f});
-    // While dragging, the edge with a partner shows its guide line.
+    // While dragging, the edge with a partner shows its guide line, drawn in world space along the
+    // dragged edge (model x = 4) of the centred floor.
     ASSERT_EQ(c.adsorbingLineGOs().size(), 1u);
     EXPECT_EQ(c.adsorbingLineGOs()[0]->name(), "_AdsorbingLine0");
+    ASSERT_GT(c.currentDisplayer()->FloorCenter.magnitude(), 1);  // the floor view is off the origin
+    if (auto* line = c.adsorbingLineGOs()[0]->GetComponent<engine::LineRenderer>()) {
+      const float wallX = c.currentDisplayer()->ModelToWorld(Vector3{4, 0, 0}).x;
+      EXPECT_NEAR(line->GetPosition(0).x, wallX, 1e-3f);
+      EXPECT_NEAR(line->GetPosition(1).x, wallX, 1e-3f);
+    }
     c.MoveRoomElement(&room, S::Ended, {});
     EXPECT_NEAR(MinX(room), 0.7f * tolerance, 1e-4f);
     EXPECT_NEAR(MinZ(room), 0.1f, 1e-5f);

@@ -50,6 +50,7 @@ class ElementDragTest : public EditDispatchTest {
     Save(ctx, *b);
     controller->ReloadBuilding(nullptr, true);
     scene.Step(0.02f);
+    controller->OnChouseFloor(AreaType::FLOOR, 0);
     FloorDisplayer* view = controller->currentDisplayer();
     EXPECT_NE(view, nullptr);
     editorCalls.clear();
@@ -90,16 +91,18 @@ class ElementDragTest : public EditDispatchTest {
     return static_cast<size_t>(std::count(editorCalls.begin(), editorCalls.end(), call));
   }
 
-  // A gesture whose finger went down at (and is now at) these floor points.
+  // A gesture whose finger went down at (and is now at) these model points of the floor.
   FingerGesture Gesture(FingerGestureState state, engine::Vector2 startFloor, engine::Vector2 nowFloor) {
-    const engine::Vector3 s = controller->camera2DRef->WorldToScreenPoint({startFloor.x, 0, startFloor.y});
-    const engine::Vector3 n = controller->camera2DRef->WorldToScreenPoint({nowFloor.x, 0, nowFloor.y});
+    const engine::Vector3 s = ScreenOf(startFloor.x, startFloor.y);
+    const engine::Vector3 n = ScreenOf(nowFloor.x, nowFloor.y);
     finger_.startScreenPosition = {s.x, s.y};
     finger_.screenPosition = {n.x, n.y};
     return FingerGesture{state, &finger_};
   }
 
   static engine::Vector2 Flat(engine::Vector3 p) { return {p.x, p.z}; }
+  // The model point of a scene object's world position, on the floor plane.
+  engine::Vector2 ModelOf(engine::Vector3 world) { return Flat(View().WorldToModel(world)); }
 
  private:
   engine::Finger finger_;

@@ -50,14 +50,14 @@ TEST_F(FurnitureDragTest, TurnTable) {
     // The finger where the handle would be after the turn (the turn's sign as the controller reads it).
     engine::Vector3 f = centre + engine::Quaternion::AngleAxis(c.angle, {0, 1, 0}) * u;
     if (engine::Vector3::Cross(u, f - centre).y < 0) f = centre + engine::Quaternion::AngleAxis(-c.angle, {0, 1, 0}) * u;
-    controller->DecorationElementDidPanned(&chair, Gesture(FingerGestureState::Began, Flat(handle), Flat(handle)), {});
+    controller->DecorationElementDidPanned(&chair, Gesture(FingerGestureState::Began, ModelOf(handle), ModelOf(handle)), {});
     EXPECT_EQ(chair.zoomState, DecorationOperateState::Rotating);
-    controller->DecorationElementDidPanned(&chair, Gesture(FingerGestureState::Executing, Flat(handle), Flat(f)), {});
+    controller->DecorationElementDidPanned(&chair, Gesture(FingerGestureState::Executing, ModelOf(handle), ModelOf(f)), {});
     EXPECT_EQ(controller->adsorbingLineGOs().size(), c.lines ? 2u : 0u);
     EXPECT_NEAR(std::fmod(chair.decoration()->rotationEuler.y + 360, 360), std::fmod(c.angle + 360, 360), 1e-2);
     // The finger is back on the handle at the lift: no further turn.
     const engine::Vector3 h2 = chair.selectBox()->rotationHandler->transform().position();
-    controller->DecorationElementDidPanned(&chair, Gesture(FingerGestureState::Ended, Flat(handle), Flat(h2)), {});
+    controller->DecorationElementDidPanned(&chair, Gesture(FingerGestureState::Ended, ModelOf(handle), ModelOf(h2)), {});
     EXPECT_NEAR(std::fmod(chair.decoration()->rotationEuler.y + 360, 360), std::fmod(c.ends + 360, 360), 1e-2);
     EXPECT_TRUE(controller->adsorbingLineGOs().empty());
     EXPECT_EQ(chair.zoomState, DecorationOperateState::Non);
@@ -146,10 +146,10 @@ TEST_F(FurnitureDragTest, ScaleHandleClampsAndAZeroColliderScalesNothing) {
     if (c.zeroCollider) bed.boxCollider()->size = bed.originCollider = {};
     const engine::Vector3 before = bed.decoration()->changedScale;
     const engine::Vector3 h = bed.selectBox()->enlargeHandler->transform().position();
-    controller->DecorationElementDidPanned(&bed, Gesture(FingerGestureState::Began, Flat(h), Flat(h)), {});
+    controller->DecorationElementDidPanned(&bed, Gesture(FingerGestureState::Began, ModelOf(h), ModelOf(h)), {});
     ASSERT_EQ(bed.zoomState, DecorationOperateState::EnLarging);
-    controller->DecorationElementDidPanned(&bed, Gesture(FingerGestureState::Executing, Flat(h), Flat(h)), {c.drag, 0, c.drag});
-    controller->DecorationElementDidPanned(&bed, Gesture(FingerGestureState::Ended, Flat(h), Flat(h)), {});
+    controller->DecorationElementDidPanned(&bed, Gesture(FingerGestureState::Executing, ModelOf(h), ModelOf(h)), {c.drag, 0, c.drag});
+    controller->DecorationElementDidPanned(&bed, Gesture(FingerGestureState::Ended, ModelOf(h), ModelOf(h)), {});
     const engine::Vector3 s = bed.decoration()->changedScale;
     if (c.zeroCollider) {
       EXPECT_EQ(s.x, before.x);

@@ -86,7 +86,7 @@ TEST_F(OpeningDragTest, RoomFromTheSideMarkers) {
   OpeningElement& shared = OpeningAt(0);
   controller->MoveOpeningElement(&shared, FingerGestureState::Ended, {});
   ASSERT_TRUE(shared.sideCanvasObject());
-  const float sideX = shared.sideCanvasObject()->transform().position().x;
+  const float sideX = View().WorldToModel(shared.sideCanvasObject()->transform().position()).x;
   const std::string want = sideX < 4 ? "loc-1" : "loc-2";
   EXPECT_EQ(shared.opening()->parentRoom, want);
   EXPECT_EQ(shared.transform().parent(), &View().FindRoom(want)->transform());
@@ -217,6 +217,7 @@ TEST_F(OpeningResizeTest, CornerFitWithinSixtyPixelsOnlyAndOnlyWithARoom) {
     auto window = Opening(2.5f, 0, 3.5f, 0, "", "casement_window", OpeningType::Window);
     LoadKitchen({window});
     OpeningElement& w = OpeningAt(0);
+    w.setIsSelected(true);  // selecting finds the room of the wall: the case's room is set after
     w.opening()->parentRoom = c.room;
     Resize(w, true, 0.5f + c.overshoot * reach);
     EXPECT_NEAR(w.opening()->start().x, 2.5f, 1e-4);

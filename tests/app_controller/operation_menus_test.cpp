@@ -2,6 +2,8 @@
 // turning a room with its doors, deleting a room behind the host alert, copies at the floor's
 // limits, outdoor rooms, and the wall breakpoint menu.
 #include "app_controller/element_drag_fixture.h"
+#include "geometry/math_utils.h"
+#include "model/location_model.h"
 #include "services/zent_logger.h"
 
 namespace quill::testing {
@@ -220,6 +222,46 @@ TEST_F(OperationMenusTest, CopyBelowTheLimitAddsASelectedCopy) {
   EXPECT_NE(copy.opening()->modelID, OpeningAt(0).opening()->modelID);
 }
 
+// On the centred floor (its view at minus its centre (4, 3)) the screen centre is a world point: a
+// pinned door copy, room copy and new room land under it, in model coordinates (8, 6).
+TEST_F(OperationMenusTest, CopiesAndNewRoomsLandUnderTheScreenCentre) {
+  FloorDisplayer& view = LoadHome();
+  ASSERT_NEAR(view.transform().position().x, -4, 1e-4f);
+  const engine::Vector3 centreWorld = view.screenCenterInWorld();
+  ASSERT_NEAR(centreWorld.x, 4, 1e-3f);
+  ASSERT_NEAR(centreWorld.z, 3, 1e-3f);
+  const engine::Vector2 screenCentre{controller->camera2DRef->pixelWidth() * 0.5f, controller->camera2DRef->pixelHeight() * 0.5f};
+  auto onScreenCentre = [&](engine::Vector3 model) {
+    const engine::Vector3 s = ScreenOf(model.x, model.z);
+    EXPECT_NEAR(s.x, screenCentre.x, 1);
+    EXPECT_NEAR(s.y, screenCentre.y, 1);
+    EXPECT_NEAR(model.x, 8, 1e-3f);
+    EXPECT_NEAR(model.z, 6, 1e-3f);
+  };
+  {
+    SCOPED_TRACE("door copy");
+    OpeningAt(0).setIsSelected(true);
+    Click(&AppController::OpeningOperationClickDelegate, "Menu-openingOperation", Item(ToolMenuItemType::Copy));
+    ASSERT_EQ(View().openingElements().size(), 2u);
+    onScreenCentre(OpeningAt(1).opening()->center());
+  }
+  {
+    SCOPED_TRACE("room copy");
+    SelectRoom(0);
+    Click(&AppController::RoomMenuClickDelegate, "Menu-RoomOperation", Item(ToolMenuItemType::Copy));
+    ASSERT_EQ(View().roomControllers().size(), 3u);
+    onScreenCentre(Room(2).room()->center());
+  }
+  {
+    SCOPED_TRACE("new room");
+    auto location = std::make_shared<LocationModel>("Study", "loc-3");
+    RoomController* added = view.AddRoomByLocation({{0, 0}, {0, 2}, {2, 2}, {2, 0}}, location, true);
+    ASSERT_NE(added, nullptr);
+    const engine::Vector2 c = MathUtils::GetCenterPosition(added->room()->FloorPoints());
+    onScreenCentre({c.x, 0, c.y});
+  }
+}
+
 TEST_F(OperationMenusTest, OutdoorMovesOrDeletesItsDoors) {
   // A door in the wall Kitchen shares with Hall, and one in Kitchen's outer wall x = 0.
   LoadItems({{fixtures::MakeRectRoom(0, 0, 4, 6, "Kitchen", "loc-1"), fixtures::MakeRectRoom(4, 0, 8, 6, "Hall", "loc-2")},
@@ -293,7 +335,10 @@ TEST_F(OperationMenusTest, ClicksOutsideTheEnumerationsDoNothing) {
   Click(&AppController::RoomChangeShapeClickDelegate, "Menu-RoomChangeShape", Item(9));
   Click(&AppController::RoomChangeTypeClickDelegate, "Menu-RoomChangeType", Item(5));
   EXPECT_EQ(BuildingToJson(*controller->abstractLayer.buildingModel()), floorBefore);
-  EXPECT_EQ(events->analytics().size(), reported);
+  // Only the shape click is reported, with an empty shape name.
+  ASSERT_EQ(events->analytics().size(), reported + 1);
+  EXPECT_EQ(Analytics("edit_room_click").size(), 1u);
+  EXPECT_NE(events->analytics().back().find("\"data\": \"\""), std::string::npos) << events->analytics().back();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Wall taps: the wall menu of the highlighted room, and the break-through of a shared wall.
 #include <cmath>
 
-#include "app_controller/edit_dispatch_fixture.h"
+#include "app_controller/element_drag_fixture.h"
 #include "store/stash_command.h"
 
 namespace quill::testing {
@@ -313,6 +313,33 @@ TEST_F(BreakThroughTest, BadFloorsDragAndTapWithoutNaNOrPendingLists) {
   }
   EXPECT_FALSE(c.isShowingBreakThroughWallsAlert);
   EXPECT_FALSE(c.abstractLayer.hasOpenEditCommand());
+}
+
+}  // namespace
+}  // namespace quill::testing
+
+namespace quill::testing {
+namespace {
+
+// Doors on a wall that a break-through cuts snap again to the pieces: after the preparation and
+// after the answer (two doors overlapping on the shared stretch are pulled apart by the re-snap).
+class BreakThroughDoorsTest : public ElementDragTest {};
+
+TEST_F(BreakThroughDoorsTest, PreparationAndAnswerSnapTheDoorsAgain) {
+  LoadItems({{fixtures::MakeRectRoom(0, 0, 4, 6, "Kitchen", "loc-1"), fixtures::MakeRectRoom(4, 1, 8, 5, "Hall", "loc-2")},
+             {Opening(4, 2, 4, 3, "loc-1"), Opening(4, 2.5f, 4, 3.5f, "loc-1")}});
+  engine::Ref<OpeningElement> first(&OpeningAt(0));
+  ASSERT_EQ(controller->getOverlapOpenings(first.get()).size(), 1u);
+  TouchAt(4, 4.5f);
+  WallElement* element = Room(0).WallElementByModel(WallAtX(Room(0), 4).get());
+  ASSERT_NE(element, nullptr);
+  element->setIsSelected(true);
+  Lift();
+  ASSERT_EQ(alerts->shown.size(), 1u) << "the break-through is offered";
+  scene.Step(0.02f);
+  scene.Step(0.02f);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(controller->getOverlapOpenings(first.get()).empty()) << "the doors were not snapped again";
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(FingerTapsTest, HiddenOffScreenOrClippedControlsAreRefusedWithTheirReason
       {"Faded", "hidden (transparent)"},
       {"Flat", "hidden (no size on screen)"},
       {"RowBelow", "scrolled out of view (its centre (540, 1250) is outside the view that clips it)"},
-      {"Label", "takes no taps (no button, toggle or other control of that name)"},
+      {"Label", "takes no taps (no button, toggle or other control of that name or label)"},
       {"Nothing", "no control of that name or label"},
   };
   for (const Case& c : cases) {
@@ -165,6 +165,15 @@ TEST_F(FingerTapsTest, LabelsTwinsAndDisabledControls) {
   Rect("Title", {700, 1560}, {180, 40}, &door.gameObject()).gameObject().AddComponent<engine::Text>().SetText("Single Door");
   EXPECT_EQ(Play("tapui Single_Door\n").status, 0);
   EXPECT_EQ(doorClicks, 1);
+  // An object that takes no taps bearing the label's text as its name (a device's 3D object
+  // named as its list row reads) does not hide the row.
+  engine::Button& row = ButtonAt("RobotRow", {300, 1600}, {200, 200});
+  int rowClicks = 0;
+  row.onClick.Add([&] { ++rowClicks; });
+  Rect("Title", {300, 1560}, {180, 40}, &row.gameObject()).gameObject().AddComponent<engine::Text>().SetText("Vacuum");
+  Rect("Vacuum", {100, 100}, {10, 10}, nullptr);
+  EXPECT_EQ(Play("tapui Vacuum\n").status, 0);
+  EXPECT_EQ(rowClicks, 1);
 
   edit->gameObject().SetActive(false);
   engine::Button& twin = ButtonAt("Edit", {800, 300}, {100, 100});

@@ -110,5 +110,46 @@ TEST(ScriptTest, LongDragPressesHoldsMovesAndLifts) {
   EXPECT_TRUE(frames.empty());
 }
 
+// A finger kept down between steps, so a journey can look at the screen mid-drag; a move or lift
+// without a finger down, or a second "down", is a script fault.
+TEST(ScriptTest, DownMoveUpKeepTheFingerDownBetweenSteps) {
+  engine::ScriptedFingers fingers;
+  std::vector<std::vector<engine::FingerInput>> frames;
+  ScriptHooks hooks;
+  int shots = 0;
+  hooks.frame = [&] {
+    engine::FingerFrame f;
+    fingers.Poll(f);
+    frames.push_back(f.fingers);
+  };
+  hooks.shot = [&](const std::string&) { ++shots; };
+  const ParsedScript script = ParseScript("down 10 20\nmove 30 20 0.2\nshot mid\nmove 30 60 0.1\nup\n");
+  ASSERT_TRUE(script.errors.empty());
+  const ScriptOutcome outcome = PlayScript(script.steps, fingers, hooks, 0.1f);
+  ASSERT_EQ(outcome.status, 0) << outcome.message;
+  EXPECT_EQ(shots, 1);
+  // Down, two moves, one move, the lift.
+  ASSERT_EQ(frames.size(), 5u);
+  EXPECT_EQ(frames[0][0].screenPosition, (Vector2{10, 20}));
+  EXPECT_EQ(frames[1][0].screenPosition, (Vector2{20, 20}));
+  EXPECT_EQ(frames[2][0].screenPosition, (Vector2{30, 20}));
+  EXPECT_TRUE(frames[2][0].pressed);
+  EXPECT_EQ(frames[3][0].screenPosition, (Vector2{30, 60}));
+  EXPECT_FALSE(frames[4][0].pressed);
+
+  const struct {
+    const char* script;
+    int line;
+  } faults[] = {{"move 1 1\n", 1}, {"up\n", 1}, {"down 1 1\ndown 2 2\n", 2}};
+  for (const auto& f : faults) {
+    const ScriptOutcome o = PlayScript(ParseScript(f.script).steps, fingers, hooks, 0.1f);
+    EXPECT_EQ(o.status, 2) << f.script;
+    EXPECT_EQ(o.line, f.line) << f.script;
+  }
+  EXPECT_FALSE(ParseScript("down 1\n").errors.empty());
+  EXPECT_FALSE(ParseScript("up 1\n").errors.empty());
+  EXPECT_FALSE(ParseScript("move 1 2 -1\n").errors.empty());
+}
+
 }  // namespace
 }  // namespace quill::desktop

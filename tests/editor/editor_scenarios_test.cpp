@@ -78,9 +78,6 @@ class ScenarioTest : public ControllerTest {
   }
   std::string CacheFile() const { return ALDataContext::CachePathOf(ctx.floorPlanPath.value_or("")); }
   void WriteCache() const { std::ofstream(CacheFile()) << "{}"; }
-  int Pending(const std::string& call) const {
-    return static_cast<int>(std::count(editor->pendingCalls.begin(), editor->pendingCalls.end(), call));
-  }
   void RecordStep(const std::string& name) {
     auto& data = controller->abstractLayer;
     data.TraceEditCommandBegin(TraceEditType::Other);
@@ -192,9 +189,10 @@ TEST_F(ScenarioTest, LeavingShowsTheRememberedFloor) {
     SCOPED_TRACE(std::to_string(c.remembered) + (c.useLast ? " used" : " not used"));
     Enter(Building(3, false));
     controller->abstractLayer.lastFloorIndex = c.remembered;
-    editor->pendingCalls.clear();
     editor->LeaveEditor(false, c.useLast);
-    EXPECT_EQ(Pending("LeftSideMenuneMgr.SetFloorList " + std::to_string(c.shown)), 1);
+    const auto& building = controller->abstractLayer.buildingModel();
+    ASSERT_NE(building, nullptr);
+    EXPECT_EQ(building->selectedFloorIndex, c.shown);
     EXPECT_EQ(AppController::CurrentPage(), Page::Main);
   }
 }

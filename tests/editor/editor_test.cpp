@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <set>
 
+#include "app_controller/alarm_manager.h"
 #include "app_controller/controller_fixture.h"
 #include "editor/editor_templates.h"
 #include "editor/floor2d_editor.h"
 #include "engine/assets/template_registry.h"
+#include "ui/loading_toast.h"
 #include "ui/ui_templates.h"
 #include "robot_import/popups/robot_chooser_templates.h"
 #include "editor/floor2d_editor_gesture_logic.h"
@@ -19,6 +21,7 @@
 #include "model/room_model.h"
 #include "model/support/building_fixtures.h"
 #include "engine/base/main_thread_queue.h"
+#include "engine/touch/selection.h"
 #include "store/stash_command.h"
 
 namespace quill::testing {
@@ -135,20 +138,26 @@ TEST_F(EditorTest, TransitionsThroughEntryPreviewAndBack) {
 }
 
 TEST_F(EditorTest, AlarmFlashOnlyInTheMain3DView) {
-  std::vector<bool> shown;
-  editor->showAlarm = [&](bool show) { shown.push_back(show); };
+  // The flash was left on by the dashboard: every page but the main 3D view hides it.
+  engine::SceneObject& flash = scene.CreateObject("AlarmFlash");
+  auto& alarms = scene.CreateObject("AlarmManager").AddComponent<AlarmManager>();
+  alarms.alarmFlash = &flash;
+  editor->alarmManager = &alarms;
   Save(ctx, *OneRoomBuilding());
   controller->UpdateDashboardContext(ctx);
+  flash.SetActive(true);
   editor->EditButtonClicked();
-  ASSERT_FALSE(shown.empty());
-  EXPECT_FALSE(shown.back());  // 2D editing
+  EXPECT_FALSE(flash.activeSelf());  // 2D editing
+  flash.SetActive(true);
   editor->PreviewButtonClicked(true);
-  EXPECT_FALSE(shown.back());  // the 3D preview
+  EXPECT_FALSE(flash.activeSelf());  // the 3D preview
+  flash.SetActive(true);
   editor->BackButtonClicked();
-  EXPECT_FALSE(shown.back());
+  EXPECT_FALSE(flash.activeSelf());
   editor->BackButtonClicked();
   EXPECT_EQ(AppController::CurrentPage(), Page::Main);
-  EXPECT_TRUE(shown.back());  // back on the dashboard's 3D view
+  // Back on the dashboard's 3D view: without a device in alarm there is nothing to flash.
+  EXPECT_FALSE(flash.activeSelf());
 }
 
 TEST_F(EditorTest, BackWithChangesAsksCancelKeepsQuitLeavesOnce) {
@@ -209,20 +218,42 @@ TEST_F(EditorTest, OldVersionEntryStartsTheTimerLikeTheEditButton) {
   EXPECT_TRUE(controller->abstractLayer.isLoadOldVersion);
 }
 
+// A target switch lets go of what either finger selector holds, also the one switched off with
+// 2D editing: nothing keeps its frame or highlight into the new target.
+TEST_F(EditorTest, TargetSwitchClearsBothSelections) {
+  EnterWithBuilding();
+  engine::SceneObject& selectorObject = scene.CreateObject("FingerSelector");
+  auto& selector = selectorObject.AddComponent<engine::FingerSelector>();
+  engine::SceneObject& offObject = scene.CreateObject("ReSelector");
+  auto& off = offObject.AddComponent<engine::FingerSelector>();
+  editor->editModeObjects = {&selectorObject, &offObject};
+  auto& chair = scene.CreateObject("Chair").AddComponent<engine::FingerSelectable>();
+  auto& sofa = scene.CreateObject("Sofa").AddComponent<engine::FingerSelectable>();
+  ASSERT_TRUE(selector.Select(&chair));
+  ASSERT_TRUE(off.Select(&sofa));
+  offObject.SetActive(false);
+  editor->EditMenuClicked(EditTarget::Decoration);
+  EXPECT_TRUE(selector.selection().empty());
+  EXPECT_TRUE(off.selection().empty());
+  EXPECT_FALSE(chair.isSelected());
+  EXPECT_FALSE(sofa.isSelected());
+}
+
 TEST_F(EditorTest, LateDeviceAnswerDismissesTheToastAndRefillsOnlyOnTheDeviceTarget) {
   EnterWithBuilding();
   editor->SwitchToEditTarget(EditTarget::Device);
   editor->SwitchToEditTarget(EditTarget::Floor);
-  editor->pendingCalls.clear();
-  // The host's device answers arrive now, after the target changed.
+  // The host's device answers arrive now, after the target changed: the loading toast (shown on
+  // the module scene by the journey) is gone whatever the answer.
   for (int i = 0; i < 4; ++i) {
     engine::MainThreadQueue::Instance().Drain();
     clock.Advance(0.1);
+    scene.Step(0.1f);
   }
-  const auto& calls = editor->pendingCalls;
-  if (std::find(calls.begin(), calls.end(), "DismissLoading") != calls.end()) {
-    EXPECT_EQ(std::find(calls.begin(), calls.end(), "RefreshPickDeviceMenu top"), calls.end());
-  }
+  const LoadingToast* toast = LoadingToastHelper::loadingToast();
+  EXPECT_FALSE(toast && toast->gameObject().activeInHierarchy());
+  // The pick menu still shows the room tab: the device refill did not run for a target left.
+  EXPECT_EQ(controller->editTarget(), EditTarget::Floor);
 }
 
 TEST_F(EditorTest, UndoRedoCountsAndTheOpenDragGuard) {
@@ -303,8 +334,8 @@ TEST_F(EditorTest, PopupRestoreWithMissingDataResetsTheRecord) {
   RegisterEditorTemplates(engine::TemplateRegistry::Global());        // the reopened copy list
   RegisterRobotChooserTemplates(engine::TemplateRegistry::Global());  // the reopened map grid
   auto& data = controller->abstractLayer;
-  // expect: the call noted, "grid" (the map grid of the first robot is open) or "" (nothing
-  // reopens and the record goes back to none).
+  // expect: "grid" (the map grid of the first robot is open) or "" (nothing reopens and the
+  // record goes back to none).
   struct Case {
     CurrentPopupControlType type;
     std::vector<std::string> robots;
@@ -316,7 +347,6 @@ TEST_F(EditorTest, PopupRestoreWithMissingDataResetsTheRecord) {
       {CurrentPopupControlType::userGuide, {}, ""},
   };
   for (const auto& c : cases) {
-    editor->pendingCalls.clear();
     editor->DestroyAllPopupController();
     data.currentPopupControlType = c.type;
     data.robotListItems.clear();
@@ -328,16 +358,13 @@ TEST_F(EditorTest, PopupRestoreWithMissingDataResetsTheRecord) {
     }
     data.selectedRobotListItem.reset();
     editor->RestorePopupController();
-    const auto& calls = editor->pendingCalls;
     if (c.expect.empty()) {
       EXPECT_EQ(data.currentPopupControlType, CurrentPopupControlType::non);
-    } else if (c.expect == "grid") {
+    } else {
       EXPECT_TRUE(editor->chooseMapGridController.get());
       ASSERT_TRUE(data.selectedRobotListItem);
       EXPECT_EQ(data.selectedRobotListItem->robot.ID(), "r1");
       EXPECT_EQ(data.currentPopupControlType, CurrentPopupControlType::chooseRobotMapGrid);
-    } else {
-      EXPECT_NE(std::find(calls.begin(), calls.end(), c.expect), calls.end()) << c.expect;
     }
     // The robot list reopens below the grid only when there is a list to go back to.
     const bool listFirst = editor->chooseRobotListController.get() != nullptr;

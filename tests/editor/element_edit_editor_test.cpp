@@ -137,13 +137,46 @@ TEST_F(RealEditorElementEditTest, RenameRecordsNothingAndAsksForTheNamePanel) {
   editor->ShowMenu(ToolMenuCategory::RoomOperation);
   scene.Step(0.2f);
   const int before = undoSteps();
-  editor->pendingCalls.clear();
   Press(ToolMenuCategory::RoomOperation, ToolMenuItemType::RoomRename);
   EXPECT_EQ(undoSteps(), before);
   // The name panel opens for the selected room.
   NameLocationPanel* panel = editor->floorsAndRooms()._nameLocationPanel.get();
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->gameObject().activeInHierarchy());
+  // Rename stays marked while its panel is open, and lets go when the panel closes.
+  ToolMenu* bar = editor->menus().cached(ToolMenuCategory::RoomOperation);
+  ASSERT_NE(bar, nullptr);
+  auto rename = [&] { return bar->ButtonAtIndex(0)->GetComponentOfKind<MultiGraphicsButton>(); };
+  ASSERT_NE(rename(), nullptr);
+  EXPECT_TRUE(rename()->isSelected());
+  panel->Hide(false);
+  EXPECT_FALSE(rename()->isSelected());
+}
+
+// The room bar's submenus stand on it: one at a time, and none once the bar goes down.
+TEST_F(RealEditorElementEditTest, OneSubmenuAtATimeAndNoneWithoutTheRoomBar) {
+  LoadHome();
+  controller->selectedRoomController = engine::Ref<RoomController>(&Room(0));
+  EditorMenus& menus = editor->menus();
+  menus.ShowMenu(ToolMenuCategory::RoomOperation);
+  menus.ShowMenu(ToolMenuCategory::RoomChangeShape);
+  scene.Step(0.2f);
+  EXPECT_TRUE(menus.IsShowing(ToolMenuCategory::RoomChangeShape));
+  menus.ShowMenu(ToolMenuCategory::RoomChangeType);
+  scene.Step(0.2f);
+  EXPECT_FALSE(menus.IsShowing(ToolMenuCategory::RoomChangeShape));
+  EXPECT_TRUE(menus.IsShowing(ToolMenuCategory::RoomChangeType));
+  // The opener of the submenu shown stays marked on the bar.
+  ToolMenu* bar = menus.cached(ToolMenuCategory::RoomOperation);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->ButtonAtIndex(2)->GetComponentOfKind<MultiGraphicsButton>()->isSelected());
+  // The room is deselected: its bar goes, and the submenu with it.
+  editor->HidenMenu(ToolMenuCategory::RoomOperation);
+  scene.Step(0.3f);
+  EXPECT_FALSE(menus.IsShowing(ToolMenuCategory::RoomOperation));
+  EXPECT_FALSE(menus.IsShowing(ToolMenuCategory::RoomChangeType));
+  EXPECT_FALSE(menus.IsShowing(ToolMenuCategory::RoomChangeShape));
+  controller->selectedRoomController = {};
 }
 
 TEST_F(RealEditorElementEditTest, DeviceDroppedOnTheDustBinIsRemovedWithin120Pixels) {

@@ -297,6 +297,8 @@ TEST_F(FloorsEditorTest, SwipeSnapsHalfWayAndTheLongPressOnAnOpenRow) {
   SwitchFloorCell* cell = Cell("F2");
   ASSERT_NE(cell, nullptr);
   const float width = engine::UseRect(cell->deleteButtonDrag->gameObject()).size().x;
+  auto nameLeft = [&] { return engine::UseRect(cell->inputField->gameObject()).WorldCorners()[0].x; };
+  const float nameLeftClosed = nameLeft();
   Swipe(*cell, -(0.5f * width - 2));
   EXPECT_FLOAT_EQ(cell->offset(), 0);
   EXPECT_EQ(List()->TryDeleteFloorItem.get(), nullptr);
@@ -305,6 +307,8 @@ TEST_F(FloorsEditorTest, SwipeSnapsHalfWayAndTheLongPressOnAnOpenRow) {
   EXPECT_FLOAT_EQ(cell->offset(), -width);
   EXPECT_EQ(List()->TryDeleteFloorItem.get(), cell);
   EXPECT_EQ(cell->floorCell->cornerRadii(), (engine::CornerRadii{16, 0, 0, 16}));
+  // The body slid left; the name did not, so the user sees which floor Delete is for.
+  EXPECT_NEAR(nameLeft(), nameLeftClosed, 0.5f);
   // Another row's touch only closes the open one.
   engine::PointerEventData none;
   Cell("F1")->OnPointerDown(none);
@@ -464,7 +468,8 @@ TEST_F(FloorsEditorTest, AddFloorPanelDrawsFPositionAndDuplicates) {
   EXPECT_EQ(Building().floors[2]->rooms[0]->name(), "Kitchen1");
   EXPECT_EQ(controller->createFloorEntryType, CreateFloorEntryType::Copy);
 
-  // Clearing the editor's popups takes the panels; the floor list stays.
+  // Clearing the editor's popups takes the panels; the floor list is only hidden (kept for its
+  // next opening).
   editor->ShowAddFloorPannel();
   editor->ShowCustomRoomNameLocationPanel();
   OpenList();
@@ -473,7 +478,7 @@ TEST_F(FloorsEditorTest, AddFloorPanelDrawsFPositionAndDuplicates) {
   EXPECT_EQ(editor->floorsAndRooms()._addFloorEntryPanel.get(), nullptr);
   EXPECT_EQ(editor->floorsAndRooms()._nameLocationPanel.get(), nullptr);
   ASSERT_NE(List(), nullptr);
-  EXPECT_TRUE(List()->isShowing());
+  EXPECT_FALSE(List()->isShowing());
 }
 
 class NamePanelTest : public FloorsEditorTest {

@@ -20,7 +20,7 @@ TEST(GuideClips, EveryClipAndItsDarkTwinDecodesFrameByFrame) {
   auto archive = engine::Archive::Open(engine::kBuiltMainBundlePath);
   ASSERT_TRUE(archive);
   for (const char* base : kClips) {
-    for (const std::string name : {std::string(base), std::string(base) + "_Dark"}) {
+    for (const std::string& name : {std::string(base), std::string(base) + "_Dark"}) {
       SCOPED_TRACE(name);
       auto bytes = archive->LoadVideoClip(name);
       ASSERT_TRUE(bytes);

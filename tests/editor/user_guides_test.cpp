@@ -13,6 +13,7 @@
 #include "engine/assets/built_bundle.h"
 #include "engine/base/main_thread_queue.h"
 #include "floor_scene/floor_displayer.h"
+#include "host/quill_support_func.h"
 #include "model/room_model.h"
 #include "resources/resource_getter.h"
 #include "model/support/building_fixtures.h"
@@ -329,7 +330,11 @@ TEST_F(GuidesTest, QualityChoiceAppliesAtTheNextDrainAndTheNextContext) {
       sawLowTicked |= row->gameObject().name() == "SelectRender-Low" && cell->selected();
   EXPECT_TRUE(sawLowTicked);
   controller->SetRenderQuality(RenderQualityLevel::High, false);
-  controller->UpdateDashboardContext(ctx);
+  // The host's next context (a new plan version): the bridge applies the stored choice after it.
+  DashboardContext next = ctx;
+  next.floorPlanVersion = "next";
+  QuillSupportFunc::Instance().UpdateDashboardContext(next);
+  engine::MainThreadQueue::Instance().Drain();
   EXPECT_EQ(controller->QualityLevel(), RenderQualityLevel::Low);
   editor->HideSwitchRenderList();
   EXPECT_FALSE(editor->guideUi.switchRenderListController);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,13 +24,29 @@
 #include "engine/base/log.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
+#include "engine/touch/touch.h"
+#include "ui/gui_manager.h"
+#include "model/device_model.h"
+#include "host/host_commands.h"
+#include "host/quill_support_func.h"
+#include "floor_scene/device_element.h"
+#include "app_controller/room_focus.h"
+#include "model/room_model.h"
+#include "geometry/math_utils.h"
+#include "floor_scene/room_controller.h"
+#include "engine/scene/physics.h"
+#include "engine/touch/finger_sources.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/ui_system.h"
 #include "floor_scene/floor_displayer.h"
 #include "host/desktop/desktop_host.h"
 #include "host/desktop/sample_data.h"
+#include "host/quill_support_func.h"
 #include "module/quill_module_scene.h"
 #include "resources/resource_getter.h"
+#include "resources/resource_manager.h"
+#include "ui/base_popup_control.h"
+#include "ui/popup_stack.h"
 #include "ui/scene_object_extensions.h"
 #include "services/user_cache.h"
 #include "support/temp_folder.h"
@@ -53,9 +71,13 @@ class ModuleSceneTest : public ::testing::Test {
 
   // One run of the module on the data folder, as quill-desktop starts it, until the sample home
   // shows on the dashboard.
-  void Start() {
+  void Start(std::optional<std::string> bundleFolder = std::nullopt) {
     engine::SetDataFolder(data_.path().string());
-    host_ = desktop::InstallDesktopHost(data_.path());
+    // The module's own log lines reach the host's log; the engine's come through the hook.
+    host_ = desktop::InstallDesktopHost(data_.path(), [this](std::string_view line) {
+      std::lock_guard lock(mutex_);
+      logs_.emplace_back(line);
+    });
     desktop::WriteSampleBuildingIfMissing(*desktop::SampleDashboardContext(data_.path()).floorPlanPath, 0);
     scene_ = std::make_unique<engine::Scene>();
     scene_->screen.width = 1080;
@@ -63,9 +85,10 @@ class ModuleSceneTest : public ::testing::Test {
     engine::UiSystem::Of(*scene_).defaultFont = std::make_shared<engine::FixedAdvanceFont>();
     QuillModuleOptions options;
     options.dataFolder = data_.path();
-    options.mainBundlePath = host_.mainBundlePath;
+    options.mainBundlePath = bundleFolder ? *bundleFolder : host_.mainBundlePath;
     module_ = std::make_unique<QuillModuleScene>(*scene_, options);
     Run(2);
+    if (bundleFolder) return;
     ASSERT_EQ(AppController::CurrentPage(), Page::Main);
   }
   void Stop() {
@@ -213,6 +236,140 @@ TEST_F(ModuleSceneTest, SecondRunKeepsTheUsersSettingsAndGuides) {
   EXPECT_TRUE(c.userCache().FlagForKey(UserCache::cacheKeyUserUnitIsFeet));
   Edit();
   EXPECT_EQ(GuidePagesShown(), 0u) << guidesFirstRun << " guide pages in the first run";
+}
+
+// A start on a saved home with a stored render choice: hover is off, the floor is chosen once
+// (one floor choice, one area report), the stored choice is applied once, and entering the editor
+// lists no row its lists cannot make.
+TEST_F(ModuleSceneTest, StartUpCallsEachOnce) {
+  Start();
+  module_->controller()->userCache().SetIntValue(static_cast<int>(RenderQualityLevel::High) + 1, UserCache::cacheKeyUserRenderSelected);
+  Stop();
+  {
+    std::lock_guard lock(mutex_);
+    logs_.clear();
+  }
+  Start();
+  EXPECT_FALSE(engine::Touch::Of(*scene_).useHover);
+  EXPECT_EQ(module_->controller()->QualityLevel(), RenderQualityLevel::High);
+  EXPECT_EQ(LogsWith("new:" + std::to_string(static_cast<int>(RenderQualityLevel::High))), 1u);
+  EXPECT_EQ(LogsWith("Focus Area changed, index: 0"), 1u);
+  Edit();
+  EXPECT_EQ(LogsWith("gave no row"), 0u);
+}
+
+// In the 3D dashboard a double tap where the kitchen's floor is seen through the see-through wall
+// (the wall object is the nearest collider under the finger) focuses the kitchen.
+TEST_F(ModuleSceneTest, DoubleTapThroughTheWallFocusesTheRoomBehind) {
+  Start();
+  auto fingers = std::make_shared<engine::ScriptedFingers>();
+  engine::Touch::Of(*scene_).SetSource(fingers);
+  AppController& c = *module_->controller();
+  FloorDisplayer* view = c.currentDisplayer();
+  ASSERT_NE(view, nullptr);
+  RoomController* kitchen = nullptr;
+  for (const auto& r : view->roomControllers())
+    if (r && r->room() && r->room()->name() == "Room1") kitchen = r.get();
+  ASSERT_NE(kitchen, nullptr);
+  engine::Camera& camera = *module_->camera3D();
+  // A point of the kitchen's floor whose ray meets the wall object first.
+  const auto points = kitchen->FloorPoints();
+  const engine::Vector4 area = MathUtils::GetPoint2dArea(std::span<const engine::Vector2>(points));
+  std::optional<engine::Vector2> screen;
+  for (float x = area.x + 0.05f; x < area.z && !screen; x += 0.1f)
+    for (float z = area.y + 0.05f; z < area.w && !screen; z += 0.1f) {
+      if (!MathUtils::IsInPolygon(engine::Vector2{x, z}, points)) continue;
+      const engine::Vector3 s = camera.WorldToScreenPoint(view->ModelToWorld(engine::Vector3{x, 0, z}));
+      engine::RaycastHit hit;
+      if (!engine::Physics::Raycast(*scene_, camera.ScreenPointToRay(engine::Vector2{s.x, s.y}), hit, engine::Mathf::Infinity, engine::kAllLayers))
+        continue;
+      if (hit.collider && hit.collider->gameObject().name() == "Floor-WallFull3D") screen = engine::Vector2{s.x, s.y};
+    }
+  ASSERT_TRUE(screen) << "no point of the kitchen's floor lies behind its wall in the default view";
+  for (int tap = 0; tap < 2; ++tap) {
+    fingers->Down(0, *screen);
+    scene_->Step(kFrame);
+    fingers->Up(0);
+    scene_->Step(kFrame);
+  }
+  Run(1);
+  FreeCamera* free = FreeCamera::instance();
+  ASSERT_NE(free, nullptr);
+  ASSERT_NE(free->outlineTarget(), nullptr) << "the double tap focused no room";
+  EXPECT_EQ(free->outlineTarget()->gameObject().GetComponent<RoomController>(), kitchen);
+}
+
+// Lamps are wired to their floor view's light handler; the host switching off every lit lamp
+// turns the theme's lamp state off.
+TEST_F(ModuleSceneTest, LampsSwitchedOffByTheHostTurnTheThemesLampStateOff) {
+  Start();
+  FloorDisplayer* view = module_->controller()->currentDisplayer();
+  ASSERT_NE(view, nullptr);
+  GUIManager* gui = GUIManager::instance();
+  ASSERT_NE(gui, nullptr);
+  InvokeQuillUpdateDeviceState off;
+  for (const auto& e : view->deviceElements())
+    if (e && e->HasLightOn() && e->device()) {
+      NativeDevice record = e->device()->deviceInfo();
+      record.state = DeviceState::OFF;
+      off.devices.push_back(record);
+    }
+  ASSERT_FALSE(off.devices.empty()) << "the sample home has a lit lamp";
+  // Every lamp reports its light to its floor view (also the changes no host update brings: a
+  // preview tap, a preview mode).
+  for (const auto& e : view->deviceElements()) EXPECT_TRUE(e && e->lightChangedDelegate) << (e ? e->gameObject().name() : "");
+  ASSERT_TRUE(gui->HasLightOn());
+  QuillSupportFunc::Instance().UpdateDeviceState(off);
+  Run(0.3f);
+  for (const auto& e : view->deviceElements()) EXPECT_FALSE(e && e->HasLightOn());
+  EXPECT_FALSE(gui->HasLightOn());
+}
+
+// The host's Back (on its own thread) closes the popup on top first, on the dashboard as in the
+// editor; with none showing it is the editor's Back, and on the dashboard it is the host's.
+TEST_F(ModuleSceneTest, HostsBackClosesTheTopPopupFirst) {
+  Start();
+  QuillSupportFunc& host = QuillSupportFunc::Instance();
+  auto topPopup = [&]() -> BasePopupControl* {
+    for (engine::SceneObject* layer : {module_->guideCanvas(), module_->popupCanvas()})
+      if (BasePopupControl* top = TopShowingPopupIn(*layer)) return top;
+    return nullptr;
+  };
+  // The dashboard's render list.
+  module_->sideMenu()->switchRenderCLick();
+  Run(0.4f);
+  ASSERT_NE(topPopup(), nullptr);
+  EXPECT_TRUE(host.OnBackPressed());
+  Run(0.4f);
+  EXPECT_EQ(topPopup(), nullptr);
+  EXPECT_EQ(AppController::CurrentPage(), Page::Main);
+  EXPECT_FALSE(host.OnBackPressed());  // nothing left: the host leaves the module
+
+  // In the editor: the icon-size list goes first, the editor stays; the next Back leaves it.
+  Edit();
+  module_->currentEditor()->ShowSwitchDeviceIconSizeList();
+  Run(0.4f);
+  ASSERT_NE(topPopup(), nullptr);
+  EXPECT_TRUE(host.OnBackPressed());
+  Run(0.4f);
+  EXPECT_EQ(topPopup(), nullptr);
+  EXPECT_EQ(AppController::CurrentPage(), Page::EditRoom);
+  EXPECT_TRUE(host.OnBackPressed());
+  Run(1);
+  EXPECT_EQ(AppController::CurrentPage(), Page::Main);  // nothing changed: it leaves without asking
+}
+
+// A host folder without the archive: one line names the file looked for, and the controller's
+// start-up does not look again elsewhere.
+TEST_F(ModuleSceneTest, MissingArchiveIsOneLine) {
+  std::unique_ptr<engine::Archive> kept = std::move(ResourceManager::mainBundle);
+  TempFolder empty("quill-nobundle");
+  Start(empty.path().string());
+  EXPECT_EQ(LogsWith("can't load mainBunlde"), 1u);
+  EXPECT_EQ(LogsWith("can't load mainBunlde: " + (empty.path() / "mainbundle.3d").string()), 1u);
+  EXPECT_EQ(ResourceManager::mainBundle, nullptr);  // nothing else was looked at
+  Stop();
+  ResourceManager::mainBundle = std::move(kept);
 }
 
 }  // namespace

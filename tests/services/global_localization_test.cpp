@@ -100,11 +100,14 @@ TEST(GlobalLocalization, ChineseTableHasChineseTextsAndKeepsEnglishForTheRest) {
       {"decorationBabyCrib", "婴儿床"},
       {"GuideListTitle", "入门指南"},
       {"Guide3DDashboardBubble", "点击设备图标可开关设备。\n长按查看设备详情。"},
+      {"switchRenderTitle", "显示质量"},
+      {"menuType", "房间类型"},
+      {"chooseafloor", "选择楼层"},
   };
   for (const auto& [key, text] : sample) EXPECT_EQ(chinese.GetTextForKey(key), text) << key;
-  // Fragments joined with other texts, the onboarding pages and the later keys stay English.
+  // Fragments joined with other texts, the onboarding pages and the scale note stay English.
   for (const char* key : {"robotAutoMatch", "robotAutoMatchAnd", "floorScaleTipSubTitle", "GuideDrawRobotPage1Title",
-                          "switchRenderTitle", "loadLUVHighToastTitle", "deviceIconOverlapToast"})
+                          "loadLUVHighToastTitle"})
     EXPECT_EQ(chinese.GetTextForKey(key), english.GetTextForKey(key)) << key;
 
   size_t translated = 0;
@@ -121,7 +124,7 @@ TEST(GlobalLocalization, ChineseTableHasChineseTextsAndKeepsEnglishForTheRest) {
         placeholdersLost.insert(std::string(field.name));
   }
   EXPECT_GE(translated, 180u);
-  EXPECT_LE(translated, 190u);
+  EXPECT_LE(translated, 230u);
   EXPECT_TRUE(placeholdersLost.empty()) << *placeholdersLost.begin();
   // A fresh English table each time; the Chinese one is complete and reads back.
   const auto back = GlobalLocalization::FromJson(chinese.ToJson());

@@ -25,6 +25,8 @@ using Type = BasePopupControl::PopupAnimationType;
 class TestPopup : public BasePopupControl {
  public:
   void ForceType(int value) { animationType = static_cast<PopupAnimationType>(value); }
+  // What a subclass does after the base creation step: show and hide an inner root.
+  void UseContent(SceneObject& inner) { contentGo = &inner; }
 };
 
 class PopupTest : public ToolkitTest {
@@ -239,10 +241,16 @@ TEST_F(PopupTest, ArrowCentresOnItsTargetAndFollowsTurns) {
   Frame();
   EXPECT_NEAR(engine::AsRect(*left.verticalArrowRect)->position().y, side.position().y, 1e-3);
 
-  // A target that no longer exists is ignored.
+  // A target that no longer exists is ignored: that arrow stays where it was, the others still
+  // follow their targets through the turn.
+  const float leftArrowY = engine::AsRect(*left.verticalArrowRect)->position().y;
   engine::DestroyUniversal(&side.gameObject());
   Frame();
+  EXPECT_EQ(left.arrowAlignToRect.get(), nullptr);
+  target.SetAnchoredPosition({250, -500});
   controller.Turn(false);
+  EXPECT_FLOAT_EQ(engine::AsRect(*left.verticalArrowRect)->position().y, leftArrowY);
+  EXPECT_NEAR(arrow.position().x, target.position().x, 1e-3);
 }
 
 TEST_F(PopupTest, DimBackgroundAndShadowColoursFollowTheTheme) {
@@ -433,12 +441,20 @@ TEST_F(PopupTest, PopupDestroyedMidTweenRunsNoCompletion) {
     Frames(0.3f);
     EXPECT_EQ(engine::tween::ActiveCount(scene), 0);
   }
-  // The same while hiding, with the content an inner object.
+  // The same while hiding, with the content an inner object: the tween moves the inner object,
+  // not the popup's own, and dies with the popup.
   TestPopup& popup = MakePopup(Type::Slide);
+  SceneObject& inner = Ui("Inner", &popup.gameObject(), {600, 400}).gameObject();
+  popup.UseContent(inner);
   Frame();
   popup.Show(false);
   popup.Hide(true);
   Frame();
+  ASSERT_TRUE(popup.animating());
+  EXPECT_GT(engine::tween::ActiveCount(scene), 0);
+  EXPECT_GT(engine::AsRect(inner)->anchoredPosition().x, 0);  // sliding out to the right
+  EXPECT_EQ(engine::AsRect(popup.gameObject())->anchoredPosition().x, 0);
+  EXPECT_TRUE(inner.activeSelf());
   engine::DestroyUniversal(&popup.gameObject());
   Frames(0.3f);
   EXPECT_EQ(engine::tween::ActiveCount(scene), 0);

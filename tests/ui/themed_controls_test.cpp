@@ -236,23 +236,42 @@ TEST_F(ThemedControlsTest, AlphaAnimPulsesAndWrapsItsTime) {
 }
 
 TEST_F(ThemedControlsTest, ControlsDestroyedBeforeOrAfterTheManagerStayQuiet) {
+  // Destroyed before the manager: their handlers go, and a theme change reaches nothing of them.
   auto& object = Ui("Trigger").gameObject();
-  object.AddComponent<ZentTrigger>();
-  object.AddComponent<GraphicColorMgr>();
+  auto& label = Graphic("Label", &object);
+  label.SetColor({0.1f, 0, 0, 1});
+  auto& trigger = object.AddComponent<ZentTrigger>();
+  trigger.lightColors = {{&label, {0.1f, 0, 0, 1}, {0.3f, 0, 0, 1}}};
+  auto& colours = object.AddComponent<GraphicColorMgr>();
+  colours.darkColors = {{&label, {0.2f, 0, 0, 1}}};
   Frame();
   EXPECT_EQ(gui.uiLuminanceChangedAction.Count(), 2u);
   engine::DestroyUniversal(&object);
   Frame();
   EXPECT_EQ(gui.uiLuminanceChangedAction.Count(), 0u);
+  int reached = 0;
+  gui.uiLuminanceChangedAction.Add([&reached](bool) { ++reached; });
   gui.SetSystemLuminanceMode(true);
+  EXPECT_EQ(reached, 1);  // only the handler still registered
 
+  // Destroyed after the manager: the control's unsubscribe must not reach a manager that took the
+  // old one's place, whose own handlers may carry the same ids.
   auto& late = Ui("Late").gameObject();
   late.AddComponent<ZentTrigger>();
+  late.AddComponent<GraphicColorMgr>().darkColors = {{&Graphic("LateLabel", &late), {0.2f, 0, 0, 1}}};
   Frame();
   engine::DestroyUniversal(&gui.gameObject());
   Frame();
+  EXPECT_EQ(GUIManager::instance(), nullptr);
+  GUIManager& next = scene.CreateObject("NextGUIManager").AddComponent<GUIManager>();
+  int nextReached = 0;
+  for (int i = 0; i < 3; ++i) next.uiLuminanceChangedAction.Add([&nextReached](bool) { ++nextReached; });
   engine::DestroyUniversal(&late);
   Frame();
+  EXPECT_EQ(next.uiLuminanceChangedAction.Count(), 3u);
+  next.SetSystemLuminanceMode(true);
+  EXPECT_EQ(nextReached, 3);
+  EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
 }
 
 }  // namespace

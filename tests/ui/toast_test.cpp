@@ -178,6 +178,17 @@ TEST_F(ToastTest, TextToasts) {
   EXPECT_FALSE(toast->isShowing());
   ToastUtils::ShowToast(std::string(200, 'w'), 1);
   EXPECT_LE(engine::UseRect(toast->gameObject()).size().x, 1080);
+  // The line is drawn inside its box, the padding on every side, whatever the box's size.
+  for (const std::string& text : {std::string("A room of that name exists already."), std::string(200, 'w')}) {
+    ToastUtils::ShowToast(text, 1);
+    Frame();
+    const auto box = engine::UseRect(toast->gameObject()).WorldCorners();
+    const auto line = toast->label->rectTransform().WorldCorners();
+    EXPECT_NEAR(line[0].x - box[0].x, 48, 0.5f) << text;
+    EXPECT_NEAR(box[2].x - line[2].x, 48, 0.5f) << text;
+    EXPECT_NEAR(line[0].y - box[0].y, 28, 0.5f) << text;
+    EXPECT_NEAR(box[2].y - line[2].y, 28, 0.5f) << text;
+  }
   ToastUtils::DismissToast();
   EXPECT_FALSE(toast->isShowing());
 }

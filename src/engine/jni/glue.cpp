@@ -41,12 +41,9 @@ bool InstallGlue() {
   return true;
 }
 
-}  // namespace engine::jni
-
-// The phone's entry: runs on the thread that called System.loadLibrary, whose class loader is the
-// app's, so the glue class is found here and its loader kept for every later lookup.
-extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
-  using namespace engine::jni;
+// Runs on the thread that called System.loadLibrary, whose class loader is the app's, so the glue
+// class is found here and its loader kept for every later lookup.
+jint OnLoad(JavaVM* vm) {
   UseJavaVM(vm);
   JNIEnv* env = Env();
   if (!env) return JNI_ERR;
@@ -63,3 +60,5 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
   InstallGlue();
   return JNI_VERSION_1_6;
 }
+
+}  // namespace engine::jni

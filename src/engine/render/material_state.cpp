@@ -25,6 +25,7 @@ bool ReadNumber(const Material& m, std::string_view name, int& out) {
 ShaderKind KindOf(std::string_view shader) {
   if (shader == "Quill/DashLine") return ShaderKind::Dash;
   if (shader == "Quill/Text") return ShaderKind::Text;
+  if (shader == "Quill/Grid") return ShaderKind::Grid;
   if (shader == "Quill/Unlit" || shader == "Sprites/Default" || shader.starts_with("Unlit/")) return ShaderKind::Unlit;
   return ShaderKind::Lit;
 }
@@ -73,6 +74,12 @@ MaterialState ReadMaterial(const Material& material, bool isMeshDrawable) {
     s.dashGap = material.GetFloat("_DashGap", 0);
     const Vector4 dir = material.GetVector("_DashDir");
     s.dashDir = {dir.x, dir.y};
+  }
+  if (s.kind == ShaderKind::Grid) {
+    s.gridScale = material.GetFloat("_Scale", 1);
+    s.gridThickness = material.GetFloat("_Thickness", 0);
+    s.gridBackground = material.GetColor("_BackgroundColor", Color::clear);
+    s.gridLine = material.GetColor("_SecondaryColor", Color::clear);
   }
   s.glossiness = material.GetFloat("_Glossiness", 0);
   return s;

@@ -3,7 +3,10 @@
 //
 // Shader names: "Quill/Standard", "Standard" and "Quill/StandardTransparent" are lit;
 // "Quill/Unlit", names starting "Unlit/" and "Sprites/Default" unlit; "Quill/DashLine" the dashed
-// line; "Quill/Text" the glyph shader. Any other name draws lit.
+// line; "Quill/Text" the glyph shader; "Quill/Grid" the edit grid: square cells across the mesh's
+// UV square ("_Scale" cells a side), lines "_Thickness" of the UV square wide (kept between one
+// and two pixels) in "_SecondaryColor" on "_BackgroundColor", the mesh colour ignored. Any other
+// name draws lit.
 //
 // Queues from 2500 on are transparent: blended with "_SrcBlend"/"_DstBlend" (the usual blend-mode
 // numbers, default source alpha / one minus source alpha; "_ALPHAPREMULTIPLY_ON" means one / one
@@ -21,7 +24,7 @@ namespace engine {
 
 // Atlas is set by the renderer only (sprites and text sharing the sprite atlas), never read
 // from a material.
-enum class ShaderKind : uint8_t { Lit, Unlit, Dash, Text, Atlas };
+enum class ShaderKind : uint8_t { Lit, Unlit, Dash, Text, Atlas, Grid };
 
 struct MaterialState {
   ShaderKind kind = ShaderKind::Lit;
@@ -35,6 +38,8 @@ struct MaterialState {
   float dashLength = 1, dashGap = 0;
   Vector2 dashDir;                    // (x, z) weights of the world position along the dash
   float glossiness = 0;
+  float gridScale = 1, gridThickness = 0;
+  Color gridBackground = Color::clear, gridLine = Color::clear;
 
   // Equal states draw in one batch.
   friend bool operator==(const MaterialState&, const MaterialState&) = default;

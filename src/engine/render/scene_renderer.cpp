@@ -48,6 +48,7 @@ const char* ProgramLabel(ProgramKind kind) {
     case ProgramKind::Text: return "text";
     case ProgramKind::Depth: return "depth";
     case ProgramKind::Atlas: return "atlas";
+    case ProgramKind::Grid: return "grid";
   }
   return "?";
 }
@@ -59,6 +60,7 @@ ProgramKind ProgramFor(ShaderKind kind) {
     case ShaderKind::Dash: return ProgramKind::Dash;
     case ShaderKind::Text: return ProgramKind::Text;
     case ShaderKind::Atlas: return ProgramKind::Atlas;
+    case ShaderKind::Grid: return ProgramKind::Grid;
   }
   return ProgramKind::Unlit;
 }
@@ -1207,6 +1209,14 @@ void SceneRenderer::DrawList(const std::vector<Draw>& draws, CameraCache& cache,
       glUniform1i(Uniform(p, "u_hasTex"), state.texture ? 1 : 0);
     }
     if (kind == ProgramKind::Lit) glUniform1f(Uniform(p, "u_glossiness"), state.glossiness);
+    if (kind == ProgramKind::Grid) {
+      glUniform1f(Uniform(p, "u_gridScale"), state.gridScale);
+      glUniform1f(Uniform(p, "u_gridThickness"), state.gridThickness);
+      const Color& bg = state.gridBackground;
+      const Color& line = state.gridLine;
+      glUniform4f(Uniform(p, "u_gridBackground"), bg.r, bg.g, bg.b, bg.a);
+      glUniform4f(Uniform(p, "u_gridLine"), line.r, line.g, line.b, line.a);
+    }
     // A mirroring placement turns the triangles' screen winding around.
     glFrontFace(d.mirrored ? GL_CCW : GL_CW);
     const void* offset = reinterpret_cast<void*>(static_cast<uintptr_t>(d.first) * sizeof(uint32_t));

@@ -204,6 +204,26 @@ void main() {
 }
 )";
 
+// The edit grid over the mesh's UV square: u_gridScale cells a side, lines u_gridThickness of the
+// square wide but between one and two pixels (a plan zoomed in keeps hairlines), smoothed over one
+// pixel so that they do not shimmer while the plan pans and zooms.
+constexpr const char* kFragmentGrid = R"(
+uniform float u_gridScale;
+uniform float u_gridThickness;
+uniform vec4 u_gridBackground;
+uniform vec4 u_gridLine;
+void main() {
+  vec2 cell = v_uv * u_gridScale;
+  vec2 pixel = max(fwidth(cell), vec2(1e-6));
+  vec2 half_width = clamp(vec2(0.5 * u_gridThickness * u_gridScale), 0.5 * pixel, pixel);
+  vec2 distance = abs(fract(cell + 0.5) - 0.5);
+  vec2 cover = 1.0 - smoothstep(half_width - 0.5 * pixel, half_width + 0.5 * pixel, distance);
+  float line = max(cover.x, cover.y);
+  o_color = mix(u_gridBackground, u_gridLine, line * u_gridLine.a);
+  o_color.a = max(u_gridBackground.a, line * u_gridLine.a);
+}
+)";
+
 constexpr const char* kFragmentText = R"(
 void main() {
   // Outline glyphs are white with coverage in alpha (tinted by the vertex colour); colour glyphs
@@ -280,6 +300,7 @@ ProgramSource SourceFor(ProgramKind kind, ShaderDialect dialect, LitVariant lit)
   if (kind == ProgramKind::Dash) body = kFragmentDash;
   if (kind == ProgramKind::Text) body = kFragmentText;
   if (kind == ProgramKind::Atlas) body = kFragmentAtlas;
+  if (kind == ProgramKind::Grid) body = kFragmentGrid;
   return {header + kVertex, header + kFragmentCommon + body};
 }
 

@@ -10,8 +10,8 @@ namespace engine {
 enum class ShaderDialect { Desktop330, Es300 };
 
 // Atlas: sprites and glyphs of the blended pass from one texture (see SpriteAtlas).
-enum class ProgramKind { Lit, Unlit, Dash, Text, Depth, Atlas };
-inline constexpr int kProgramKindCount = 6;
+enum class ProgramKind { Lit, Unlit, Dash, Text, Depth, Atlas, Grid };
+inline constexpr int kProgramKindCount = 7;
 // Point and spot lights a lit draw takes (the brightest, nearest first).
 inline constexpr int kMaxLights = 8;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/input_field.h"
@@ -61,6 +62,40 @@ void PushQuad(std::vector<UiDrawItem>& out, const UiDrawItem& base, Vector2 min,
   UiDrawItem item = base;
   item.shape = UiQuad{min, max, uvMin, uvMax, texture, color};
   out.push_back(std::move(item));
+}
+
+// A plain rounded rectangle drawn as nine slices of a mask that holds only its corners, one mask
+// pixel per unit: the arcs stay smooth however large the rectangle is (a mask of the whole
+// rectangle would be capped in size and blur a large card's corners into chamfers). False when the
+// corners take the whole rectangle (a circle), which the whole-rectangle mask draws.
+bool PushRoundedSlices(std::vector<UiDrawItem>& out, const UiDrawItem& base, Rect r, CornerRadii radii, Color color) {
+  const float left = std::ceil(std::fmax(radii.topLeft, radii.bottomLeft)) + 2;
+  const float right = std::ceil(std::fmax(radii.topRight, radii.bottomRight)) + 2;
+  const float bottom = std::ceil(std::fmax(radii.bottomLeft, radii.bottomRight)) + 2;
+  const float top = std::ceil(std::fmax(radii.topLeft, radii.topRight)) + 2;
+  const Vector2 size{left + right, bottom + top};
+  if (size.x > r.width || size.y > r.height || size.x > 256 || size.y > 256) return false;
+  struct Key {
+    float w, h, tl, tr, br, bl;
+    auto operator<=>(const Key&) const = default;
+  };
+  // Main thread only, like every draw list; a handful of distinct corner sets in practice.
+  static std::map<Key, std::shared_ptr<Texture>> masks;
+  const Key key{size.x, size.y, radii.topLeft, radii.topRight, radii.bottomRight, radii.bottomLeft};
+  auto found = masks.find(key);
+  if (found == masks.end()) {
+    if (masks.size() >= 256) masks.clear();
+    found = masks.emplace(key, RoundedCopy(nullptr, {}, size, radii)).first;
+  }
+  const std::shared_ptr<Texture>& mask = found->second;
+  if (!mask) return false;
+  const Cut cx{{r.xMin(), r.xMin() + left, r.xMax() - right, r.xMax()}, {0, left / size.x, left / size.x, 1}};
+  const Cut cy{{r.yMin(), r.yMin() + bottom, r.yMax() - top, r.yMax()}, {0, bottom / size.y, bottom / size.y, 1}};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      PushQuad(out, base, {cx.pos[i], cy.pos[j]}, {cx.pos[i + 1], cy.pos[j + 1]}, {cx.uv[i], cy.uv[j]},
+               {cx.uv[i + 1], cy.uv[j + 1]}, mask, color);
+  return true;
 }
 
 }  // namespace
@@ -162,6 +197,9 @@ void AppendDrawItems(const Graphic& graphic, std::vector<UiDrawItem>& out) {
     uvMax = {(sprite->rect.x + sprite->rect.width) / tw, (sprite->rect.y + sprite->rect.height) / th};
   }
 
+  if (!texture && image->cornerRadii().any() &&
+      PushRoundedSlices(out, base, r, image->EffectiveRadii({r.width, r.height}), color))
+    return;
   if (auto rounded = image->RoundedTexture()) {
     PushQuad(out, base, r.min(), r.max(), {0, 0}, {1, 1}, rounded, color);
     return;

@@ -237,8 +237,33 @@ void BusinessApiEditor::RefreshData(const std::string& identifier) {
   AnswerLater(kRefreshDataDelay, [identifier] { AnswerOk(identifier, RefreshSate{false, true, "Refresh complite!"}); });
 }
 
+namespace {
+Error SaveRefused() { return Error(-1, "save refused"); }
+}  // namespace
+
 void BusinessApiEditor::SaveBuilding(const std::string& identifier, const std::string& json) {
-  AnswerLater(kSaveBuildingDelay, [identifier] { AnswerOk(identifier, SaveBuildingResponse{"succeed_sha256"}); });
+  switch (saveAnswers_) {
+    case SaveAnswers::OnTime:
+      AnswerLater(kSaveBuildingDelay, [identifier] { AnswerOk(identifier, SaveBuildingResponse{"succeed_sha256"}); });
+      return;
+    case SaveAnswers::Refused:
+      AnswerLater(kSaveBuildingDelay, [identifier] { AnswerError(identifier, SaveRefused()); });
+      return;
+    case SaveAnswers::Held:
+      ZentLogger::LogFormat("FakeHost SaveBuilding: answer held ({0} held)", heldSaves_.size() + 1);
+      heldSaves_.push_back(identifier);
+      return;
+  }
+}
+
+bool BusinessApiEditor::ReleaseHeldSave(bool newest, bool refuse) {
+  if (heldSaves_.empty()) return false;
+  const auto at = newest ? heldSaves_.end() - 1 : heldSaves_.begin();
+  const std::string identifier = *at;
+  heldSaves_.erase(at);
+  if (refuse) AnswerError(identifier, SaveRefused());
+  else AnswerOk(identifier, SaveBuildingResponse{"succeed_sha256"});
+  return true;
 }
 
 }  // namespace quill::desktop

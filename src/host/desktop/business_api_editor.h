@@ -57,10 +57,22 @@ class BusinessApiEditor final : public MultiPlatformApi::BusinessApi {
   void OnSelectAreaChanged(const std::string& identifier, const std::string& json) override;
   void RefreshData(const std::string& identifier) override;
   void SaveBuildingSnapshot(const std::string& identifier, const std::string& json) override {}
-  // Confirms only; the module's own file handling stores the building.
+  // Confirms only (the module's own file handling stores the building), kSaveBuildingDelay later,
+  // or as the save answers are set (SetSaveAnswers).
   void SaveBuilding(const std::string& identifier, const std::string& json) override;
   // Never answered.
   void LoadOldBuildingModel(const std::string& identifier, const std::string& json) override {}
+
+  // How the host answers the saves from now on, as a phone host may: on time (the default),
+  // held until ReleaseHeldSave sends them (a slow network, answers in any order), or refused
+  // (an Error {-1, "save refused"} on time: the host's storage or network failed).
+  enum class SaveAnswers { OnTime, Held, Refused };
+  void SetSaveAnswers(SaveAnswers answers) { saveAnswers_ = answers; }
+  SaveAnswers saveAnswers() const { return saveAnswers_; }
+  // Sends the oldest (or the newest) held save answer now, as a success, or with `refuse` as the
+  // error above. False when none is held.
+  bool ReleaseHeldSave(bool newest, bool refuse = false);
+  size_t heldSaves() const { return heldSaves_.size(); }
 
   // The sample home as it stands now (made on first use).
   const std::vector<NativeRoom>& Rooms();
@@ -79,6 +91,8 @@ class BusinessApiEditor final : public MultiPlatformApi::BusinessApi {
   std::filesystem::path dataFolder_;
   std::shared_ptr<Home> home_;  // shared with the delayed answers
   std::string iconsCopiedFor_;  // the context (as JSON) the icons were last copied for
+  SaveAnswers saveAnswers_ = SaveAnswers::OnTime;
+  std::vector<std::string> heldSaves_;  // identifiers of the held save answers, oldest first
 };
 
 }  // namespace quill::desktop

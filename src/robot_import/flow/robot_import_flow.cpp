@@ -53,7 +53,7 @@ bool RobotImportFlow::ChooseRobotMapDelegate(Floor2DEditor& editor, AppControlle
     controller.ReloadAllFloorDisplayers();
     // Only the new floor shows in 2D, and the side menu lists it as the chosen one.
     controller.ShowFloorSelcetAnim(imported.floorIndex);
-    if (editor.setFloorList) editor.setFloorList(imported.floorIndex);
+    editor.SetSideMenuFloorList(imported.floorIndex);
   }
 
   FloorDisplayer* view = controller.currentDisplayer();

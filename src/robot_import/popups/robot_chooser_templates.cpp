@@ -15,59 +15,20 @@
 #include "ui/text_views.h"
 #include "ui/themed_controls.h"
 #include "ui/ui_rect_extensions.h"
+#include "ui/style.h"
 
 namespace quill {
 
-using engine::Color;
-using engine::Image;
-using engine::RectTransform;
-using engine::Scene;
-using engine::SceneObject;
-using engine::Text;
+using namespace style;
+
 using engine::TextAnchor;
 
 namespace {
 
-Color Rgb(int rgb, float a = 1) { return ColorExtension::ColorWithRGBA(rgb, a); }
 
-const Color kText = Rgb(0x1D2529);
-const Color kTextDark = Rgb(0xFFFFFF);
-const Color kSecondary = Rgb(0x1D2529, 0.6f);
-const Color kSecondaryDark = Rgb(0xFFFFFF, 0.6f);
-const Color kDisabled = Rgb(0x1D2529, 0.5f);
-const Color kDisabledDark = Rgb(0xFFFFFF, 0.5f);
-const Color kSurface = Rgb(0xFFFFFF);
-const Color kSurfaceDark = Rgb(0x1E2124);
-const Color kGrouped = Rgb(0xF4F5F7);
-const Color kGroupedDark = Rgb(0x121416);
-const Color kAccent = Rgb(0x0088E3);
 constexpr float kRowHeight = 156;
 constexpr float kBarHeight = 156;
 constexpr float kMargin = 48;
-
-// A child stretched over its parent with insets from each edge (left, top, right, bottom).
-RectTransform& Inset(Scene& scene, const std::string& name, SceneObject& parent, float left, float top, float right,
-                     float bottom) {
-  SceneObject& o = scene.CreateObject(name, &parent);
-  RectTransform& r = engine::UseRect(o);
-  r.SetAnchors({0, 0}, {1, 1});
-  r.SetPivot({0.5f, 0.5f});
-  r.SetOffsetMin({left, bottom});
-  r.SetOffsetMax({-right, -top});
-  return r;
-}
-
-// A child of a fixed size at an anchor preset.
-RectTransform& At(Scene& scene, const std::string& name, SceneObject* parent, AnchorPresets anchors, engine::Vector2 size,
-                  engine::Vector2 position, PivotPresets pivot = PivotPresets::MiddleCenter) {
-  SceneObject& o = scene.CreateObject(name, parent);
-  RectTransform& r = engine::UseRect(o);
-  UiRectExtensions::SetAnchorPresets(r, anchors);
-  UiRectExtensions::SetPivotPresets(r, pivot);
-  r.SetSizeDelta(size);
-  r.SetAnchoredPosition(position);
-  return r;
-}
 
 // The dark colours of a template's graphics, given to one GraphicColorMgr on its root.
 struct Themed {
@@ -113,12 +74,12 @@ struct PopupFrame {
 
 PopupFrame BuildFrame(Scene& scene, SceneObject* parent, const char* name, const char* titleKey, Themed& themed) {
   PopupFrame f;
-  RectTransform& root = At(scene, name, parent, AnchorPresets::MiddleCenter,
+  RectTransform& root = Ui(scene, name, parent, AnchorPresets::MiddleCenter,
                            {kRobotChooserCardWidth, kRobotChooserCardHeight}, {0, 0});
   root.gameObject().SetActive(false);  // fields are wired before the popup wakes
   f.root = &root.gameObject();
   // The surface is a child: the popup's shadow goes below it, as its first child.
-  Fill(Inset(scene, "Card", *f.root, 0, 0, 0, 0).gameObject(), kSurface, kSurfaceDark, 36, themed, true);
+  Fill(Inset(scene, "Card", *f.root, 0, 0, 0, 0).gameObject(), LightOf(Role::Surface), DarkOf(Role::Surface), 36, themed, true);
   if (SceneObject* barObject = InstantiateTemplate(ResourceGetter::PopupNavigationBar().Load(), scene, f.root)) {
     f.bar = barObject->GetComponent<PopupNavigationBar>();
     if (f.bar && f.bar->title) {
@@ -178,11 +139,11 @@ SceneObject* BuildChooseRobotList(Scene& scene, SceneObject* parent) {
 SceneObject* BuildRobotRow(Scene& scene, SceneObject* parent, bool invalid) {
   Themed themed;
   const char* name = invalid ? "CellTemplate_RobotDevice_Invalid" : "CellTemplate_RobotDevice";
-  RectTransform& row = At(scene, name, parent, AnchorPresets::HorStretchTop, {0, kRowHeight}, {0, 0}, PivotPresets::TopCenter);
+  RectTransform& row = Ui(scene, name, parent, AnchorPresets::HorStretchTop, {0, kRowHeight}, {0, 0}, PivotPresets::TopCenter);
   row.gameObject().SetActive(false);
   SceneObject& root = row.gameObject();
-  Image& background = Fill(root, kGrouped, kGroupedDark, 36, themed, true);
-  RectTransform& iconRect = At(scene, "IconImage", &root, AnchorPresets::MiddleLeft, {72, 72}, {kMargin + 36, 0});
+  Image& background = Fill(root, LightOf(Role::Grouped), DarkOf(Role::Grouped), 36, themed, true);
+  RectTransform& iconRect = Ui(scene, "IconImage", &root, AnchorPresets::MiddleLeft, {72, 72}, {kMargin + 36, 0});
   auto& icon = iconRect.gameObject().AddComponent<Image>();
   icon.raycastTarget = false;
   icon.SetSprite(ResourceManager::sharedInstance().GetIconSpriteWithName("robot_vacuum"));
@@ -195,11 +156,11 @@ SceneObject* BuildRobotRow(Scene& scene, SceneObject* parent, bool invalid) {
   const float textLeft = kMargin + 72 + 24;
   const float textRight = invalid ? 360 : kMargin;
   RectTransform& titleRect = Inset(scene, "Title", root, textLeft, 20, textRight, kRowHeight / 2);
-  Text& title = Label(titleRect.gameObject(), 40, invalid ? kDisabled : kText, invalid ? kDisabledDark : kTextDark,
+  Text& title = Label(titleRect.gameObject(), 40, invalid ? LightOf(Role::DisabledText) : LightOf(Role::Text), invalid ? DarkOf(Role::DisabledText) : DarkOf(Role::Text),
                       TextAnchor::LowerLeft, themed);
   RectTransform& locationRect = Inset(scene, "LocationInfo", root, textLeft, kRowHeight / 2 + 4, textRight, 20);
-  Text& location = Label(locationRect.gameObject(), 32, invalid ? kDisabled : kSecondary,
-                         invalid ? kDisabledDark : kSecondaryDark, TextAnchor::UpperLeft, themed);
+  Text& location = Label(locationRect.gameObject(), 32, invalid ? LightOf(Role::DisabledText) : LightOf(Role::SecondaryText),
+                         invalid ? DarkOf(Role::DisabledText) : DarkOf(Role::SecondaryText), TextAnchor::UpperLeft, themed);
 
   auto& cell = root.AddComponent<ChooseRobotListCell>();
   cell.backgroundImage = &background;
@@ -207,9 +168,9 @@ SceneObject* BuildRobotRow(Scene& scene, SceneObject* parent, bool invalid) {
   cell.locationInfo = &location;
   cell.cellButton = &button;
   if (invalid) {
-    RectTransform& tipsRect = At(scene, "InvalidTips", &root, AnchorPresets::VertStretchRight, {300, 0}, {-kMargin, 0},
+    RectTransform& tipsRect = Ui(scene, "InvalidTips", &root, AnchorPresets::VertStretchRight, {300, 0}, {-kMargin, 0},
                                  PivotPresets::MiddleRight);
-    cell.invalidTipsText = &Label(tipsRect.gameObject(), 32, kSecondary, kSecondaryDark, TextAnchor::MiddleRight, themed);
+    cell.invalidTipsText = &Label(tipsRect.gameObject(), 32, LightOf(Role::SecondaryText), DarkOf(Role::SecondaryText), TextAnchor::MiddleRight, themed);
   }
   themed.Apply(root);
   root.SetActive(true);
@@ -228,9 +189,9 @@ SceneObject* BuildChooseRobotMapGrid(Scene& scene, SceneObject* parent) {
   PopupFrame f = BuildFrame(scene, parent, "ChooseRobotMapGridTemplate", "choseRobotMap", themed);
   SceneObject& content = Inset(scene, "ContentContainer", *f.root, 0, kBarHeight, 0, 0).gameObject();
 
-  RectTransform& tipsRect = At(scene, "ChooseMapTips", &content, AnchorPresets::HorStretchTop, {-2 * kMargin, 72}, {0, -8},
+  RectTransform& tipsRect = Ui(scene, "ChooseMapTips", &content, AnchorPresets::HorStretchTop, {-2 * kMargin, 72}, {0, -8},
                                PivotPresets::TopCenter);
-  Text& tips = Label(tipsRect.gameObject(), 32, kSecondary, kSecondaryDark, TextAnchor::MiddleLeft, themed);
+  Text& tips = Label(tipsRect.gameObject(), 32, LightOf(Role::SecondaryText), DarkOf(Role::SecondaryText), TextAnchor::MiddleLeft, themed);
   Localized(tips, "ChooseMapTips");
 
   // Two cells a line; each cell keeps a 12-unit gutter on both sides, so the grid's edge is 36 in.
@@ -238,17 +199,17 @@ SceneObject* BuildChooseRobotMapGrid(Scene& scene, SceneObject* parent) {
   engine::RecyclingListView& grid = ScrollList(scene, gridRect, 2);
 
   SceneObject& single = Inset(scene, "SingleMapPreview", content, kMargin, 24, kMargin, kGenerateArea).gameObject();
-  Fill(single, kGrouped, kGroupedDark, 36, themed);
+  Fill(single, LightOf(Role::Grouped), DarkOf(Role::Grouped), 36, themed);
   SceneObject& singleImageObject = Inset(scene, "SingleMapPreviewImage", single, 48, 48, 48, 48).gameObject();
   auto& singleImage = singleImageObject.AddComponent<Image>();
   singleImage.preserveAspect = true;
   singleImage.raycastTarget = false;
 
-  RectTransform& generateRect = At(scene, "GenerateButton", &content, AnchorPresets::HorStretchBottom, {-2 * kMargin, 132},
+  RectTransform& generateRect = Ui(scene, "GenerateButton", &content, AnchorPresets::HorStretchBottom, {-2 * kMargin, 132},
                                    {0, kMargin}, PivotPresets::BottomCenter);
   Image& pill = generateRect.gameObject().AddComponent<Image>();
-  pill.SetColor(kAccent);
-  pill.SetCornerRadius(66);
+  pill.SetColor(LightOf(Role::Accent));
+  pill.SetCornerRadius(kPillRadius);
   auto& generate = generateRect.gameObject().AddComponent<engine::Button>();
   generate.targetGraphic = &pill;
   generate.colors.disabledColor = Color{1, 1, 1, 0.4f};
@@ -282,12 +243,12 @@ SceneObject* BuildChooseRobotMapGrid(Scene& scene, SceneObject* parent) {
 SceneObject* BuildMapCell(Scene& scene, SceneObject* parent) {
   Themed themed;
   constexpr float kCellWidth = (kRobotChooserCardWidth - 2 * (kMargin - 12)) / 2;
-  RectTransform& cellRect = At(scene, "CellTemplate_RobotMapPreview", parent, AnchorPresets::TopLeft, {kCellWidth, 480},
+  RectTransform& cellRect = Ui(scene, "CellTemplate_RobotMapPreview", parent, AnchorPresets::TopLeft, {kCellWidth, 480},
                                {0, 0}, PivotPresets::TopLeft);
   cellRect.gameObject().SetActive(false);
   SceneObject& root = cellRect.gameObject();
   SceneObject& card = Inset(scene, "Card", root, 12, 12, 12, 12).gameObject();
-  Image& background = Fill(card, kGrouped, kGroupedDark, 36, themed, true);
+  Image& background = Fill(card, LightOf(Role::Grouped), DarkOf(Role::Grouped), 36, themed, true);
   auto& button = card.AddComponent<engine::Button>();
   button.transition = engine::SelectableTransition::None;
 
@@ -296,10 +257,10 @@ SceneObject* BuildMapCell(Scene& scene, SceneObject* parent) {
   preview.preserveAspect = true;
   preview.raycastTarget = false;
 
-  RectTransform& titleRect = At(scene, "Title", &card, AnchorPresets::HorStretchBottom, {-(24 + 24 + 72 + 16), 72},
+  RectTransform& titleRect = Ui(scene, "Title", &card, AnchorPresets::HorStretchBottom, {-(24 + 24 + 72 + 16), 72},
                                 {-(72 + 16) / 2.0f, 24}, PivotPresets::BottomCenter);
-  Text& title = Label(titleRect.gameObject(), 36, kText, kTextDark, TextAnchor::MiddleLeft, themed);
-  RectTransform& markRect = At(scene, "SelectIcon", &card, AnchorPresets::BottomRight, {72, 72}, {-24, 24},
+  Text& title = Label(titleRect.gameObject(), 36, LightOf(Role::Text), DarkOf(Role::Text), TextAnchor::MiddleLeft, themed);
+  RectTransform& markRect = Ui(scene, "SelectIcon", &card, AnchorPresets::BottomRight, {72, 72}, {-24, 24},
                                PivotPresets::BottomRight);
   auto& mark = markRect.gameObject().AddComponent<Image>();
   mark.raycastTarget = false;

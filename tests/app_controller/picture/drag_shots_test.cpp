@@ -1,8 +1,10 @@
-// The drag journey's screenshots (app_controller.DragPageJourney writes them): the pushed door
-// lies clear of the other door in the wall, and the chair's room is highlighted while the chair is
-// handled.
+// The drag journey's screenshots (app_controller.DragPageJourney writes them on the module scene at
+// 540 x 1170, the sample floor framed by the editor at 42 pixels a metre): the dragged device's
+// icon stands in the hall, and the kitchen is highlighted while the sofa dragged into it is
+// handled. Rows count from the image's top.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "journey_shot.h"
@@ -13,42 +15,33 @@ using quill::testing::Shot;
 
 Shot Load(const std::string& name) { return quill::testing::LoadJourneyShot("QUILL_DRAG_SHOTS", name); }
 
-// The page frames the plan centre (6, 3) with 28 m of height on a 1080 x 2340 screen.
-constexpr double kPixelsPerMetre = 2340.0 / 28;
-int Column(double x) { return static_cast<int>(540 + (x - 6) * kPixelsPerMetre); }
-int Row(double z) { return static_cast<int>(1170 - (z - 3) * kPixelsPerMetre); }
-
-bool SelectionBlue(const unsigned char* p) { return p[2] > 180 && p[0] < 120 && p[2] > p[0] + 80; }
-bool Highlighted(const unsigned char* p) { return p[2] > p[0] + 25; }
-
-// Selection-blue pixels in the band just outside the wall z = 0 between x0 and x1.
-int BlueBelowTheWall(const Shot& s, double x0, double x1) {
+int Count(const Shot& s, int x0, int y0, int x1, int y1, const std::function<bool(const unsigned char*)>& test) {
   int n = 0;
-  for (int y = Row(0) + 6; y < Row(-0.8); ++y)
-    for (int x = Column(x0); x < Column(x1); ++x) n += SelectionBlue(s.at(x, y)) ? 1 : 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += test(s.at(x, y)) ? 1 : 0;
   return n;
 }
 
-TEST(DragShots, ThePushedDoorLiesClearOfTheOther) {
-  const Shot before = Load("drag-start.png"), after = Load("drag-door-pushed.png");
+bool IconBlue(const unsigned char* p) { return p[2] > 200 && p[0] < 60 && p[1] > 100 && p[1] < 170; }
+bool Highlighted(const unsigned char* p) { return p[2] > p[0] + 25; }
+
+// The hall: image columns 375 to 459, rows 501 to 753; the kitchen: columns 249 to 375, rows 501
+// to 627.
+TEST(DragShots, TheDraggedIconStandsInTheHall) {
+  const Shot before = Load("drag-start.png"), after = Load("drag-device-moved.png");
   ASSERT_TRUE(before.pixels && after.pixels) << "run app_controller.DragPageJourney first";
-  ASSERT_EQ(after.width, 1080);
-  // The dragged door (selected, so drawn blue) now fills 1.71 to 2.61, right after the first
-  // door's end at 1.7, and has left its old place 2.6 to 3.5.
-  EXPECT_GT(BlueBelowTheWall(after, 1.8, 2.5), 40);  // its swing arc and jamb
-  EXPECT_EQ(BlueBelowTheWall(after, 2.75, 3.4), 0);
-  EXPECT_EQ(BlueBelowTheWall(before, 1.8, 2.5), 0);
-  // Nothing of it reaches into the first door's stretch.
-  EXPECT_EQ(BlueBelowTheWall(after, 0.6, 1.6), 0);
+  ASSERT_EQ(after.width, 540);
+  EXPECT_EQ(Count(before, 380, 505, 455, 745, IconBlue), 0);
+  EXPECT_GT(Count(after, 380, 505, 455, 745, IconBlue), 400);
+  EXPECT_LT(Count(after, 252, 505, 372, 624, IconBlue), Count(before, 252, 505, 372, 624, IconBlue) - 400);
 }
 
-TEST(DragShots, TheChairsRoomIsHighlighted) {
-  const Shot before = Load("drag-start.png"), after = Load("drag-chair-room.png");
+TEST(DragShots, TheSofasNewRoomIsHighlighted) {
+  const Shot before = Load("drag-sofa-turned.png"), after = Load("drag-sofa-room.png");
   ASSERT_TRUE(before.pixels && after.pixels) << "run app_controller.DragPageJourney first";
-  // A point of the Hall's floor away from the chair, and one of the Study's.
-  EXPECT_FALSE(Highlighted(before.at(Column(4.8), Row(1.6))));
-  EXPECT_TRUE(Highlighted(after.at(Column(4.8), Row(1.6))));
-  EXPECT_FALSE(Highlighted(after.at(Column(10), Row(1.6))));
+  // The kitchen's right part, beside the sofa.
+  EXPECT_EQ(Count(before, 325, 515, 370, 620, Highlighted), 0);
+  EXPECT_GT(Count(after, 325, 515, 370, 620, Highlighted), 3500);
 }
 
 }  // namespace

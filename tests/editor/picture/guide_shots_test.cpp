@@ -70,7 +70,7 @@ TEST(GuideShots, ListsCheckListGuideListAndCard) {
   }
   const Shot light = Load("render-list.png"), dark = Load("render-list-dark.png");
   EXPECT_TRUE(Near(light.at(light.width / 2, light.height * 6 / 10), 0xFFFFFF));
-  EXPECT_TRUE(Near(dark.at(dark.width / 2, dark.height * 6 / 10), 0x1E2124));
+  EXPECT_TRUE(Near(dark.at(dark.width / 2, dark.height * 6 / 10), 0x2D2D30));  // the arrow's grey: the list points
   for (const char* name : {"check-list.png", "check-list-dark.png"}) {
     SCOPED_TRACE(name);
     const Shot s = Load(name);

@@ -139,10 +139,11 @@ TEST_F(ToolMenuPicture, RoomBarWithItsShapeMenuLightAndDark) {
     ToolMenu* room = editor->menus().cached(ToolMenuCategory::RoomOperation);
     ToolMenu* shape = editor->menus().cached(ToolMenuCategory::RoomChangeShape);
     ASSERT_TRUE(room && shape);
-    // The cards carry the theme's surface and the icons its ink.
+    // The cards carry the theme's surface (in dark the popup arrow's grey, which submenus point
+    // with) and the icons its ink.
     const engine::Rect bar = ScreenRect(&room->gameObject());
     const int surface = Count(image, bar.x, bar.y, bar.x + bar.width, bar.y + bar.height, [dark](Color32 c) {
-      return dark ? Near(c, 0x1E, 0x21, 0x24, 6) : Near(c, 255, 255, 255, 2);
+      return dark ? Near(c, 0x2D, 0x2D, 0x30, 6) : Near(c, 255, 255, 255, 2);
     });
     EXPECT_GT(surface, bar.width * bar.height * 0.4f);
     const engine::Rect sub = ScreenRect(&shape->gameObject());

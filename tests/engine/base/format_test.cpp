@@ -164,7 +164,9 @@ TEST(Format, WholeResultIsCapped) {
     LogCapture log;
     const std::optional<std::string> text = engine::TryFormat(row.format, row.argument);
     EXPECT_EQ(text.has_value(), row.fits) << row.name;
-    if (text) EXPECT_LE(text->size(), row.format.size() + row.argument.size() + 64 * 1024) << row.name;
+    if (text) {
+      EXPECT_LE(text->size(), row.format.size() + row.argument.size() + 64 * 1024) << row.name;
+    }
     // Format keeps the format text as it is, and says so once.
     const std::string kept = engine::Format(row.format, row.argument);
     if (!row.fits) {

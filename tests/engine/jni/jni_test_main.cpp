@@ -10,9 +10,11 @@
 // The JVM uses SIGSEGV on purpose; AddressSanitizer must not take the signal. Its own allocations
 // live for the process and are no leaks of ours.
 extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1"; }
-extern "C" const char* __lsan_default_suppressions() { 
-  return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\nleak:libnio.so\nleak:libnet.so\n";
- }
+// Mesa (the phone start-up's surfaceless EGL context) keeps some for the life of the process too.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libjvm.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\nleak:libnio.so\nleak:libnet.so\n"
+         "leak:libEGL_mesa.so\nleak:libGLX_mesa.so\nleak:libglapi.so\nleak:libLLVM\nleak:swrast_dri.so\n";
+}
 
 namespace {
 

@@ -144,6 +144,19 @@ TEST(MaterialStateTest, ReadsQueueBlendAndDash) {
   EXPECT_FLOAT_EQ(d.dashGap, 0.08f);
   EXPECT_EQ(d.dashDir, (Vector2{0, 1}));
 
+  Material grid("Quill/Grid");
+  grid.SetFloat("_Scale", 40);
+  grid.SetFloat("_Thickness", 0.0004f);
+  grid.SetColor("_BackgroundColor", Color::black);
+  grid.SetColor("_SecondaryColor", Color::white);
+  const MaterialState g = ReadMaterial(grid, true);
+  EXPECT_EQ(g.kind, ShaderKind::Grid);
+  EXPECT_FALSE(g.cullBack);
+  EXPECT_FLOAT_EQ(g.gridScale, 40);
+  EXPECT_FLOAT_EQ(g.gridThickness, 0.0004f);
+  EXPECT_EQ(g.gridBackground, Color::black);
+  EXPECT_EQ(g.gridLine, Color::white);
+
   EXPECT_EQ(ReadMaterial(Material("Something/Unknown"), true).kind, ShaderKind::Lit);
   EXPECT_EQ(ReadMaterial(Material("Sprites/Default"), false).kind, ShaderKind::Unlit);
 }

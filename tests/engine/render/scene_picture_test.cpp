@@ -262,6 +262,44 @@ INSTANTIATE_TEST_SUITE_P(
                       DashCase{"Solid", {-4, 0, 0}, {4, 0, 0}, 1, 0, {1, 0, 0, 0}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The edit grid: "_Scale" cells across the mesh's UV square (here 1 m cells on a 10 m plane),
+// lines in "_SecondaryColor" over "_BackgroundColor"; a clear background shows what lies below,
+// and a thickness of nothing still draws a pixel-wide line.
+TEST_F(PictureTest, GridDrawsCellsOfItsScaleInItsColours) {
+  struct Case {
+    const char* name;
+    float thickness;
+    Color background;
+    Color32 cellMiddle;
+  };
+  const Case cases[] = {{"Opaque", 0.01f, Color{0.2f, 0.4f, 0.8f, 1}, Color32{51, 102, 204, 255}},
+                        {"ClearBackground", 0.01f, Color::clear, Color32{255, 255, 255, 255}},
+                        {"HairLine", 0, Color{0.2f, 0.4f, 0.8f, 1}, Color32{51, 102, 204, 255}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Camera& cam = TopDownCamera(5);  // 12.8 px a metre
+    auto grid = std::make_shared<Material>("Quill/Grid");
+    grid->renderQueue = 2900;
+    grid->SetFloat("_Scale", 10);
+    grid->SetFloat("_Thickness", c.thickness);
+    grid->SetColor("_BackgroundColor", c.background);
+    grid->SetColor("_SecondaryColor", Color::black);
+    AddMesh("Grid", FloorMesh(10, 10), grid);
+    const RgbaImage image = Frame();
+    for (const Vector3 middle : {Vector3{0.5f, 0, 0.5f}, Vector3{-2.5f, 0, 3.5f}}) {
+      const Color32 p = PixelAt(image, cam, middle);
+      EXPECT_NEAR(p.r, c.cellMiddle.r, 2);
+      EXPECT_NEAR(p.g, c.cellMiddle.g, 2);
+      EXPECT_NEAR(p.b, c.cellMiddle.b, 2);
+    }
+    const float cell = Luma(PixelAt(image, cam, {0.5f, 0, 0.5f}));
+    for (const Vector3 line : {Vector3{1, 0, 0.5f}, Vector3{-3, 0, 0.5f}, Vector3{0.5f, 0, 2}, Vector3{2.5f, 0, -4}})
+      EXPECT_LT(Luma(PixelAt(image, cam, line)), cell * 0.6f) << line.x << " " << line.z;
+  }
+}
+
 TEST_F(PictureTest, LineWidthIsInWorldUnits) {
   Camera& cam = TopDownCamera(5);
   SceneObject& o = scene_->CreateObject("Wall");

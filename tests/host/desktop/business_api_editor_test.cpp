@@ -157,6 +157,42 @@ TEST_F(BusinessApiEditorTest, CallsThatAnswerNothingLeaveNoAnswer) {
   EXPECT_TRUE(controller.deviceUpdates.empty());
 }
 
+// Held save answers wait for their release, in the order asked for; refused ones are errors.
+TEST_F(BusinessApiEditorTest, SaveAnswersCanBeHeldReleasedInAnyOrderOrRefused) {
+  auto save = [&](Summary& out, int version) {
+    bridge.SaveBuilding({"user123", "family123", "/tmp/x.json", version},
+                        Into<SaveBuildingResponse>(out, [](const SaveBuildingResponse& r) { return r.savedVersion; }));
+  };
+  host.business->SetSaveAnswers(BusinessApiEditor::SaveAnswers::Held);
+  Summary first, second, third;
+  save(first, 1);
+  save(second, 2);
+  save(third, 3);
+  Settle(BusinessApiEditor::kSaveBuildingDelay * 3);
+  EXPECT_FALSE(first || second || third) << "a held answer came on its own";
+  EXPECT_EQ(host.business->heldSaves(), 3u);
+  ASSERT_TRUE(host.business->ReleaseHeldSave(true));
+  Frame();
+  EXPECT_EQ(third, "succeed_sha256");
+  EXPECT_FALSE(first || second);
+  ASSERT_TRUE(host.business->ReleaseHeldSave(false, true));
+  Frame();
+  ASSERT_TRUE(first);
+  EXPECT_NE(first->find("save refused"), std::string::npos) << *first;
+  ASSERT_TRUE(host.business->ReleaseHeldSave(false));
+  Frame();
+  EXPECT_EQ(second, "succeed_sha256");
+  EXPECT_FALSE(host.business->ReleaseHeldSave(false));
+
+  host.business->SetSaveAnswers(BusinessApiEditor::SaveAnswers::Refused);
+  Summary refused;
+  save(refused, 4);
+  Settle(BusinessApiEditor::kSaveBuildingDelay);
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->find("save refused"), std::string::npos) << *refused;
+  EXPECT_EQ(NativeMethodCenter::PendingCount(), 0u);
+}
+
 TEST_F(BusinessApiEditorTest, RoomsKeepNamesUniqueAndNewIdsNeverRepeat) {
   Summary got;
   bridge.FetchRoomList(

@@ -142,6 +142,41 @@ TEST(ModulePopupShots, SaveShowsTheCheckingAndResultToasts) {
         if (std::fabs(Luma(shot.at(x, y)) - Luma(before.at(x, y))) > 40) ++changed;
     EXPECT_GT(changed, total / 10);
   }
+  // The result is not the checking toast still up: its card shows the outcome's coloured mark (the
+  // spinner and texts are grey and white).
+  auto marked = [](const Shot& shot) {
+    int n = 0;
+    for (int y = shot.height * 2 / 5; y < shot.height * 3 / 5; ++y)
+      for (int x = shot.width / 3; x < shot.width * 2 / 3; ++x) {
+        const unsigned char* p = shot.at(x, y);
+        n += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 100;
+      }
+    return n;
+  };
+  const Shot checking = Load("save-checking.png"), result = Load("save-result.png");
+  ASSERT_TRUE(checking.pixels && result.pixels);
+  const int minimum = result.width / 10;  // some hundred pixels of the mark at either size
+  EXPECT_GT(marked(result), marked(checking) + minimum) << "the result toast does not show";
+}
+
+// The run's theme colours the screens: the editor's plan and bars light in the light theme, dark in
+// the dark one (QUILL_MODULE_THEME names the run's theme).
+TEST(ModulePopupShots, ScreensFollowTheTheme) {
+  const char* theme = std::getenv("QUILL_MODULE_THEME");
+  if (!theme) GTEST_SKIP() << "QUILL_MODULE_THEME is not set";
+  const bool dark = std::string(theme) == "dark";
+  for (const char* name : {"floorlist-base.png", "shape-base.png", "quality-base.png"}) {
+    SCOPED_TRACE(name);
+    const Shot shot = Load(name);
+    ASSERT_TRUE(shot.pixels) << "run desktop.ModulePopupJourney first";
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < shot.height; y += 4)
+      for (int x = 0; x < shot.width; x += 4, ++n) sum += Luma(shot.at(x, y));
+    const double mean = sum / n;
+    if (dark) EXPECT_LT(mean, 90) << "a light screen in the dark theme";
+    else EXPECT_GT(mean, 160) << "a dark screen in the light theme";
+  }
 }
 
 }  // namespace

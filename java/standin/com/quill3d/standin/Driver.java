@@ -16,8 +16,11 @@ public final class Driver {
     private Driver() {}
 
     /** A fresh host: new engine manager (dark mode on), no calls, no scripts, no alert. */
-    public static void reset(String bundlePath) {
-        QuillPlayerAgent.quillEngineMgr = new EngineMgr(true, bundlePath);
+    public static void reset(String bundlePath) { reset(bundlePath, true); }
+
+    /** A fresh host as {@link #reset(String)}, in the given theme. */
+    public static void reset(String bundlePath, boolean darkMode) {
+        QuillPlayerAgent.quillEngineMgr = new EngineMgr(darkMode, bundlePath);
         Recorder.clear();
         StandInProxy.clearScripts();
         StandInProxy.resetAlert();
