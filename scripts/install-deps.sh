@@ -8,10 +8,10 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   # tests and benchmarks; the fuzz targets build with clang and libFuzzer
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libfuzzer-14-dev
-  # benchmark-only: the stored text is compared with these two JSON libraries
-  rapidjson-dev libsimdjson-dev
-  # base services
-  nlohmann-json3-dev libfmt-dev uuid-dev libsqlite3-dev
+  # benchmark-only: the stored text is compared with RapidJSON (and simdjson's DOM)
+  rapidjson-dev
+  # base services (simdjson reads records from text)
+  libsimdjson-dev nlohmann-json3-dev libfmt-dev uuid-dev libsqlite3-dev
   # geometry
   libpolyclipping-dev libglu1-mesa-dev libcgal-dev libgmp-dev libmpfr-dev libboost-dev
   # robot maps

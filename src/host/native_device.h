@@ -127,6 +127,7 @@ struct NativeDeviceHash {
 namespace engine::json {
 template <>
 struct Adapter<std::optional<quill::BatteryInfo>> {
+  static constexpr bool kReadsAsPlain = true;  // Read below is the plain optional record read
   static void Write(Writer& w, const std::optional<quill::BatteryInfo>& value) {
     engine::json::Write(w, value.value_or(quill::BatteryInfo{}));
   }

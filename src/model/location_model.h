@@ -55,6 +55,7 @@ namespace engine::json {
 // A missing location is written as an empty one: nested records are always objects.
 template <>
 struct Adapter<std::shared_ptr<quill::LocationModel>> {
+  static constexpr bool kReadsAsPlain = true;  // Read below is the plain shared record read
   static void Write(Writer& w, const std::shared_ptr<quill::LocationModel>& value) {
     engine::json::Write(w, value ? *value : quill::LocationModel{});
   }

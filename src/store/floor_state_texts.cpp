@@ -53,10 +53,14 @@ FloorStateText FloorTextForNewStep(const FloorModel& floor, const StashCommandMa
 }
 
 void SetAfterState(FloorEditCommand& command, const FloorModel& floor) {
-  auto after = std::make_shared<const std::string>(FloorToJson(floor));
   const FloorStateText& before = command.floorJsonBeforeCommandExecute;
-  command.floorJsonAfterCommandExecute = before && *before == *after ? before : FloorStateText(std::move(after));
-  Remember(command.floorJsonAfterCommandExecute, engine::json::DigestOf(floor));
+  const engine::json::Digest* beforeDigest = before ? DigestOfText(before) : nullptr;
+  engine::json::Digest digest;
+  auto after = std::make_shared<const std::string>(engine::json::ToJsonWithDigest(floor, digest));
+  // A before-state of another digest is another text; one of no known digest is compared.
+  const bool same = beforeDigest ? *beforeDigest == digest : before && *before == *after;
+  command.floorJsonAfterCommandExecute = same ? before : FloorStateText(std::move(after));
+  Remember(command.floorJsonAfterCommandExecute, digest);
 }
 
 }  // namespace quill

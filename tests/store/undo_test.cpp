@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_digest.h"
+#include "model/building_json.h"
 #include "model/support/building_fixtures.h"
 #include "store_test_support.h"
 
@@ -253,6 +255,16 @@ TEST_F(UndoTest, StepOfAnotherFloorKeepsTheCurrentFloorID) {
   context.currentStashCommandManager()->Redo();
   EXPECT_EQ(building()->floors[1]->ID(), floor1);
   EXPECT_EQ(context.currentStashCommandManager()->undoStep(), 1);
+}
+
+// An after-state is written and digested in one walk: the text and the digest are those the
+// two give apart (adapted, shared and optional values included).
+TEST(FloorStateTexts, OneWalkWritesAndDigestsAsApart) {
+  const auto building = fixtures::GenerateBuilding({.floors = 1, .roomsPerFloor = 3});
+  const FloorModel& floor = *building->floors[0];
+  engine::json::Digest digest;
+  EXPECT_EQ(engine::json::ToJsonWithDigest(floor, digest), FloorToJson(floor));
+  EXPECT_EQ(digest, engine::json::DigestOf(floor));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/base/json_record.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -11,19 +12,7 @@ namespace engine::json {
 namespace {
 
 size_t PlainRunEnd(std::string_view text, size_t i);
-
-// Whether a comma goes before the next value or key; marks the open container as holding one.
-// A value right after its key takes none.
-bool CommaDue(std::vector<bool>& hasItem, bool& afterKey) {
-  if (afterKey) {
-    afterKey = false;
-    return false;
-  }
-  if (hasItem.empty()) return false;
-  const bool comma = hasItem.back();
-  hasItem.back() = true;
-  return comma;
-}
+char* QuoteInto(char* p, std::string_view text);
 
 // The shortest digits that read back to the same value (std::to_chars), laid out as fmt's "{}"
 // lays them out, so that stored texts keep the form they have always had: fixed notation for a
@@ -83,111 +72,70 @@ size_t FormatFloating(char* buf, F value) {
   return static_cast<size_t>(w - buf);
 }
 
-// Each token goes in with one append, its comma included: small appends dominate a write.
-constexpr size_t kShortText = 64;
-
-// `comma`, then a short text that needs no escaping (every record key, most values) quoted,
-// then `tail`; false (nothing written) for any other text.
-bool AppendShortPlain(std::string& out, bool comma, std::string_view text, std::string_view tail) {
-  if (text.size() > kShortText || PlainRunEnd(text, 0) != text.size()) return false;
-  char buf[kShortText + 8];
-  size_t n = 0;
-  if (comma) buf[n++] = ',';
-  buf[n++] = '"';
-  if (!text.empty()) std::memcpy(buf + n, text.data(), text.size());
-  n += text.size();
-  buf[n++] = '"';
-  if (!tail.empty()) std::memcpy(buf + n, tail.data(), tail.size());
-  out.append(buf, n + tail.size());
-  return true;
-}
-
-template <class I>
-void AppendInteger(std::string& out, bool comma, I value) {
-  char buf[32];
-  buf[0] = ',';
-  const size_t start = comma ? 1 : 0;
-  const char* end = std::to_chars(buf + start, buf + sizeof buf, value).ptr;
-  out.append(buf, static_cast<size_t>(end - buf));
-}
-
-template <class F>
-void AppendFloating(std::string& out, bool comma, F value) {
-  char buf[56];
-  buf[0] = ',';
-  const size_t start = comma ? 1 : 0;
-  out.append(buf, start + FormatFloating(buf + start, value));
-}
-
-void AppendToken(std::string& out, bool comma, std::string_view token) {
-  if (comma) {
-    char buf[8];
-    buf[0] = ',';
-    std::memcpy(buf + 1, token.data(), token.size());
-    out.append(buf, token.size() + 1);
-  } else {
-    out.append(token);
-  }
-}
-
 }  // namespace
 
-void Writer::BeforeValue() {
-  if (CommaDue(hasItem_, afterKey_)) out_.push_back(',');
+void Writer::Grow(size_t bytes, bool exact) {
+  const size_t used = p_ ? static_cast<size_t>(p_ - out_.data()) : 0;
+  size_t size = used + bytes;
+  if (!exact) size = std::max(size + 256, out_.size() * 2);
+  out_.resize(size);
+  p_ = out_.data() + used;
+  end_ = out_.data() + out_.size();
 }
 
-void Writer::BeginObject() {
-  AppendToken(out_, CommaDue(hasItem_, afterKey_), "{");
-  hasItem_.push_back(false);
+const std::string& Writer::str() const {
+  out_.resize(p_ ? static_cast<size_t>(p_ - out_.data()) : 0);
+  p_ = out_.data() + out_.size();
+  end_ = p_;
+  return out_;
 }
 
-void Writer::EndObject() {
-  out_.push_back('}');
-  if (!hasItem_.empty()) hasItem_.pop_back();
-}
-
-void Writer::BeginArray() {
-  AppendToken(out_, CommaDue(hasItem_, afterKey_), "[");
-  hasItem_.push_back(false);
-}
-
-void Writer::EndArray() {
-  out_.push_back(']');
-  if (!hasItem_.empty()) hasItem_.pop_back();
+std::string Writer::Take() {
+  str();
+  // Room given for a larger text than came is handed back, not kept with the text.
+  if (out_.capacity() > out_.size() + out_.size() / 16 + 64) out_.shrink_to_fit();
+  p_ = end_ = nullptr;
+  depth_ = 0;
+  comma_ = false;
+  return std::move(out_);
 }
 
 void Writer::Key(std::string_view key) {
-  const bool comma = CommaDue(hasItem_, afterKey_);
-  if (!AppendShortPlain(out_, comma, key, ":")) {
-    if (comma) out_.push_back(',');
-    AppendQuoted(out_, key);
-    out_.push_back(':');
-  }
-  afterKey_ = true;
+  char* p = Room(key.size() * 6 + 4);
+  if (comma_) *p++ = ',';
+  p = QuoteInto(p, key);
+  *p++ = ':';
+  p_ = p;
+  comma_ = false;
 }
 
 void Writer::String(std::string_view text) {
-  const bool comma = CommaDue(hasItem_, afterKey_);
-  if (AppendShortPlain(out_, comma, text, {})) return;
-  if (comma) out_.push_back(',');
-  AppendQuoted(out_, text);
+  char* p = Room(text.size() * 6 + 3);
+  if (comma_) *p++ = ',';
+  p_ = QuoteInto(p, text);
+  comma_ = depth_ > 0;
 }
 
-void Writer::Int(int64_t value) { AppendInteger(out_, CommaDue(hasItem_, afterKey_), value); }
+void Writer::Float(float value) {
+  char* p = Room(56);
+  if (comma_) *p++ = ',';
+  p_ = p + FormatFloating(p, value);
+  comma_ = depth_ > 0;
+}
 
-void Writer::UInt(uint64_t value) { AppendInteger(out_, CommaDue(hasItem_, afterKey_), value); }
-
-void Writer::Float(float value) { AppendFloating(out_, CommaDue(hasItem_, afterKey_), value); }
-
-void Writer::Double(double value) { AppendFloating(out_, CommaDue(hasItem_, afterKey_), value); }
-
-void Writer::Bool(bool value) { AppendToken(out_, CommaDue(hasItem_, afterKey_), value ? "true" : "false"); }
-
-void Writer::Null() { AppendToken(out_, CommaDue(hasItem_, afterKey_), "null"); }
+void Writer::Double(double value) {
+  char* p = Room(56);
+  if (comma_) *p++ = ',';
+  p_ = p + FormatFloating(p, value);
+  comma_ = depth_ > 0;
+}
 
 void Writer::Raw(std::string_view json) {
-  BeforeValue();
-  out_.append(json);
+  char* p = Room(json.size() + 1);
+  if (comma_) *p++ = ',';
+  if (!json.empty()) std::memcpy(p, json.data(), json.size());
+  p_ = p + json.size();
+  comma_ = depth_ > 0;
 }
 
 namespace {
@@ -243,44 +191,63 @@ size_t PlainRunEnd(std::string_view text, size_t i) {
 
 }  // namespace
 
-void AppendQuoted(std::string& out, std::string_view text) {
+namespace {
+
+// Writes `text` quoted at `p` (at most 6 bytes per byte of text, plus 2) and gives the end.
+char* QuoteInto(char* p, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
+  *p++ = '"';
   size_t i = 0;
   while (i < text.size()) {
     // Copy the run of bytes that need no escaping in one go.
-    size_t start = i;
+    const size_t start = i;
     i = PlainRunEnd(text, i);
-    out.append(text.data() + start, i - start);
+    if (i > start) {
+      std::memcpy(p, text.data() + start, i - start);
+      p += i - start;
+    }
     if (i >= text.size()) break;
-    unsigned char c = static_cast<unsigned char>(text[i]);
+    const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x80) {
-      size_t n = Utf8SequenceLength(text, i);
+      const size_t n = Utf8SequenceLength(text, i);
       if (n == 0) {
-        out.append("\xEF\xBF\xBD");  // U+FFFD for a byte that is not UTF-8
+        std::memcpy(p, "\xEF\xBF\xBD", 3);  // U+FFFD for a byte that is not UTF-8
+        p += 3;
         ++i;
       } else {
-        out.append(text.data() + i, n);
+        std::memcpy(p, text.data() + i, n);
+        p += n;
         i += n;
       }
       continue;
     }
+    *p++ = '\\';
     switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\n': out.append("\\n"); break;
-      case '\r': out.append("\\r"); break;
-      case '\t': out.append("\\t"); break;
-      case '\b': out.append("\\b"); break;
-      case '\f': out.append("\\f"); break;
+      case '"': *p++ = '"'; break;
+      case '\\': *p++ = '\\'; break;
+      case '\n': *p++ = 'n'; break;
+      case '\r': *p++ = 'r'; break;
+      case '\t': *p++ = 't'; break;
+      case '\b': *p++ = 'b'; break;
+      case '\f': *p++ = 'f'; break;
       default:
-        out.append("\\u00");
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 0xF]);
+        std::memcpy(p, "u00", 3);
+        p += 3;
+        *p++ = kHex[c >> 4];
+        *p++ = kHex[c & 0xF];
     }
     ++i;
   }
-  out.push_back('"');
+  *p++ = '"';
+  return p;
+}
+
+}  // namespace
+
+void AppendQuoted(std::string& out, std::string_view text) {
+  const size_t at = out.size();
+  out.resize(at + text.size() * 6 + 2);
+  out.resize(static_cast<size_t>(QuoteInto(out.data() + at, text) - out.data()));
 }
 
 std::string ReadContext::PathText() const {
@@ -333,6 +300,13 @@ std::string RepeatedKeyError(const std::string& path) { return path + ": the key
 
 ReadWarning RepeatedKeyWarning(const std::string& path) {
   return {WarningKind::RepeatedKey, path, RepeatedKeyError(path) + "; only its last value counts"};
+}
+
+std::string QuotedKeyToken(std::string_view key) {
+  std::string token;
+  AppendQuoted(token, key);
+  token.push_back(':');
+  return token;
 }
 
 void ReportNonFinite() { LogError("JSON writer: a non-finite number was written as 0"); }

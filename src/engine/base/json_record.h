@@ -40,7 +40,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -75,33 +78,86 @@
 
 namespace engine::json {
 
-// Compact JSON text, built in one string.
+// Compact JSON text, written straight into one growing buffer.
 class Writer {
  public:
-  void BeginObject();
-  void EndObject();
-  void BeginArray();
-  void EndArray();
+  Writer() = default;
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  void BeginObject() { Open('{'); }
+  void EndObject() { Close('}'); }
+  void BeginArray() { Open('['); }
+  void EndArray() { Close(']'); }
   void Key(std::string_view key);
+  // A key that needs no escaping, given quoted and with its colon ("\"name\":"), as records
+  // keep theirs.
+  void QuotedKey(std::string_view token) {
+    char* p = Room(token.size() + 1);
+    if (comma_) *p++ = ',';
+    std::memcpy(p, token.data(), token.size());
+    p_ = p + token.size();
+    comma_ = false;
+  }
   void String(std::string_view text);
-  void Int(int64_t value);
-  void UInt(uint64_t value);
+  void Int(int64_t value) { Integer(value); }
+  void UInt(uint64_t value) { Integer(value); }
   void Float(float value);
   void Double(double value);
-  void Bool(bool value);
-  void Null();
+  void Bool(bool value) { Token(value ? std::string_view("true") : std::string_view("false")); }
+  void Null() { Token("null"); }
   // Already-formed JSON, written as it stands (the caller vouches for it).
   void Raw(std::string_view json);
 
-  const std::string& str() const { return out_; }
-  std::string Take() { return std::move(out_); }
-  void Reserve(size_t bytes) { out_.reserve(bytes); }
+  // The text so far.
+  const std::string& str() const;
+  std::string Take();
+  // Room for `bytes` more without growing.
+  void Reserve(size_t bytes) {
+    if (static_cast<size_t>(end_ - p_) < bytes) Grow(bytes, true);
+  }
 
  private:
-  void BeforeValue();
-  std::string out_;
-  std::vector<bool> hasItem_;  // one per open object or array
-  bool afterKey_ = false;
+  char* Room(size_t bytes) {
+    if (static_cast<size_t>(end_ - p_) < bytes) Grow(bytes, false);
+    return p_;
+  }
+  void Grow(size_t bytes, bool exact);
+  void Open(char c) {
+    char* p = Room(2);
+    if (comma_) *p++ = ',';
+    *p++ = c;
+    p_ = p;
+    comma_ = false;
+    ++depth_;
+  }
+  void Close(char c) {
+    *Room(1) = c;
+    ++p_;
+    --depth_;
+    comma_ = depth_ > 0;
+  }
+  void Token(std::string_view token) {
+    char* p = Room(token.size() + 1);
+    if (comma_) *p++ = ',';
+    std::memcpy(p, token.data(), token.size());
+    p_ = p + token.size();
+    comma_ = depth_ > 0;
+  }
+  template <class I>
+  void Integer(I value) {
+    char* p = Room(24);
+    if (comma_) *p++ = ',';
+    p_ = std::to_chars(p, p + 22, value).ptr;
+    comma_ = depth_ > 0;
+  }
+
+  // The bytes written, then spare room up to its size (str and Take cut it to the text).
+  mutable std::string out_;
+  mutable char* p_ = nullptr;
+  mutable char* end_ = nullptr;
+  int depth_ = 0;       // open objects and arrays
+  bool comma_ = false;  // a comma goes before the next value or key
 };
 
 // Appends `text` as a quoted JSON string; invalid UTF-8 bytes become U+FFFD.
@@ -222,6 +278,24 @@ struct HasAdapter<T, std::void_t<decltype(Adapter<T>::Write(std::declval<Writer&
 
 void ReportNonFinite();
 
+// A key as the writer puts it: quoted, escaped where it must be, with its colon.
+std::string QuotedKeyToken(std::string_view key);
+
+// The written keys of a record's field list, in declared order (made once per type).
+template <class T>
+const std::vector<std::string>& QuotedFieldKeys(const T& any) {
+  static const std::vector<std::string> keys = [&any] {
+    std::vector<std::string> list;
+    T::ForEachField(any, [&list](const char* key, const auto&) { list.push_back(QuotedKeyToken(key)); });
+    return list;
+  }();
+  return keys;
+}
+
+// The size of the last text written for a T, so the next write of one starts with room for it.
+template <class T>
+inline std::atomic<size_t> kLastWrittenSize{0};
+
 // The kind of warning a value of type T gives when it keeps its default: Leaf for plain values,
 // Container for everything that holds more (records, lists, maps, adapters).
 template <class T>
@@ -309,9 +383,11 @@ void Write(Writer& w, const T& value) {
     }
     w.EndObject();
   } else if constexpr (IsRecord<U>::value) {
+    const std::vector<std::string>& keys = detail::QuotedFieldKeys(value);
     w.BeginObject();
-    U::ForEachField(value, [&w](const char* key, const auto& field) {
-      w.Key(key);
+    size_t at = 0;
+    U::ForEachField(value, [&w, &keys, &at](const char*, const auto& field) {
+      w.QuotedKey(keys[at++]);
       Write(w, field);
     });
     w.EndObject();
@@ -440,9 +516,16 @@ bool Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
 
 namespace detail {
 
+// An adapter whose Read reads just as the type would without it (only its Write differs) says
+// so with `static constexpr bool kReadsAsPlain = true;` and is read straight from the text too.
+template <class T, class = void>
+struct ReadsAsPlain : std::false_type {};
 template <class T>
-inline constexpr bool kReadsThroughTree =
-    HasAdapter<T>::value || std::is_same_v<T, nlohmann::json> || std::is_same_v<T, nlohmann::ordered_json>;
+struct ReadsAsPlain<T, std::void_t<decltype(Adapter<T>::kReadsAsPlain)>> : std::bool_constant<Adapter<T>::kReadsAsPlain> {};
+
+template <class T>
+inline constexpr bool kReadsThroughTree = (HasAdapter<T>::value && !ReadsAsPlain<T>::value) ||
+                                          std::is_same_v<T, nlohmann::json> || std::is_same_v<T, nlohmann::ordered_json>;
 
 template <class I>
 bool IntegralFromText(const TextNumber& n, I& out) {
@@ -491,7 +574,7 @@ const std::vector<std::string_view>& FieldKeys(T& any) {
 // Reads one value straight from the text under the same rules as Read. False means "not read
 // here": the caller settles the text through the parse tree, which also gives the error.
 template <class T>
-bool ReadText(TextReader& r, T& out) {
+bool ReadText(DocReader& r, T& out) {
   using U = T;
   if constexpr (kReadsThroughTree<U>) {
     // Adapters and raw values take a parse tree of just this value.
@@ -502,14 +585,10 @@ bool ReadText(TextReader& r, T& out) {
     ReadContext ctx;
     return Read(value, out, ctx);
   } else if constexpr (std::is_same_v<U, bool>) {
-    const char c = r.Peek();
-    if (c == 't' && r.Literal("true")) out = true;
-    else if (c == 'f' && r.Literal("false")) out = false;
-    else return false;
-    return true;
+    return r.Bool(out);
   } else if constexpr (std::is_enum_v<U> || std::is_integral_v<U>) {
     TextNumber n;
-    if (!r.Peek() || !r.Number(n)) return false;
+    if (!r.Number(n)) return false;
     if constexpr (std::is_enum_v<U>) {
       std::underlying_type_t<U> raw{};
       if (!IntegralFromText(n, raw)) return false;
@@ -520,7 +599,7 @@ bool ReadText(TextReader& r, T& out) {
     }
   } else if constexpr (std::is_floating_point_v<U>) {
     TextNumber n;
-    if (!r.Peek() || !r.Number(n)) return false;
+    if (!r.Number(n)) return false;
     double v = n.d;
     if (n.kind == TextNumber::Kind::Int) v = static_cast<double>(n.i);
     else if (n.kind == TextNumber::Kind::UInt) v = static_cast<double>(n.u);
@@ -528,11 +607,11 @@ bool ReadText(TextReader& r, T& out) {
     out = static_cast<U>(v);
     return true;
   } else if constexpr (std::is_same_v<U, std::string>) {
-    out.clear();
     return r.String(out);
   } else if constexpr (IsOptional<U>::value) {
-    if (r.Peek() == 'n') {
-      if (!r.Literal("null")) return false;
+    bool isNull = false;
+    if (!r.Null(isNull)) return false;
+    if (isNull) {
       out.reset();
       return true;
     }
@@ -546,43 +625,40 @@ bool ReadText(TextReader& r, T& out) {
     out = std::move(v);
     return true;
   } else if constexpr (IsVector<U>::value) {
-    if (!r.Consume('[') || !r.Enter()) return false;
+    if (!r.BeginArray()) return false;
     U items;
-    if (!r.Consume(']')) {
-      do {
-        typename U::value_type item{};
-        if (!ReadText(r, item)) return false;
-        items.push_back(std::move(item));
-      } while (r.Consume(','));
-      if (!r.Consume(']')) return false;
+    for (;;) {
+      bool more = false;
+      if (!r.NextItem(more)) return false;
+      if (!more) break;
+      typename U::value_type item{};
+      if (!ReadText(r, item)) return false;
+      items.push_back(std::move(item));
     }
-    r.Leave();
     out = std::move(items);
     return true;
   } else if constexpr (IsStdArray<U>::value) {
-    if (!r.Consume('[') || !r.Enter()) return false;
+    if (!r.BeginArray()) return false;
+    bool more = false;
     for (size_t i = 0; i < out.size(); ++i) {
-      if (i > 0 && !r.Consume(',')) return false;
+      if (!r.NextItem(more) || !more) return false;
       if (!ReadText(r, out[i])) return false;
     }
-    if (!r.Consume(']')) return false;
-    r.Leave();
-    return true;
+    return r.NextItem(more) && !more;
   } else if constexpr (IsStringMap<U>::value) {
-    if (!r.Consume('{') || !r.Enter()) return false;
+    if (!r.BeginObject()) return false;
     // Gathered in key order with the last of a repeated key winning, as the parse tree has it,
     // so that even an unordered map is filled in the same order.
     std::map<std::string, typename U::mapped_type> sorted;
-    if (!r.Consume('}')) {
-      do {
-        std::string key;
-        typename U::mapped_type v{};
-        if (!r.String(key) || !r.Consume(':') || !ReadText(r, v)) return false;
-        if (!sorted.try_emplace(std::move(key), std::move(v)).second) return false;  // a repeated key
-      } while (r.Consume(','));
-      if (!r.Consume('}')) return false;
+    for (;;) {
+      std::string_view key;
+      bool more = false;
+      if (!r.NextKey(key, more)) return false;
+      if (!more) break;
+      typename U::mapped_type v{};
+      if (!ReadText(r, v)) return false;
+      if (!sorted.try_emplace(std::string(key), std::move(v)).second) return false;  // a repeated key
     }
-    r.Leave();
     if constexpr (std::is_same_v<U, decltype(sorted)>) {
       out = std::move(sorted);
     } else {
@@ -592,44 +668,47 @@ bool ReadText(TextReader& r, T& out) {
     }
     return true;
   } else if constexpr (IsRecord<U>::value) {
-    if (!r.Consume('{') || !r.Enter()) return false;
+    if (!r.BeginObject()) return false;
     const std::vector<std::string_view>& keys = FieldKeys(out);
-    uint64_t seen = 0;               // the first 64 fields
-    std::vector<bool> seenBeyond;    // any further ones
-    std::vector<std::string> unknown;  // keys that name no field
-    if (!r.Consume('}')) {
-      do {
-        std::string_view key;
-        if (!r.Key(key) || !r.Consume(':')) return false;
-        size_t index = 0;
+    uint64_t seen = 0;                  // the first 64 fields
+    std::vector<bool> seenBeyond;       // any further ones
+    std::vector<std::string_view> unknown;  // keys that name no field
+    size_t expected = 0;                    // keys mostly come in declared order
+    for (;;) {
+      std::string_view key;
+      bool more = false;
+      if (!r.NextKey(key, more)) return false;
+      if (!more) break;
+      size_t index = expected;
+      if (index >= keys.size() || keys[index] != key) {
+        index = 0;
         while (index < keys.size() && keys[index] != key) ++index;
-        if (index == keys.size()) {
-          // Unknown keys are ignored, but a repeated one is damage the parse tree road reports.
-          bool tooMany = false;
-          if (KeySeen(unknown, 0, key, tooMany) || tooMany) return false;
-          unknown.emplace_back(key);
-          if (!r.Skip()) return false;
-          continue;
-        }
-        // A repeated key: the parse tree road reads it (the last value counts) and reports it.
-        if (index < 64) {
-          if (seen & (uint64_t{1} << index)) return false;
-          seen |= uint64_t{1} << index;
-        } else {
-          seenBeyond.resize(keys.size() - 64);
-          if (seenBeyond[index - 64]) return false;
-          seenBeyond[index - 64] = true;
-        }
-        bool ok = false;
-        size_t at = 0;
-        U::ForEachField(out, [&](const char*, auto& field) {
-          if (at++ == index) ok = ReadText(r, field);
-        });
-        if (!ok) return false;
-      } while (r.Consume(','));
-      if (!r.Consume('}')) return false;
+      }
+      expected = index + 1;
+      if (index == keys.size()) {
+        // Unknown keys are ignored, but a repeated one is damage the parse tree road reports.
+        bool tooMany = false;
+        if (KeySeen(unknown, 0, key, tooMany) || tooMany) return false;
+        unknown.push_back(key);
+        if (!r.Skip()) return false;
+        continue;
+      }
+      // A repeated key: the parse tree road reads it (the last value counts) and reports it.
+      if (index < 64) {
+        if (seen & (uint64_t{1} << index)) return false;
+        seen |= uint64_t{1} << index;
+      } else {
+        seenBeyond.resize(keys.size() - 64);
+        if (seenBeyond[index - 64]) return false;
+        seenBeyond[index - 64] = true;
+      }
+      bool ok = false;
+      size_t at = 0;
+      U::ForEachField(out, [&](const char*, auto& field) {
+        if (at++ == index) ok = ReadText(r, field);
+      });
+      if (!ok) return false;
     }
-    r.Leave();
     return true;
   } else {
     static_assert(kAlwaysFalse<U>, "type has no JSON form: add a field list or an Adapter");
@@ -640,7 +719,7 @@ bool ReadText(TextReader& r, T& out) {
 // above. False says nothing about why; FromJson then asks the parse tree.
 template <class T>
 bool ReadFromText(std::string_view text, T& out) {
-  TextReader reader(text);
+  DocReader reader(text);
   return ReadText(reader, out) && reader.Finish();
 }
 
@@ -652,8 +731,12 @@ std::optional<nlohmann::json> Parse(std::string_view text);
 template <class T>
 std::string ToJson(const T& value) {
   Writer w;
+  const size_t hint = detail::kLastWrittenSize<T>.load(std::memory_order_relaxed);
+  if (hint > 0) w.Reserve(hint + hint / 32 + 64);
   Write(w, value);
-  return w.Take();
+  std::string text = w.Take();
+  detail::kLastWrittenSize<T>.store(text.size(), std::memory_order_relaxed);
+  return text;
 }
 
 namespace detail {

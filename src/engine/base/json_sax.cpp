@@ -262,13 +262,26 @@ bool TextReader::Finish() {
   return p_ == end_;
 }
 
-bool KeySeen(const std::vector<std::string>& keys, size_t from, std::string_view key, bool& tooMany) {
+namespace {
+
+template <class S>
+bool KeySeenIn(const std::vector<S>& keys, size_t from, std::string_view key, bool& tooMany) {
   static constexpr size_t kMostCompared = 32;
   tooMany = keys.size() - from >= kMostCompared;
   if (tooMany) return false;
   for (size_t i = from; i < keys.size(); ++i)
     if (keys[i] == key) return true;
   return false;
+}
+
+}  // namespace
+
+bool KeySeen(const std::vector<std::string>& keys, size_t from, std::string_view key, bool& tooMany) {
+  return KeySeenIn(keys, from, key, tooMany);
+}
+
+bool KeySeen(const std::vector<std::string_view>& keys, size_t from, std::string_view key, bool& tooMany) {
+  return KeySeenIn(keys, from, key, tooMany);
 }
 
 namespace {

@@ -64,10 +64,56 @@ class TextReader {
   std::vector<std::string> skipKeys_;  // keys of the objects Skip is inside, outermost first
 };
 
+// Reads one JSON text value by value for the direct record read, over simdjson's On-Demand
+// parser (structure found by SIMD first, values parsed as they are asked for). It accepts what
+// TextReader accepts, or less; every value it passes over is still checked in full, and an
+// object that gives a key twice is turned down wherever it is.
+//
+// The reader stands on one value at a time, the current one: at the start the text's top value,
+// after NextItem an element, after NextKey a field's value. Each call on the current value reads
+// it whole (containers through Begin and Next) and is false when it is of another kind or is not
+// JSON; after a false the reader is done. One parser and buffer per thread are kept for reuse.
+class DocReader {
+ public:
+  static constexpr int kMaxDepth = TextReader::kMaxDepth;
+
+  explicit DocReader(std::string_view text);
+  ~DocReader();
+  DocReader(const DocReader&) = delete;
+  DocReader& operator=(const DocReader&) = delete;
+
+  // isNull says whether the value is null (then it is read); else the value is left unread.
+  bool Null(bool& isNull);
+  bool Bool(bool& out);
+  bool Number(TextNumber& out);
+  // A string value, in place of what `out` held.
+  bool String(std::string& out);
+  // An array: BeginArray, then NextItem before each element; `more` false at the end.
+  bool BeginArray();
+  bool NextItem(bool& more);
+  // An object: BeginObject, then NextKey before each field; the key view lasts as long as the
+  // reader; `more` false at the end.
+  bool BeginObject();
+  bool NextKey(std::string_view& key, bool& more);
+  // Checks and passes over the value (repeated keys turn it down, as in TextReader::Skip).
+  bool Skip();
+  // As Skip, giving the value's text.
+  bool Extent(std::string_view& span);
+  // True when the top value was read whole and only white space follows it.
+  bool Finish();
+
+  struct State;
+
+ private:
+  State* s_;
+  bool owned_;
+};
+
 // Whether `key` is already in keys[from, end): a short linear look, for the direct read's small
 // objects. False with `tooMany` set when the object has more keys than it is worth comparing
 // (the caller turns the text down; FindRepeatedKeys then sorts them out).
 bool KeySeen(const std::vector<std::string>& keys, size_t from, std::string_view key, bool& tooMany);
+bool KeySeen(const std::vector<std::string_view>& keys, size_t from, std::string_view key, bool& tooMany);
 
 // A repeated key is damage: an object that gives a key twice loses every value but the last (as
 // the parse tree has it). This finds them all, so the reader can report them: the key path of

@@ -416,6 +416,18 @@ TEST(JsonRecord, DigestFollowsTheText) {
     EXPECT_NE(engine::json::DigestOf(changed[i]), engine::json::DigestOf(room)) << i;
     for (size_t j = 0; j < i; ++j) EXPECT_NE(engine::json::DigestOf(changed[i]), engine::json::DigestOf(changed[j])) << i << j;
   }
+  // Writing and digesting in one walk gives the same text and the same digest.
+  changed.push_back(room);
+  changed.push_back(empty);
+  for (const Room& r : changed) {
+    engine::json::Digest digest;
+    EXPECT_EQ(engine::json::ToJsonWithDigest(r, digest), engine::json::ToJson(r));
+    EXPECT_EQ(digest, engine::json::DigestOf(r));
+  }
+  engine::json::Digest digest;
+  ErrorLog quiet;
+  EXPECT_EQ(engine::json::ToJsonWithDigest(nan, digest), engine::json::ToJson(zero));
+  EXPECT_EQ(digest, engine::json::DigestOf(zero));
 }
 
 TEST(JsonRecord, NonFiniteNumbersAreNeverWrittenAsNull) {
