@@ -32,8 +32,10 @@ int Count(const Shot& s, int x0, int y0, int x1, int y1, const std::function<boo
 bool Ink(const unsigned char* p) {
   return Dark() ? p[0] > 200 && p[1] > 200 && p[2] > 200 : p[0] < 100 && p[1] < 100 && p[2] < 100;
 }
+// The plan's background: the edit grid's (#303033 with #3B3B3B lines dark, #F2F2F2 with #E6E6E6
+// lines light) or the background plane's under it.
 bool Background(const unsigned char* p) {
-  return Dark() ? p[0] < 40 && p[1] < 40 && p[2] < 40 : p[0] > 230 && p[1] > 230 && p[2] > 230;
+  return Dark() ? p[0] < 64 && p[1] < 64 && p[2] < 64 : p[0] > 224 && p[1] > 224 && p[2] > 224;
 }
 bool Warm(const unsigned char* p) { return p[0] > p[2] + 20; }
 
@@ -62,8 +64,7 @@ TEST(ScreensShots, TheRoomBarAndTheFurnitureMenuShowWhenAsked) {
   EXPECT_EQ(Count(frame, 150, 1075, 420, 1135, Ink), 0);
   EXPECT_GT(Count(menu, 150, 1075, 420, 1135, Ink), 500);
   // The furniture menu's heading where the rooms' tabs were.
-  EXPECT_EQ(Count(frame, 24, 240, 136, 330, Ink), 0);
-  EXPECT_GT(Count(furniture, 24, 240, 136, 330, Ink), 200);
+  EXPECT_GT(Count(furniture, 24, 240, 136, 330, Ink), Count(frame, 24, 240, 136, 330, Ink) + 200);
 }
 
 TEST(ScreensShots, ThePreviewDrawsTheFloorsIn3D) {

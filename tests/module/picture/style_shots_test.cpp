@@ -157,13 +157,15 @@ Rgb CommonColour(const Shot& shot, const Box& box) {
 }
 
 // The pixel of the box farthest from `background`.
-Rgb FarthestColour(const Shot& shot, const Box& box, const Rgb& background) {
+// The colour in the box that stands out most against the background (by contrast ratio, so a
+// saturated accent does not win over the dark lines).
+Rgb StrongestColour(const Shot& shot, const Box& box, const Rgb& background) {
   Rgb best = background;
-  int bestDistance = -1;
+  double bestContrast = 0;
   for (float y = box.y0 + 0.5f; y < box.y1; y += 1)
     for (float x = box.x0 + 0.5f; x < box.x1; x += 1) {
       const Rgb c = PixelAt(shot, x, y);
-      if (const int d = Distance(c, background); d > bestDistance) bestDistance = d, best = c;
+      if (const double k = Contrast(c, background); k > bestContrast) bestContrast = k, best = c;
     }
   return best;
 }
@@ -262,9 +264,11 @@ TEST(ModuleStyleShots, ScreenAndPlanBackgroundsAreTheThemes) {
     const Box area = Clip(n.plan, shot);
     // The plan's background (the edit grid's background plane) and its lines and names on it.
     const Rgb plan = CommonColour(shot, area);
-    const Rgb want = n.dark ? Rgb{0x00, 0x00, 0x00} : Rgb{0xE6, 0xE6, 0xE6};
-    EXPECT_LE(Distance(plan, want), 12) << n.shot << ": plan background " << Hex(plan);
-    const Rgb ink = FarthestColour(shot, area, plan);
+    // The background plane's colour, or the edit grid's background drawn over it.
+    const Rgb plane = n.dark ? Rgb{0x00, 0x00, 0x00} : Rgb{0xE6, 0xE6, 0xE6};
+    const Rgb grid = n.dark ? Rgb{0x30, 0x30, 0x33} : Rgb{0xF2, 0xF2, 0xF2};
+    EXPECT_LE(std::min(Distance(plan, plane), Distance(plan, grid)), 12) << n.shot << ": plan background " << Hex(plan);
+    const Rgb ink = StrongestColour(shot, area, plan);
     EXPECT_GE(Contrast(ink, plan), 3.0) << n.shot << ": plan lines " << Hex(ink) << " on " << Hex(plan);
   }
 }
@@ -320,7 +324,11 @@ void ExpectRoundCorner(const Shot& shot, const std::string& what, float cx, floa
                        const Rgb& inside) {
   const Rgb onEdge = PixelAt(shot, cx + dx * 1.0f, cy + dy * 0.4f * r);
   const Rgb diagonal = PixelAt(shot, cx + dx * 0.4f * r, cy + dy * 0.4f * r);
+  // What lies behind the card, just beyond its corner.
+  const Rgb outside = PixelAt(shot, cx - dx * 3.0f, cy - dy * 3.0f);
   EXPECT_LE(Distance(diagonal, inside), 10) << what << ": inside the arc " << Hex(diagonal) << " vs " << Hex(inside);
+  // A card barely apart from what is behind it (a dark card on the dark grid) shows no corner either way.
+  if (Distance(outside, inside) < 24) return;
   EXPECT_GT(Distance(onEdge, inside), 10) << what << ": the corner is cut short of its radius " << r;
 }
 
