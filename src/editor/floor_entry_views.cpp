@@ -1,5 +1,7 @@
 #include "editor/floor_entry_views.h"
 
+#include <algorithm>
+
 #include "engine/widgets/canvas.h"
 #include "resources/resource_manager.h"
 #include "ui/color_extension.h"
@@ -12,7 +14,37 @@ bool IsDark() { return GUIManager::instance() && GUIManager::instance()->IsDrakM
 
 // ---- Create-floor entry
 
+void CreateFloorEntryPanel::Awake() {
+  dimensionsHandler_ = engine::UseRect(gameObject()).dimensionsChanged.Add([this] { LayoutChoices(); });
+}
+
+void CreateFloorEntryPanel::LayoutChoices() {
+  constexpr float kMargin = 48, kGap = 60;
+  engine::SceneObject* robot = importFromRobotButton ? &importFromRobotButton->gameObject() : nullptr;
+  engine::SceneObject* custom = customFloorButton ? &customFloorButton->gameObject() : nullptr;
+  if (!robot && !custom) return;
+  if (choiceSize_.x <= 0 || choiceSize_.y <= 0) choiceSize_ = engine::UseRect(robot ? *robot : *custom).sizeDelta();
+  const engine::Vector2 area = engine::UseRect(gameObject()).size() - engine::Vector2{2 * kMargin, 2 * kMargin};
+  if (area.x <= 0 || area.y <= 0) return;
+  const bool sideBySide = area.x > area.y;
+  const int count = (robot ? 1 : 0) + (custom ? 1 : 0);
+  const float alongRoom = ((sideBySide ? area.x : area.y) - kGap * (count - 1)) / count;
+  const engine::Vector2 size = sideBySide ? engine::Vector2{std::min(choiceSize_.x, alongRoom), std::min(choiceSize_.y, area.y)}
+                                          : engine::Vector2{std::min(choiceSize_.x, area.x), std::min(choiceSize_.y, alongRoom)};
+  // The robot choice first: on the left, or on top.
+  const float step = ((sideBySide ? size.x : size.y) + kGap) / 2;
+  int index = 0;
+  for (engine::SceneObject* choice : {robot, custom}) {
+    if (!choice) continue;
+    const float offset = count == 1 ? 0 : (index++ == 0 ? -step : step);
+    engine::RectTransform& r = engine::UseRect(*choice);
+    r.SetSizeDelta(size);
+    r.SetAnchoredPosition(sideBySide ? engine::Vector2{offset, 0} : engine::Vector2{0, -offset});
+  }
+}
+
 void CreateFloorEntryPanel::Start() {
+  LayoutChoices();
   if (importFromRobotButton)
     importFromRobotButton->onClick.Add([this] {
       if (clickAction) clickAction(CreateFloorEntryType::ImportFromRobot);
@@ -25,7 +57,10 @@ void CreateFloorEntryPanel::Start() {
   theme_.Subscribe([this](bool isDark) { UpdateColor(isDark); });
 }
 
-void CreateFloorEntryPanel::OnDestroy() { theme_.Unsubscribe(); }
+void CreateFloorEntryPanel::OnDestroy() {
+  theme_.Unsubscribe();
+  if (engine::RectTransform* r = engine::AsRect(gameObject())) r->dimensionsChanged.Remove(dimensionsHandler_);
+}
 
 void CreateFloorEntryPanel::UpdateColor(bool) {
   // The themed lookup gives the dark variant in the dark theme and the plain one in the light.

@@ -10,6 +10,7 @@
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/input_field.h"
 #include "resources/resource_manager.h"
+#include "ui/create_floor_entry_button.h"
 #include "ui/text_views.h"
 
 namespace quill {
@@ -165,7 +166,13 @@ engine::Button& EntryChoice(Scene& scene, const char* name, SceneObject& root, f
   Image& bg = Themed(r.gameObject(), kGrouped, kGroupedDark);
   bg.SetCornerRadius(36);
   auto& button = r.gameObject().AddComponent<engine::Button>();
-  iconImage = &Icon(scene, "Icon", r.gameObject(), icon, AnchorPresets::MiddleCenter, {144, 144}, {0, 48});
+  // The icon keeps to the space over the caption (144 high in a full-size card) and shrinks with
+  // the card when the panel lays the choices out smaller.
+  RectTransform& iconArea = Ui(scene, "IconArea", &r.gameObject(), AnchorPresets::StretchAll, {});
+  iconArea.SetOffsetMin({48, 186});
+  iconArea.SetOffsetMax({-48, -90});
+  iconImage = &Icon(scene, "Icon", iconArea.gameObject(), icon, AnchorPresets::MiddleCenter, {144, 144}, {0, 0});
+  r.gameObject().AddComponent<CreateFloorEntryButton>().mainIconImage = &iconImage->gameObject();
   Text& caption = Label(scene, "Title", r.gameObject(), AnchorPresets::HorStretchBottom, {-48, 96}, {0, 96}, 40, kText,
                         engine::TextAnchor::MiddleCenter);
   Localized(caption.gameObject(), textKey);
