@@ -4,6 +4,7 @@
 
 #include "engine/widgets/canvas.h"
 #include "resources/resource_manager.h"
+#include "ui/create_floor_entry_button.h"
 #include "ui/color_extension.h"
 
 namespace quill {
@@ -19,12 +20,14 @@ void CreateFloorEntryPanel::Awake() {
 }
 
 void CreateFloorEntryPanel::LayoutChoices() {
-  constexpr float kMargin = 48, kGap = 60;
+  // Clear of the status bar at the top (and of the desktop's corner line under it).
+  constexpr float kSide = 48, kTop = 160, kBottom = 96, kGap = 60;
   engine::SceneObject* robot = importFromRobotButton ? &importFromRobotButton->gameObject() : nullptr;
   engine::SceneObject* custom = customFloorButton ? &customFloorButton->gameObject() : nullptr;
   if (!robot && !custom) return;
   if (choiceSize_.x <= 0 || choiceSize_.y <= 0) choiceSize_ = engine::UseRect(robot ? *robot : *custom).sizeDelta();
-  const engine::Vector2 area = engine::UseRect(gameObject()).size() - engine::Vector2{2 * kMargin, 2 * kMargin};
+  const engine::Vector2 area = engine::UseRect(gameObject()).size() - engine::Vector2{2 * kSide, kTop + kBottom};
+  const float middle = (kBottom - kTop) / 2;
   if (area.x <= 0 || area.y <= 0) return;
   const bool sideBySide = area.x > area.y;
   const int count = (robot ? 1 : 0) + (custom ? 1 : 0);
@@ -39,7 +42,10 @@ void CreateFloorEntryPanel::LayoutChoices() {
     const float offset = count == 1 ? 0 : (index++ == 0 ? -step : step);
     engine::RectTransform& r = engine::UseRect(*choice);
     r.SetSizeDelta(size);
-    r.SetAnchoredPosition(sideBySide ? engine::Vector2{offset, 0} : engine::Vector2{0, -offset});
+    r.SetAnchoredPosition(sideBySide ? engine::Vector2{offset, middle} : engine::Vector2{0, middle - offset});
+    // The card's own resize event comes before its children learn their new sizes: fit the icon
+    // into its area again now that the area has its size.
+    if (auto* entry = choice->GetComponent<CreateFloorEntryButton>()) entry->FitIcon();
   }
 }
 

@@ -166,11 +166,12 @@ engine::Button& EntryChoice(Scene& scene, const char* name, SceneObject& root, f
   Image& bg = Themed(r.gameObject(), kGrouped, kGroupedDark);
   bg.SetCornerRadius(36);
   auto& button = r.gameObject().AddComponent<engine::Button>();
-  // The icon keeps to the space over the caption (144 high in a full-size card) and shrinks with
+  // The icon keeps to the space over the caption (174 high in a full-size card) and shrinks with
   // the card when the panel lays the choices out smaller.
   RectTransform& iconArea = Ui(scene, "IconArea", &r.gameObject(), AnchorPresets::StretchAll, {});
-  iconArea.SetOffsetMin({48, 186});
-  iconArea.SetOffsetMax({-48, -90});
+  iconArea.SetAnchors({0, 0}, {1, 330.0f / 420});
+  iconArea.SetOffsetMin({48, 156});  // over the caption's two lines
+  iconArea.SetOffsetMax({-48, 0});
   iconImage = &Icon(scene, "Icon", iconArea.gameObject(), icon, AnchorPresets::MiddleCenter, {144, 144}, {0, 0});
   r.gameObject().AddComponent<CreateFloorEntryButton>().mainIconImage = &iconImage->gameObject();
   Text& caption = Label(scene, "Title", r.gameObject(), AnchorPresets::HorStretchBottom, {-48, 96}, {0, 96}, 40, kText,
