@@ -1,7 +1,10 @@
 #include "editor/floor_entry_views.h"
 
+#include <algorithm>
+
 #include "engine/widgets/canvas.h"
 #include "resources/resource_manager.h"
+#include "ui/create_floor_entry_button.h"
 #include "ui/color_extension.h"
 
 namespace quill {
@@ -12,7 +15,42 @@ bool IsDark() { return GUIManager::instance() && GUIManager::instance()->IsDrakM
 
 // ---- Create-floor entry
 
+void CreateFloorEntryPanel::Awake() {
+  dimensionsHandler_ = engine::UseRect(gameObject()).dimensionsChanged.Add([this] { LayoutChoices(); });
+}
+
+void CreateFloorEntryPanel::LayoutChoices() {
+  // Clear of the status bar at the top (and of the desktop's corner line under it).
+  constexpr float kSide = 48, kTop = 160, kBottom = 96, kGap = 60;
+  engine::SceneObject* robot = importFromRobotButton ? &importFromRobotButton->gameObject() : nullptr;
+  engine::SceneObject* custom = customFloorButton ? &customFloorButton->gameObject() : nullptr;
+  if (!robot && !custom) return;
+  if (choiceSize_.x <= 0 || choiceSize_.y <= 0) choiceSize_ = engine::UseRect(robot ? *robot : *custom).sizeDelta();
+  const engine::Vector2 area = engine::UseRect(gameObject()).size() - engine::Vector2{2 * kSide, kTop + kBottom};
+  const float middle = (kBottom - kTop) / 2;
+  if (area.x <= 0 || area.y <= 0) return;
+  const bool sideBySide = area.x > area.y;
+  const int count = (robot ? 1 : 0) + (custom ? 1 : 0);
+  const float alongRoom = ((sideBySide ? area.x : area.y) - kGap * (count - 1)) / count;
+  const engine::Vector2 size = sideBySide ? engine::Vector2{std::min(choiceSize_.x, alongRoom), std::min(choiceSize_.y, area.y)}
+                                          : engine::Vector2{std::min(choiceSize_.x, area.x), std::min(choiceSize_.y, alongRoom)};
+  // The robot choice first: on the left, or on top.
+  const float step = ((sideBySide ? size.x : size.y) + kGap) / 2;
+  int index = 0;
+  for (engine::SceneObject* choice : {robot, custom}) {
+    if (!choice) continue;
+    const float offset = count == 1 ? 0 : (index++ == 0 ? -step : step);
+    engine::RectTransform& r = engine::UseRect(*choice);
+    r.SetSizeDelta(size);
+    r.SetAnchoredPosition(sideBySide ? engine::Vector2{offset, middle} : engine::Vector2{0, middle - offset});
+    // The card's own resize event comes before its children learn their new sizes: fit the icon
+    // into its area again now that the area has its size.
+    if (auto* entry = choice->GetComponent<CreateFloorEntryButton>()) entry->FitIcon();
+  }
+}
+
 void CreateFloorEntryPanel::Start() {
+  LayoutChoices();
   if (importFromRobotButton)
     importFromRobotButton->onClick.Add([this] {
       if (clickAction) clickAction(CreateFloorEntryType::ImportFromRobot);
@@ -25,7 +63,10 @@ void CreateFloorEntryPanel::Start() {
   theme_.Subscribe([this](bool isDark) { UpdateColor(isDark); });
 }
 
-void CreateFloorEntryPanel::OnDestroy() { theme_.Unsubscribe(); }
+void CreateFloorEntryPanel::OnDestroy() {
+  theme_.Unsubscribe();
+  if (engine::RectTransform* r = engine::AsRect(gameObject())) r->dimensionsChanged.Remove(dimensionsHandler_);
+}
 
 void CreateFloorEntryPanel::UpdateColor(bool) {
   // The themed lookup gives the dark variant in the dark theme and the plain one in the light.

@@ -38,13 +38,20 @@ class CreateFloorEntryPanel : public engine::Component {
   void UpdateColor(bool isDark);
   // The robot button's group alpha: 1 or 0.4.
   void ShowImportFromRobotEnable(bool enableStyle);
+  // Places the two choices in the panel's rectangle: one over the other when it is taller than
+  // wide, side by side otherwise, each at most its template size and within the panel's margins.
+  // The panel does it by itself whenever its rectangle changes size.
+  void LayoutChoices();
 
  protected:
+  void Awake() override;
   void Start() override;
   void OnDestroy() override;
 
  private:
   ThemeListener theme_;
+  uint64_t dimensionsHandler_ = 0;
+  engine::Vector2 choiceSize_;  // the template's size of a choice, read once
 };
 
 class AddFloorEntryPanel : public BasePopupControl {

@@ -10,6 +10,7 @@
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/input_field.h"
 #include "resources/resource_manager.h"
+#include "ui/create_floor_entry_button.h"
 #include "ui/text_views.h"
 
 namespace quill {
@@ -142,7 +143,14 @@ engine::Button& EntryChoice(Scene& scene, const char* name, SceneObject& root, f
   Image& bg = AddThemedImage(r.gameObject(), Role::Grouped);
   bg.SetCornerRadius(36);
   auto& button = r.gameObject().AddComponent<engine::Button>();
-  iconImage = &ThemedIcon(scene, r.gameObject(), "Icon", icon, AnchorPresets::MiddleCenter, {144, 144}, {0, 48});
+  // The icon keeps to the space over the caption (174 high in a full-size card) and shrinks with
+  // the card when the panel lays the choices out smaller.
+  RectTransform& iconArea = Ui(scene, "IconArea", &r.gameObject(), AnchorPresets::StretchAll, {});
+  iconArea.SetAnchors({0, 0}, {1, 330.0f / 420});
+  iconArea.SetOffsetMin({48, 156});  // over the caption's two lines
+  iconArea.SetOffsetMax({-48, 0});
+  iconImage = &ThemedIcon(scene, iconArea.gameObject(), "Icon", icon, AnchorPresets::MiddleCenter, {144, 144}, {0, 0});
+  r.gameObject().AddComponent<CreateFloorEntryButton>().mainIconImage = &iconImage->gameObject();
   Text& caption = Label(scene, "Title", r.gameObject(), AnchorPresets::HorStretchBottom, {-48, 96}, {0, 96}, 40, LightOf(Role::Text),
                         engine::TextAnchor::MiddleCenter);
   Localized(caption.gameObject(), textKey);

@@ -120,7 +120,8 @@ void Floor2DEditor::ShowSwitchDeviceIconSizeList() {
   };
   ReloadDeviceIconSizeUIs();
   list->EnableShowArrowAtContentEdge(engine::RectEdge::Right);
-  if (MultiGraphicsButton* button = deviceIconSettingBtn.get()) list->AlignArrowTo(&button->gameObject());
+  // Beside its button, as the other menus sit by their openers, not in the middle of the screen.
+  if (MultiGraphicsButton* button = deviceIconSettingBtn.get()) list->PlaceContentBeside(&button->gameObject());
   list->Show(false);
 }
 

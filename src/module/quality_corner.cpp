@@ -48,14 +48,17 @@ QualityCornerText& AddQualityCorner(engine::Scene& scene, int sortingOrder) {
   canvas.AddComponent<engine::CanvasScaler>();
   engine::SceneObject& box = scene.CreateObject("QualityText", &canvas);
   engine::RectTransform& r = engine::UseRect(box);
-  UiRectExtensions::SetAnchorPresets(r, AnchorPresets::TopRight);
+  // Across the screen's top, 40 in from either side, the text at its right end: the line is
+  // longer than a fixed box would hold at every level, and it wraps rather than leaves the screen.
+  UiRectExtensions::SetAnchorPresets(r, AnchorPresets::HorStretchTop);
   UiRectExtensions::SetPivotPresets(r, PivotPresets::TopRight);
-  r.SetSizeDelta({620, 44});
+  r.SetSizeDelta({-80, 88});
   r.SetAnchoredPosition({-40, -120});
   auto& text = box.AddComponent<engine::Text>();
   text.SetFontSize(26);
   text.richText = false;
-  text.alignment = engine::TextAnchor::MiddleRight;
+  text.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+  text.alignment = engine::TextAnchor::UpperRight;
   style::ThemeGraphic(box, text, style::Role::SecondaryText);
   auto& corner = canvas.AddComponent<QualityCornerText>();
   corner.text = engine::Ref<engine::Text>(&text);

@@ -1,5 +1,7 @@
 #include "ui/base_popup_control.h"
 
+#include <algorithm>
+
 #include <stdexcept>
 
 #include "engine/tween/tween.h"
@@ -390,6 +392,41 @@ void BasePopupControl::AlignArrowTo(SceneObject* alignToRect) {
     UiRectExtensions::AlignCenterXToRect(engine::UseRect(*arrow), target);
   if (SceneObject* arrow = verticalArrowRect.get())
     UiRectExtensions::AlignCenterYToRect(engine::UseRect(*arrow), target);
+}
+
+void BasePopupControl::PlaceContentBeside(SceneObject* target, float gap, float margin) {
+  SceneObject* content = contentGo.get();
+  if (!content || !target || target->destroyPending()) return;
+  RectTransform& r = engine::UseRect(*content);
+  RectTransform* parent = r.parentRect();
+  if (!parent) return;
+  // Both boxes in the parent's space, so the move is a change of the anchored position.
+  const auto box = [parent](RectTransform& rect) {
+    const auto corners = rect.WorldCorners();
+    const engine::Vector3 a = parent->InverseTransformPoint(corners[0]);
+    const engine::Vector3 b = parent->InverseTransformPoint(corners[2]);
+    return engine::Rect::MinMaxRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+  };
+  const engine::Rect t = box(engine::UseRect(*target));
+  const engine::Rect c = box(r);
+  const float off = (shouldShowArrow ? 16.0f : 0.0f) + gap;  // the arrow's height sticks out of the edge
+  engine::Vector2 centre = t.center();
+  switch (arrowAdsorbAtContentEdge) {
+    case RectEdge::Left: centre.x = t.xMax() + off + c.width * 0.5f; break;
+    case RectEdge::Right: centre.x = t.xMin() - off - c.width * 0.5f; break;
+    case RectEdge::Top: centre.y = t.yMin() - off - c.height * 0.5f; break;
+    case RectEdge::Bottom: centre.y = t.yMax() + off + c.height * 0.5f; break;
+  }
+  const engine::Rect area = parent->rect();
+  const auto hold = [margin](float v, float half, float lo, float hi) {
+    lo += margin + half;
+    hi -= margin + half;
+    return lo > hi ? (lo + hi) * 0.5f : std::clamp(v, lo, hi);
+  };
+  centre.x = hold(centre.x, c.width * 0.5f, area.xMin(), area.xMax());
+  centre.y = hold(centre.y, c.height * 0.5f, area.yMin(), area.yMax());
+  r.SetAnchoredPosition(r.anchoredPosition() + (centre - c.center()));
+  AlignArrowTo(target);
 }
 
 void BasePopupControl::ForceLayoutArrowIfNeed() {

@@ -74,6 +74,11 @@ class BasePopupControl : public engine::Component {
   // Centres the arrow on `alignToRect` along the arrow's edge; nothing for a dead target.
   void AlignArrowTo(engine::SceneObject* alignToRect);
   engine::Image* arrowImage() const { return _arrowImage.get(); }
+  // Moves the content next to `target` on the side its arrow edge faces (a right-edge arrow puts
+  // it to the target's left), the arrow plus `gap` off the target and centred on it along that
+  // edge, then held `margin` inside its parent's rectangle; then aims the arrow at the target.
+  // Nothing for a dead target or content without a parent rectangle.
+  void PlaceContentBeside(engine::SceneObject* target, float gap = 8, float margin = 24);
 
   // ---- Order and colours
   void ensureSelfAtTopSiblingIndex();

@@ -1,4 +1,4 @@
-// Keeps a navigation title within 204 units in landscape and 126 in portrait: it sets the width
+// Keeps a navigation title within 204 points in landscape and 126 in portrait: it sets the width
 // limit of the title's NestedContentSizeFitter and lays it out again whenever the screen turns.
 // Main thread only.
 #pragma once
@@ -14,8 +14,13 @@ class IUiController;
 
 class NavigationShrinkTitle : public engine::Component {
  public:
-  static constexpr float kLandscapeLimit = 204;
-  static constexpr float kPortraitLimit = 126;
+  // The limits are points of the phone screen; the UI canvas lays out in pixels of its
+  // 1080 x 2340 reference screen, a 360 x 780-point phone at three pixels a point (the density
+  // the 132-unit touch targets and the 36-unit corner radii assume). At that scale "Home" at the
+  // 48-unit title size (about 142 units) fits either limit on one line.
+  static constexpr float kPixelsPerPoint = 3;
+  static constexpr float kLandscapeLimit = 204 * kPixelsPerPoint;  // 612 units
+  static constexpr float kPortraitLimit = 126 * kPixelsPerPoint;   // 378 units
 
   NavigationShrinkTitle() { SetTicks(false); }
 

@@ -400,6 +400,45 @@ TEST_F(FloorsEditorTest, DrawnByHandFromTheEmptyEntry) {
   EXPECT_EQ(controller->floorObjects().size(), 1u);
 }
 
+TEST_F(FloorsEditorTest, TheEntryChoicesFitPhonesAndTabletsInBothOrientations) {
+  controller->UpdateDashboardContext(ctx);
+  Frame();
+  auto* entry = editor->_createFloorEntryPanel->GetComponent<CreateFloorEntryPanel>();
+  ASSERT_NE(entry, nullptr);
+  // Screen boxes (pixels) of an object and of its icon and caption.
+  const auto box = [](engine::SceneObject& o) {
+    const auto c = engine::UseRect(o).WorldCorners();
+    return engine::Rect::MinMaxRect(c[0].x, c[0].y, c[2].x, c[2].y);
+  };
+  const auto inside = [](const engine::Rect& in, const engine::Rect& out) {
+    return in.xMin() >= out.xMin() - 0.5f && in.xMax() <= out.xMax() + 0.5f && in.yMin() >= out.yMin() - 0.5f &&
+           in.yMax() <= out.yMax() + 0.5f;
+  };
+  for (auto [w, h] : {std::pair{1080, 2340}, {540, 1170}, {720, 1280}, {2560, 1600}, {2340, 1080}}) {
+    scene.screen.width = w;
+    scene.screen.height = h;
+    Frame();
+    Frame();
+    const engine::Rect screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    engine::SceneObject& robot = entry->importFromRobotButton->gameObject();
+    engine::SceneObject& custom = entry->customFloorButton->gameObject();
+    const engine::Rect a = box(robot), b = box(custom);
+    const std::string at = std::to_string(w) + "x" + std::to_string(h);
+    EXPECT_TRUE(inside(a, screen) && inside(b, screen)) << at << ": both choices on the screen";
+    EXPECT_FALSE(a.Overlaps(b)) << at;
+    EXPECT_EQ(w > h, a.yMin() < b.yMax()) << at << ": side by side only in landscape";
+    for (engine::SceneObject* choice : {&robot, &custom}) {
+      engine::SceneObject* icon = choice->FindChild("IconArea") ? choice->FindChild("IconArea")->FindChild("Icon") : nullptr;
+      engine::SceneObject* title = choice->FindChild("Title");
+      ASSERT_TRUE(icon && title) << at;
+      const engine::Rect i = box(*icon);
+      EXPECT_GT(i.height, 0) << at;
+      EXPECT_TRUE(inside(i, box(*choice))) << at;
+      EXPECT_GE(i.yMin(), box(*title).yMax() - 0.5f) << at << ": the icon stays over its caption";
+    }
+  }
+}
+
 TEST_F(FloorsEditorTest, TheRobotChoiceStartsTheImport) {
   controller->UpdateDashboardContext(ctx);
   Frame();

@@ -253,6 +253,42 @@ TEST_F(PopupTest, ArrowCentresOnItsTargetAndFollowsTurns) {
   EXPECT_NEAR(arrow.position().x, target.position().x, 1e-3);
 }
 
+TEST_F(PopupTest, ContentIsPlacedBesideItsTargetAndKeptOnScreen) {
+  // The canvas is 1080 x 2340 around the origin; the popup 600 x 400, its arrow 16 long.
+  struct Case {
+    const char* name;
+    RectEdge edge;
+    engine::Vector2 target;  // centre of a 132 x 132 button
+    engine::Vector2 centre;  // where the popup's centre ends
+  };
+  const Case cases[] = {
+      {"right arrow, button at the bottom right", RectEdge::Right, {420, -800}, {420 - 66 - 24 - 300, -800}},
+      {"left arrow, button at the left", RectEdge::Left, {-450, 300}, {-450 + 66 + 24 + 300, 300}},
+      {"bottom arrow, above the button", RectEdge::Bottom, {0, -400}, {0, -400 + 66 + 24 + 200}},
+      {"held inside the bottom margin", RectEdge::Right, {420, -1120}, {420 - 66 - 24 - 300, -1170 + 24 + 200}},
+      {"held inside the top margin", RectEdge::Right, {420, 1120}, {420 - 66 - 24 - 300, 1170 - 24 - 200}},
+  };
+  for (const Case& c : cases) {
+    engine::RectTransform& button = Ui("Button", nullptr, {132, 132});
+    button.SetAnchoredPosition(c.target);
+    TestPopup& popup = MakePopup(Type::None);
+    popup.EnableShowArrowAtContentEdge(c.edge);
+    popup.PlaceContentBeside(&button.gameObject());
+    Frame();
+    auto& r = engine::UseRect(popup.gameObject());
+    EXPECT_NEAR(r.anchoredPosition().x, c.centre.x, 1e-3) << c.name;
+    EXPECT_NEAR(r.anchoredPosition().y, c.centre.y, 1e-3) << c.name;
+    // The arrow still points at the button's centre along its edge.
+    if (c.edge == RectEdge::Bottom)
+      EXPECT_NEAR(engine::AsRect(*popup.horizontalArrowRect)->position().x, button.position().x, 1e-3) << c.name;
+    else if (std::abs(c.target.y) < 1000)
+      EXPECT_NEAR(engine::AsRect(*popup.verticalArrowRect)->position().y, button.position().y, 1e-3) << c.name;
+    engine::DestroyUniversal(&popup.gameObject());
+    engine::DestroyUniversal(&button.gameObject());
+    Frame();
+  }
+}
+
 TEST_F(PopupTest, DimBackgroundAndShadowColoursFollowTheTheme) {
   struct Case {
     bool dim, needShadow, rectShadow;

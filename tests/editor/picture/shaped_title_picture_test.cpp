@@ -55,7 +55,7 @@ class ShapedTitlePicture : public ::testing::Test {
     context_.reset();
   }
 
-  FakeUiController controller_{false};  // portrait: titles are held to 126 units
+  FakeUiController controller_{false};  // portrait: titles are held to 126 points (378 units)
   std::unique_ptr<engine::HeadlessContext> context_;
   std::unique_ptr<engine::Scene> scene_;
   std::unique_ptr<engine::SceneRenderer> renderer_;
@@ -84,7 +84,7 @@ TEST_F(ShapedTitlePicture, LongTitlesFitByTheirDrawnGlyphs) {
   };
   const Case cases[] = {
       {"chinese", "\u4E3B\u5367\u5BA4\u548C\u513F\u7AE5\u623F\u7684\u8D70\u5ECA"},  // 主卧室和儿童房的走廊
-      {"arabic", "\u063A\u0631\u0641\u0629 \u0627\u0644\u0646\u0648\u0645 \u0627\u0644\u0631\u0626\u064A\u0633\u064A\u0629"},
+      {"arabic", "\u063A\u0631\u0641\u0629 \u0627\u0644\u0646\u0648\u0645 \u0627\u0644\u0631\u0626\u064A\u0633\u064A\u0629 \u0648\u0627\u0644\u0645\u0645\u0631"},
       {"english", "A rather long floor name"},
   };
   for (const Case& c : cases) {
