@@ -10,6 +10,8 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -127,6 +129,20 @@ inline std::vector<std::string> Parts(std::string_view input, size_t count) {
     parts[i] += c;
   }
   return parts;
+}
+
+// One input through `run`, cut into `count` parts; an exception that leaves the module is a finding.
+template <typename RunParts>
+void RunGuarded(const uint8_t* data, size_t size, size_t count, RunParts&& run) {
+  const std::vector<std::string> parts = Parts(Text(data, size), count);
+  try {
+    run(parts);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "exception: %s\n", e.what());
+    Fail("an exception left the module");
+  } catch (...) {
+    Fail("an exception left the module");
+  }
 }
 
 inline std::shared_ptr<RoomModel> RectRoom(float x0, float z0, float x1, float z1, const std::string& name,

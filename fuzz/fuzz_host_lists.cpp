@@ -5,7 +5,6 @@
 // throws out of the module; the building still writes and reads back to the same text; every
 // device icon path the views would open stays inside the host's icon folder; log records stay
 // within their bound.
-#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -67,14 +66,6 @@ void Run(const std::vector<std::string>& parts) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 64 * 1024) return 0;  // the lists' readers have their own target; keep runs short
-  const auto parts = quill::fuzz::Parts(quill::fuzz::Text(data, size), 3);
-  try {
-    Run(parts);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "exception: %s\n", e.what());
-    Fail("an exception left the module");
-  } catch (...) {
-    Fail("an exception left the module");
-  }
+  quill::fuzz::RunGuarded(data, size, 3, Run);
   return 0;
 }

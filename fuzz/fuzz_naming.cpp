@@ -5,7 +5,6 @@
 // field). Checked: nothing throws out of the module; room names stay valid, at most 32 UTF-16
 // units and unique in the building; floor names stay valid location names; the building writes
 // and reads back to the same text; log records stay within their bound.
-#include <exception>
 #include <set>
 #include <string>
 
@@ -115,14 +114,6 @@ void Run(const std::vector<std::string>& parts) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;  // names are short; longer typing only repeats the same paths
-  const auto parts = quill::fuzz::Parts(quill::fuzz::Text(data, size), 3);
-  try {
-    Run(parts);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "exception: %s\n", e.what());
-    Fail("an exception left the module");
-  } catch (...) {
-    Fail("an exception left the module");
-  }
+  quill::fuzz::RunGuarded(data, size, 3, Run);
   return 0;
 }
