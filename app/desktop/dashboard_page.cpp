@@ -41,6 +41,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/touch/finger_sources.h"
+#include "engine/touch/pointer_raycaster.h"
 #include "engine/touch/touch.h"
 #include "engine/widgets/graphic.h"
 #include "engine/widgets/selectable.h"
@@ -606,18 +607,60 @@ class DashboardPage final : public DesktopPage {
     return TapWorldPoint("tapdevice", id, icon->transform().position());
   }
 
-  // "taproom NAME": a tap on the middle of that room's floor on the floor shown now.
+  // "taproom NAME": a tap on that room's floor on the floor shown now, where a finger sees it: in
+  // 3D the middle, or else the spot nearest the middle that no device icon, wall or bar covers.
   bool TapRoom(const std::string& name) {
     FloorDisplayer* view = controller()->currentDisplayer();
     if (view)
       for (const auto& room : view->roomControllers()) {
         if (!room || !room->room() || room->room()->name() != name) continue;
         const auto points = room->FloorPoints();
-        const engine::Vector2 c = MathUtils::GetCenterPosition(std::span<const engine::Vector2>(points));
-        return TapWorldPoint("taproom", name, room->transform().TransformPoint({c.x, 0, c.y}));
+        const std::span<const engine::Vector2> outline(points);
+        const engine::Vector2 c = MathUtils::GetCenterPosition(outline);
+        // The editor's plan draws its rooms apart from the floor view: its middle, as before.
+        if (controller()->is2D()) return TapWorldPoint("taproom", name, room->transform().TransformPoint({c.x, 0, c.y}));
+        float x0 = c.x, x1 = c.x, z0 = c.y, z1 = c.y;
+        for (engine::Vector2 p : points) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.y), z1 = std::max(z1, p.y);
+        // Candidates on a grid over the room, nearest the middle first.
+        std::vector<engine::Vector2> spots{c};
+        constexpr int kSteps = 12;
+        for (int i = 0; i <= kSteps; ++i)
+          for (int j = 0; j <= kSteps; ++j) {
+            const engine::Vector2 p{x0 + (x1 - x0) * i / kSteps, z0 + (z1 - z0) * j / kSteps};
+            if (MathUtils::IsInPolygon(p, outline)) spots.push_back(p);
+          }
+        std::stable_sort(spots.begin() + 1, spots.end(), [&](engine::Vector2 a, engine::Vector2 b) {
+          return (a - c).sqrMagnitude() < (b - c).sqrMagnitude();
+        });
+        for (engine::Vector2 p : spots) {
+          const engine::Vector3 world = room->transform().TransformPoint({p.x, 0, p.y});
+          if (ShowsObject(world, room->gameObject())) return TapWorldPoint("taproom", name, world);
+        }
+        std::printf("taproom %s: skipped, no spot of the room shows on screen\n", name.c_str());
+        return true;
       }
     std::printf("taproom %s: skipped, no room of that name on this floor\n", name.c_str());
     return true;
+  }
+
+  // Whether a finger at `world`'s screen point would touch `target` (or a part of it): on the
+  // screen, off the bars and popups, and the nearest thing the pointer casters hit there.
+  bool ShowsObject(engine::Vector3 world, const engine::SceneObject& target) {
+    engine::Camera* camera = controller()->camera3D();
+    if (!camera) return false;
+    const engine::Vector3 s = camera->WorldToScreenPoint(world);
+    if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x >= scene_.screen.width || s.y >= scene_.screen.height) return false;
+    const engine::Vector2 point{s.x, s.y};
+    if (engine::Touch::Of(scene_).IsOverGui(point)) return false;
+    const engine::PointerHit* nearest = nullptr;
+    engine::PointerHit hits[8];
+    int n = 0;
+    for (engine::PointerRaycaster* caster : engine::PointerRaycaster::Instances(scene_))
+      if (n < 8 && caster->Raycast(point, hits[n])) {
+        if (!nearest || hits[n].distance < nearest->distance) nearest = &hits[n];
+        ++n;
+      }
+    return nearest && nearest->object && (nearest->object == &target || nearest->object->IsChildOf(&target));
   }
 
   // Every wall of the saved plan's first floor as text, read with the model reader; empty when

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -153,7 +154,18 @@ class PhoneStartUp : public ::testing::Test {
       const engine::Vector3 s = camera.WorldToScreenPoint(floor->transform().TransformPoint(room->center()));
       ++rooms;
       if (s.x < 0 || s.y < 0 || s.x >= image.width || s.y >= image.height) continue;
-      drawn += Distance(image.At(static_cast<int>(s.x), static_cast<int>(s.y)), background) > 40;
+      // The centre or a point a little off it: a pale wall top in front of a small room's centre
+      // can match the background there.
+      bool shows = false;
+      for (const auto [dx, dy] : {std::pair{0, 0}, {12, 0}, {-12, 0}, {0, 12}, {0, -12}}) {
+        const int x = std::clamp(static_cast<int>(s.x) + dx, 0, image.width - 1);
+        const int y = std::clamp(static_cast<int>(s.y) + dy, 0, image.height - 1);
+        shows = shows || Distance(image.At(x, y), background) > 40;
+      }
+      if (shows)
+        ++drawn;
+      else
+        std::fprintf(stderr, "room %s at (%.0f, %.0f) shows the background\n", room->name().c_str(), s.x, s.y);
     }
     return {rooms, drawn};
   }

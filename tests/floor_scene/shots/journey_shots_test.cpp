@@ -27,8 +27,8 @@ int Count(const Shot& s, int x0, int y0, int x1, int y1, const Test& test) {
 bool SelectionBlue(const unsigned char* p) { return p[2] > 200 && p[2] > p[0] + 25; }
 bool White(const unsigned char* p) { return p[0] > 250 && p[1] > 250 && p[2] > 250; }
 bool IconBlue(const unsigned char* p) { return p[2] > 200 && p[0] < 60 && p[1] > 100 && p[1] < 170; }
-// The 3D floors' warm tint, where the 2D plan's floors are a neutral grey.
-bool WarmFloor(const unsigned char* p) { return p[0] > 245 && p[1] > 245 && p[2] < 230; }
+// The 3D floors' oak, where the 2D plan's floors are a neutral grey.
+bool WarmFloor(const unsigned char* p) { return p[0] > 170 && p[0] > p[1] && p[1] > p[2] && p[0] - p[2] > 30; }
 
 Shot Plan(const std::string& name) { return quill::testing::LoadJourneyShot("QUILL_PLAN_SHOTS", name + ".png"); }
 Shot Floor(const std::string& name) { return quill::testing::LoadJourneyShot("QUILL_FLOOR_SHOTS", name + ".png"); }
