@@ -498,6 +498,11 @@ class AppController final : public engine::Component,
   bool deviceIndexStale_ = true;
   bool DeviceIndexCurrent() const;  // without a walk over the icons
   void RebuildDeviceIndex();
+  // The index's entry for the ID (icons sent to be destroyed included), or null; the index is
+  // rebuilt first when stale.
+  const std::vector<DeviceElement*>* IndexEntryOf(const std::string& deviceId);
+  // Whether an update of that many devices is better served by a walk over all icons.
+  bool UpdateWalksAllIcons(size_t devices) const { return devices * 4 > deviceElements_.size(); }
 
   // Element dispatch, drags, break-through and guide lines.
   std::optional<ElementKindMap<BaseActionElement::PanGestureHandleDelegate>> _panHandlersMap;

@@ -136,9 +136,11 @@ void AppController::BatchUpdateDevicesState(const InvokeQuillUpdateDeviceState& 
   if (currrentDeviceFilter) {
     // While every other icon still shows the filter's last verdict, only the updated devices'
     // records can have changed it.
-    if (changedDevices_ && FilterStillApplied()) {
+    if (changedDevices_ && FilterStillApplied() && !UpdateWalksAllIcons(changedDevices_->size())) {
       for (const NativeDevice& device : *changedDevices_)
-        for (DeviceElement* element : DeviceElementsOfID(device.ID())) ApplyFilterTo(*element, &*currrentDeviceFilter);
+        if (const auto* icons = IndexEntryOf(device.ID()))
+          for (DeviceElement* element : *icons)
+            if (!element->gameObject().destroyPending()) ApplyFilterTo(*element, &*currrentDeviceFilter);
       filteredActivity_ = DeviceElement::iconActivityGeneration();
     } else {
       ApplyFilterToAllElements();
@@ -161,11 +163,14 @@ void AppController::RefreshAllDeviceElementsWhenCacheChanged() {
   // through the index.
   if (changedDevices_ && main) {
     if (!DeviceIndexCurrent()) RebuildDeviceIndex();
-    if (iconsCurrentFor_ == deviceElementMapVersion_) {
+    if (iconsCurrentFor_ == deviceElementMapVersion_ && !UpdateWalksAllIcons(changedDevices_->size())) {
       for (const NativeDevice& device : *changedDevices_) {
-        const auto record = cache.find(device.ID());
-        if (record == cache.end()) continue;
-        for (DeviceElement* element : DeviceElementsOfID(device.ID())) element->UpdateSate(record->second, true);
+        const std::string& id = device.ID();
+        const auto record = cache.find(id);
+        const auto* icons = record == cache.end() ? nullptr : IndexEntryOf(id);
+        if (!icons) continue;
+        for (DeviceElement* element : *icons)
+          if (!element->gameObject().destroyPending()) element->UpdateSate(record->second, true);
       }
       if (IControllerEditor* editor = CurrentFloor2DEditor()) editor->AlarmManagerDeviceUpdate(building->floors);
       return;
@@ -355,15 +360,19 @@ const AppController::DeviceElementMap& AppController::allFloorDeviceElementOfIDM
   return deviceElementMap_;
 }
 
-std::vector<DeviceElement*> AppController::DeviceElementsOfID(const std::string& deviceId) {
+const std::vector<DeviceElement*>* AppController::IndexEntryOf(const std::string& deviceId) {
   if (!DeviceIndexCurrent()) RebuildDeviceIndex();
   const auto found = deviceElementMap_.find(deviceId);
-  if (found == deviceElementMap_.end()) return {};
+  return found == deviceElementMap_.end() ? nullptr : &found->second;
+}
+
+std::vector<DeviceElement*> AppController::DeviceElementsOfID(const std::string& deviceId) {
   std::vector<DeviceElement*> out;
-  out.reserve(found->second.size());
-  // A freed icon moved the generation (so none is here); one sent to be destroyed is skipped.
-  for (DeviceElement* element : found->second)
-    if (!element->gameObject().destroyPending()) out.push_back(element);
+  // A freed icon moved the generation (so none is in the index); one sent to be destroyed is
+  // skipped.
+  if (const auto* icons = IndexEntryOf(deviceId))
+    for (DeviceElement* element : *icons)
+      if (!element->gameObject().destroyPending()) out.push_back(element);
   return out;
 }
 
