@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
+#include <vector>
 
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
@@ -51,11 +51,10 @@ TEST(GuideClips, EveryClipAndItsDarkTwinDecodesFrameByFrame) {
 
 // The share of the frame's pixels in its most common colour (each channel cut to 16 levels).
 double DominantShare(const engine::Texture& t) {
-  std::map<int, int> counts;
+  std::vector<int> counts(16 * 16 * 16, 0);
   for (size_t p = 0; p + 3 < t.pixels.size(); p += 4)
     ++counts[(t.pixels[p] >> 4) << 8 | (t.pixels[p + 1] >> 4) << 4 | t.pixels[p + 2] >> 4];
-  int most = 0;
-  for (const auto& [colour, n] : counts) most = std::max(most, n);
+  const int most = *std::max_element(counts.begin(), counts.end());
   return static_cast<double>(most) / (t.width * t.height);
 }
 
