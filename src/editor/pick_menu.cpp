@@ -1,6 +1,7 @@
 #include "editor/pick_menu.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "app_controller/app_controller.h"
 #include "editor/drag_to_add.h"
@@ -530,6 +531,7 @@ void PickMenuRowSubCell::SetSubItem(const BasePickMenuRowSubItem* subItem) {
     iconNamed(d->itemImageName);
   } else if (dynamic_cast<const PickRoomMenuRowSubItem*>(subItem)) {
     if (nameText) nameText->SetText(subItem->name);
+    iconNamed(RoomTileIconName(subItem->name));
   } else if (auto* dev = dynamic_cast<const PickDeviceMenuRowSubItem*>(subItem)) {
     if (nameText) nameText->SetText(dev->name);
     if (Image* icon = iconImage.get()) {
@@ -589,11 +591,35 @@ void PickMenuSectionTitleCell::SetItem(std::shared_ptr<BaseCollectionViewItem> n
   if (title && sectionTitle) sectionTitle->SetText(title->sectionTitle);
 }
 
+std::string RoomTileIconName(std::string_view roomName) {
+  std::string name(roomName);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  struct Kind {
+    const char* icon;
+    std::vector<const char*> words;
+  };
+  // In this order: "bathroom" before "bedroom"'s "room", "dining room" before "living".
+  static const std::vector<Kind> kinds = {
+      {"room_bathroom_icon", {"bath", "toilet", "shower", "restroom", "washroom", "wc", "卫生间", "浴室", "洗手间", "厕所", "卫浴"}},
+      {"room_bedroom_icon", {"bedroom", "bed room", "nursery", "kid", "child", "卧室", "主卧", "次卧", "儿童房", "卧"}},
+      {"room_kitchen_icon", {"kitchen", "pantry", "厨房", "厨"}},
+      {"room_dining_icon", {"dining", "餐厅", "饭厅", "餐"}},
+      {"room_living_icon", {"living", "lounge", "family room", "sitting", "客厅", "起居"}},
+      {"room_study_icon", {"study", "office", "library", "书房", "办公", "工作室"}},
+      {"room_outdoor_icon", {"balcony", "garden", "terrace", "patio", "yard", "porch", "阳台", "花园", "庭院", "露台", "院"}},
+      {"room_hall_icon", {"hall", "corridor", "entr", "foyer", "lobby", "走廊", "玄关", "过道", "门厅"}},
+  };
+  for (const Kind& kind : kinds)
+    for (const char* word : kind.words)
+      if (name.find(word) != std::string::npos) return kind.icon;
+  return "room_generic_icon";
+}
+
 void AddPickMenuTemplates(engine::TemplateRegistry& registry) {
   registry.Register("PickMenu", BuildPickMenu);
   registry.Register("CellTemplate_SectionTitle", TitleBuilder("CellTemplate_SectionTitle", kSectionTitleHeight, 36));
   registry.Register("CellTemplate_ListTitle", TitleBuilder("CellTemplate_ListTitle", kListTitleHeight, 36));
-  registry.Register("CellTemplate_PickRoomRow", RowBuilder("CellTemplate_PickRoomRow", false, kRoomRowHeight));
+  registry.Register("CellTemplate_PickRoomRow", RowBuilder("CellTemplate_PickRoomRow", true, kItemRowHeight));
   registry.Register("CellTemplate_PickOpeningRow", RowBuilder("CellTemplate_PickOpeningRow", true, kItemRowHeight));
   registry.Register("CellTemplate_PickDecorationRow", RowBuilder("CellTemplate_PickDecorationRow", true, kItemRowHeight));
   registry.Register("CellTemplate_PickDeviceRow", RowBuilder("CellTemplate_PickDeviceRow", true, kItemRowHeight));
