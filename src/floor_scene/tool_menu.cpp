@@ -274,8 +274,26 @@ void ToolMenuHorizontal::SetupMenuItems(const std::vector<ToolMenuItem>& items, 
   const float padX = row ? row->padding.horizontal() : 0;
   const float padY = row ? row->padding.vertical() : 0;
   const float wanted = sum + leftPadding + titleWidth + spacing * std::max(0, count - 1) + padX;
+  const float limit = MaxLengthInParent(ParentSize());
+  float width = std::min(wanted, limit);
+  if (wanted > limit) {
+    // Cut after the last button that shows whole and leave the cue room after it: a label cut
+    // at the menu's edge reads as a different word, and nothing would tell that the row scrolls.
+    float end = (row ? row->padding.left : 0) + leftPadding + titleWidth;
+    float shown = 0;
+    for (const auto& ref : _buttons) {
+      SceneObject* button = ref.get();
+      if (!button) continue;
+      const float next = end + (shown > 0 ? spacing : 0) + engine::UseRect(*button).sizeDelta().x;
+      // The first button shows whole even where the cap is narrower than it.
+      if (shown > 0 && next + kScrollCueWidth > limit) break;
+      end = next;
+      ++shown;
+    }
+    if (shown > 0) width = end + kScrollCueWidth;
+  }
   RectTransform& self = engine::UseRect(gameObject());
-  self.SetSizeDelta({std::min(wanted, MaxLengthInParent(ParentSize())), std::min(tallest + padY, kMaxHeight)});
+  self.SetSizeDelta({width, std::min(tallest + padY, kMaxHeight)});
   if (SceneObject* content = _container.get()) {
     RectTransform& c = engine::UseRect(*content);
     c.SetSizeDelta({wanted, c.sizeDelta().y});
@@ -285,6 +303,44 @@ void ToolMenuHorizontal::SetupMenuItems(const std::vector<ToolMenuItem>& items, 
     scroll->horizontal = true;
     scroll->vertical = false;
   }
+}
+
+void ToolMenuHorizontal::FitButtonsToWidth(float width) {
+  engine::HorizontalLayoutGroup* row = horizontalLayoutGroup.get();
+  const float spacing = row ? row->spacing : 0;
+  const float padX = row ? row->padding.horizontal() : 0;
+  std::vector<RectTransform*> buttons;
+  for (const auto& ref : _buttons)
+    if (SceneObject* b = ref.get()) buttons.push_back(&engine::UseRect(*b));
+  if (buttons.empty()) return;
+  const float share = (width - padX - spacing * static_cast<float>(buttons.size() - 1)) / static_cast<float>(buttons.size());
+  float sum = 0;
+  for (RectTransform* b : buttons) {
+    if (share > 0 && b->sizeDelta().x > share) b->SetSizeDelta({share, b->sizeDelta().y});
+    sum += b->sizeDelta().x;
+  }
+  if (SceneObject* content = _container.get()) {
+    RectTransform& c = engine::UseRect(*content);
+    c.SetSizeDelta({sum + padX + spacing * static_cast<float>(buttons.size() - 1), c.sizeDelta().y});
+    engine::RebuildLayoutNow(c);
+  }
+}
+
+bool ToolMenuHorizontal::ScrollsFurther() {
+  engine::ScrollRect* scroll = scrollRect.get();
+  SceneObject* content = _container.get();
+  if (!scroll || !content) return false;
+  const float contentWidth = engine::UseRect(*content).rect().width;
+  const float viewWidth = scroll->viewRect().rect().width;
+  if (contentWidth <= viewWidth + 0.5f) return false;
+  return scroll->normalizedPosition().x < 0.99f;
+}
+
+void ToolMenuHorizontal::LateUpdate() {
+  SceneObject* cue = scrollCue.get();
+  if (!cue) return;
+  const bool show = ScrollsFurther();
+  if (cue->activeSelf() != show) cue->SetActive(show);
 }
 
 // ---- Breakpoint menu placement ----------------------------------------------------------------
