@@ -28,6 +28,9 @@ bool Blank(const std::string& s) {
 
 // Where a title wider than its template widens the button: 24 units each side of the text.
 constexpr float kTitleSideInset = 24;
+// A row that scrolls shows at least this many buttons whole, within its parent's side margins.
+constexpr int kWholeButtonsPastCap = 3;
+constexpr float kParentSideMargin = 48;
 
 }  // namespace
 
@@ -279,14 +282,17 @@ void ToolMenuHorizontal::SetupMenuItems(const std::vector<ToolMenuItem>& items, 
   if (wanted > limit) {
     // Cut after the last button that shows whole and leave the cue room after it: a label cut
     // at the menu's edge reads as a different word, and nothing would tell that the row scrolls.
+    // The first few buttons show whole even past the cap (labels in the app's font are wider than
+    // the cap allows three of), as long as the menu keeps inside its parent's side margins.
+    const float roomy = std::max(limit, ParentSize().x - 2 * kParentSideMargin);
     float end = (row ? row->padding.left : 0) + leftPadding + titleWidth;
-    float shown = 0;
+    int shown = 0;
     for (const auto& ref : _buttons) {
       SceneObject* button = ref.get();
       if (!button) continue;
       const float next = end + (shown > 0 ? spacing : 0) + engine::UseRect(*button).sizeDelta().x;
-      // The first button shows whole even where the cap is narrower than it.
-      if (shown > 0 && next + kScrollCueWidth > limit) break;
+      const float cap = shown < kWholeButtonsPastCap ? roomy : limit;
+      if (shown > 0 && next + kScrollCueWidth > cap) break;
       end = next;
       ++shown;
     }
