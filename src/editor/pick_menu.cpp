@@ -21,6 +21,7 @@
 #include "ui/gui_manager.h"
 #include "ui/scene_object_extensions.h"
 #include "ui/style.h"
+#include "ui/text_fit.h"
 
 namespace quill {
 
@@ -49,8 +50,14 @@ engine::Color TextColor() { return TextColorOf(Dark()); }
 engine::Color Surface() { return SurfaceOf(Dark()); }
 engine::Color Accent() { return LightOf(Role::Accent); }
 
-// A text in the theme's text colour (the menu recolours its texts itself on theme changes).
-Text& MenuText(SceneObject& o, int size, engine::TextAnchor anchor) { return AddText(o, size, TextColor(), anchor); }
+// A text in the theme's text colour (the menu recolours its texts itself on theme changes). The
+// column is narrow: a name that does not fit at its size shrinks rather than breaking a word or
+// losing its last line.
+Text& MenuText(SceneObject& o, int size, engine::TextAnchor anchor) {
+  Text& text = AddText(o, size, TextColor(), anchor);
+  FitInBox(text, 16);
+  return text;
+}
 
 // A pill button with a title, clicking its trigger.
 ZentTrigger& AddTrigger(Scene& scene, const std::string& name, SceneObject* parent, Vector2 size, Vector2 position,
@@ -140,9 +147,13 @@ SceneObject* BuildPickMenu(Scene& scene, SceneObject* parent) {
   engine::UseRect(menu.expand_btn->gameObject()).SetPivot({0, 0.5f});
   menu.expand_btn->title->SetText(">");
   if (auto strings = LiveStringTable::Instance().Get()) menu.reset_btn->title->SetText(strings->clearAll);
-  // "Custom Room" fits the collapsed menu's 160 on one line.
-  menu.add_btn->title->SetFontSize(26);
-  menu.reset_btn->title->SetFontSize(26);
+  // The chips of the bottom strip take two lines where one does not hold their title, kept clear
+  // of the pill's round ends.
+  for (ZentTrigger* chip : {menu.add_btn.get(), menu.reset_btn.get()}) {
+    chip->title->SetFontSize(26);
+    chip->title->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+    engine::UseRect(chip->title->gameObject()).SetSizeDelta({-32, -8});
+  }
   return &root;
 }
 
