@@ -40,6 +40,7 @@
 #include "model/decoration_model.h"
 #include "module/quill_module_scene.h"
 #include "services/live_string_table.h"
+#include "support/module_on_screen.h"
 #include "support/temp_folder.h"
 #include "ui/gui_manager.h"
 
@@ -97,30 +98,12 @@ Color32 CommonColour(const engine::RgbaImage& shot, const Box& box) {
   return sample[std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first];
 }
 
-class PlanSymbolsPicture : public ::testing::TestWithParam<Look> {
+class PlanSymbolsPicture : public ModuleOnScreen<::testing::TestWithParam<Look>> {
  protected:
   void SetUp() override {
     const Look look = GetParam();
-    context_ = engine::HeadlessContext::Create(look.width, look.height);
-    ASSERT_NE(context_, nullptr) << "no headless GL (Mesa's surfaceless EGL)";
-    engine::SetDataFolder(data_.path().string());
-    host_ = desktop::InstallDesktopHost(data_.path());
-    desktop::WriteSampleBuildingIfMissing(*desktop::SampleDashboardContext(data_.path()).floorPlanPath, 0);
-    scene_ = std::make_unique<engine::Scene>();
-    scene_->screen.width = look.width;
-    scene_->screen.height = look.height;
-    if (auto font = engine::FreeTypeFont::LoadDefault()) engine::UiSystem::Of(*scene_).defaultFont = std::move(font);
-    fingers_ = std::make_shared<engine::ScriptedFingers>();
-    engine::Touch::Of(*scene_).SetSource(fingers_);
-    QuillModuleOptions options;
-    options.dataFolder = data_.path();
-    options.mainBundlePath = host_.mainBundlePath;
-    module_ = std::make_unique<QuillModuleScene>(*scene_, options);
-    renderer_ = engine::SceneRenderer::Create(*context_);
-    ASSERT_NE(renderer_, nullptr);
-    renderer_->SetUiSource(engine::BuildUiDrawList);
-    renderer_->groupAlpha = engine::GroupAlpha;
-    renderer_->Attach(*scene_);
+    StartModule(look.width, look.height);
+    ASSERT_FALSE(HasFatalFailure());
     for (int i = 0; i < 300 && AppController::CurrentPage() != Page::Main; ++i) scene_->Step(kFrame);
     Run(1);
     // Switched there from the other theme: the resource manager keeps the last theme from one scene
@@ -133,16 +116,7 @@ class PlanSymbolsPicture : public ::testing::TestWithParam<Look> {
     Run(1);
     ASSERT_EQ(AppController::CurrentPage(), Page::EditRoom);
   }
-  void TearDown() override {
-    if (renderer_) renderer_->Detach();
-    renderer_.reset();
-    module_.reset();
-    scene_.reset();
-  }
 
-  void Run(float seconds) {
-    for (float t = 0; t < seconds; t += kFrame) scene_->Step(kFrame);
-  }
   FloorDisplayer& View() { return *module_->controller()->currentDisplayer(); }
 
   static Vector2 Middle(engine::SceneObject& o) {
@@ -211,14 +185,6 @@ class PlanSymbolsPicture : public ::testing::TestWithParam<Look> {
     return shot;
   }
 
-  engine::ScopedManualClock clock_;
-  TempFolder data_;
-  std::unique_ptr<engine::HeadlessContext> context_;
-  desktop::DesktopHost host_;
-  std::unique_ptr<engine::Scene> scene_;
-  std::shared_ptr<engine::ScriptedFingers> fingers_;
-  std::unique_ptr<QuillModuleScene> module_;
-  std::unique_ptr<engine::SceneRenderer> renderer_;
 };
 
 // Every shown room tile carries its room's icon, drawn in the theme's ink over the tile: its icon
