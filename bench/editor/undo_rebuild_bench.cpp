@@ -9,9 +9,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "editor/bench_home.h"
 #include "app_controller/app_controller.h"
@@ -98,32 +100,41 @@ struct UndoBench {
   }
 };
 
+double MedianMs(std::vector<double> ms) {
+  if (ms.empty()) return 0;
+  std::sort(ms.begin(), ms.end());
+  const size_t n = ms.size();
+  return n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
+}
+
 // Each iteration: one undo (or redo) and one plain rebuild, alternated so both see the same load.
+// The figures are the medians of the iterations.
 void BM_UndoOtherStepWorstCase(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
+  using Ms = std::chrono::duration<double, std::milli>;
   UndoBench b;
   for (int i = 0; i < 2; ++i) {  // warm pools and caches
     b.UndoOrRedo();
     b.PlainRebuild();
   }
-  Clock::duration undo{}, rebuild{};
+  std::vector<double> undo, rebuild;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     b.UndoOrRedo();
     const auto t1 = Clock::now();
     b.PlainRebuild();
     const auto t2 = Clock::now();
-    undo += t1 - t0;
-    rebuild += t2 - t1;
+    undo.push_back(Ms(t1 - t0).count());
+    rebuild.push_back(Ms(t2 - t1).count());
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["undo_ms"] = std::chrono::duration<double, std::milli>(undo).count() / n;
-  state.counters["plain_rebuild_ms"] = std::chrono::duration<double, std::milli>(rebuild).count() / n;
-  state.counters["undo_over_rebuild"] = static_cast<double>(undo.count()) / static_cast<double>(rebuild.count());
+  const double undoMs = MedianMs(undo), rebuildMs = MedianMs(rebuild);
+  state.counters["undo_ms"] = undoMs;
+  state.counters["plain_rebuild_ms"] = rebuildMs;
+  state.counters["undo_over_rebuild"] = rebuildMs > 0 ? undoMs / rebuildMs : 0;
   const FloorDisplayer* view = b.controller->currentDisplayer();
-  state.SetLabel(std::to_string(view ? view->roomControllers().size() : 0) + " rooms in the view");
+  state.SetLabel(std::to_string(view ? view->roomControllers().size() : 0) + " rooms in the view, medians");
 }
-BENCHMARK(BM_UndoOtherStepWorstCase)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_UndoOtherStepWorstCase)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // Resident memory over 30 undos and their 30 redos, after one warm-up pair.
 void BM_UndoRedo30Memory(benchmark::State& state) {

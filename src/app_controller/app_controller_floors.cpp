@@ -155,18 +155,24 @@ FloorDisplayer* AppController::currentDisplayer() {
 
 void AppController::ReloadCurrentFloor(std::shared_ptr<FloorModel> floor, bool onlyResetDecoration, bool onlyResetOpening) {
   if (!floor) return;
-  if (FloorDisplayer* view = currentDisplayer()) {
-    if (onlyResetDecoration) {
-      view->ReloadOpeningDecorationSceneObject(false, floor);
-    } else if (onlyResetOpening) {
-      view->ReloadOpeningDecorationSceneObject(true, floor);
+  // Only this floor's view changes. A full rebuild ends with its layout; a view rebuilt in part
+  // (its doors and windows or its furniture) or not started yet is laid out with the editor's
+  // controls below.
+  FloorDisplayer* view = currentDisplayer();
+  FloorDisplayer* viewToLayOut = view;
+  if (view) {
+    const bool sameFloor = view->floor == floor;
+    if (onlyResetDecoration || onlyResetOpening) {
+      view->ReloadOpeningDecorationSceneObject(onlyResetOpening && !onlyResetDecoration, floor);
+      if (!sameFloor) viewToLayOut = nullptr;
     } else {
       view->ReloadFlooar(floor);
+      if (view->didStarted()) viewToLayOut = nullptr;
     }
   }
   IControllerEditor* editor = CurrentFloor2DEditor();
   if (!editor) return;
-  editor->SetupChildrenActive();
+  editor->SetupChildrenActiveAfterReload(viewToLayOut);
   switch (_editTarget) {
     case EditTarget::Decoration: editor->RefreshPickDecorationMenu(true); break;
     case EditTarget::Floor: editor->RefreshPickRoomOpeningMenu(true); break;

@@ -41,8 +41,12 @@ class IControllerEditor : public IFloorEditor, public IPlanEditor {
   virtual void RefreshPickRoomOpeningMenu(bool backToTop) = 0;
   virtual void RefreshPickDecorationMenu(bool backToTop) = 0;
 
-  // Layout after the floor views changed.
+  // Layout after the floor views changed: the controls for the page and every floor view laid out.
   virtual void SetupChildrenActive() = 0;
+  // The same after one floor's view was rebuilt (an undo, a redo, a floor cleared): the controls
+  // for the page, and of the views only `viewToLayOut` laid out (none when its rebuild laid it out
+  // already); the other floors' views did not change and are left as they are.
+  virtual void SetupChildrenActiveAfterReload(FloorDisplayer* viewToLayOut) = 0;
   virtual void LayoutWhenChanged() = 0;
   virtual void RefreshSaveButtonIfNeed() = 0;
   virtual void RefreshEditTargetSegmentBar() = 0;

@@ -172,6 +172,7 @@ class Floor2DEditor final : public engine::Component,
   void RefreshPickRoomOpeningMenu(bool backToTop) override;
   void RefreshPickDecorationMenu(bool backToTop) override;
   void SetupChildrenActive() override;
+  void SetupChildrenActiveAfterReload(FloorDisplayer* viewToLayOut) override;
   void LayoutWhenChanged() override;
   void RefreshSaveButtonIfNeed() override;
   void RefreshEditTargetSegmentBar() override;
@@ -378,6 +379,8 @@ class Floor2DEditor final : public engine::Component,
   ALDataContext* context() const;
   // The steps every path into editing shares: the host hears of it and the cache timer runs.
   void EnterEditMode();
+  // The controls for the page and the floor views laid out: all of them, or only `onlyView`.
+  void SetupChildrenActive(bool allViews, FloorDisplayer* onlyView);
   void Report(const std::string& action, AnalyticsDict dict);
   // The alarm marks and the side menu (floor2d_editor_alarm.cpp).
   void ShowAlarmFlash(bool show);

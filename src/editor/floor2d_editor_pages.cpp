@@ -83,7 +83,13 @@ void Floor2DEditor::LayoutWhenChanged() {
   SetupChildrenActive();
 }
 
-void Floor2DEditor::SetupChildrenActive() {
+void Floor2DEditor::SetupChildrenActive() { SetupChildrenActive(true, nullptr); }
+
+void Floor2DEditor::SetupChildrenActiveAfterReload(FloorDisplayer* viewToLayOut) {
+  SetupChildrenActive(false, viewToLayOut);
+}
+
+void Floor2DEditor::SetupChildrenActive(bool allViews, FloorDisplayer* onlyView) {
   AppController* c = controller();
   ALDataContext* data = context();
   if (!c || !data) return;
@@ -99,7 +105,7 @@ void Floor2DEditor::SetupChildrenActive() {
   for (FloorDisplayer* view : c->floorDisplayers()) {
     if (!view) continue;
     view->transform().SetLocalPosition(engine::Vector3{});
-    view->LayoutChildren();
+    if (allViews || view == onlyView) view->LayoutChildren();
   }
   ShowUndoRedoButtons(false);
   if (deviceIconSettingBtn) deviceIconSettingBtn->gameObject().SetActive(false);

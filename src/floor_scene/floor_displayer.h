@@ -20,6 +20,7 @@
 // (a drag's world step) are the same in both frames: the floor view is never turned or scaled.
 //
 // Main thread only.
+#pragma once
 
 #include <cstdint>
 #include <functional>

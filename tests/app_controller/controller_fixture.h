@@ -20,6 +20,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/light.h"
 #include "engine/scene/scene.h"
+#include "floor_scene/floor_displayer.h"
 #include "host/host_fakes.h"
 #include "host/native_method_center.h"
 #include "model/building_json.h"
@@ -140,6 +141,9 @@ class RecordingControllerEditor final : public IControllerEditor, public IEditDi
   void RefreshPickRoomOpeningMenu(bool) override { Note("RefreshPickRoomOpeningMenu"); }
   void RefreshPickDecorationMenu(bool) override { Note("RefreshPickDecorationMenu"); }
   void SetupChildrenActive() override { Note("SetupChildrenActive"); }
+  void SetupChildrenActiveAfterReload(FloorDisplayer* view) override {
+    Note(std::string("SetupChildrenActiveAfterReload ") + (view ? view->gameObject().name() : "(none)"));
+  }
   void LayoutWhenChanged() override { Note("LayoutWhenChanged"); }
   void RefreshSaveButtonIfNeed() override { Note("RefreshSaveButtonIfNeed"); }
   void RefreshEditTargetSegmentBar() override { Note("RefreshEditTargetSegmentBar"); }

@@ -91,25 +91,53 @@ TEST_F(FloorsTest, ReloadBuildingTable) {
   }
 }
 
-TEST_F(FloorsTest, ReloadCurrentFloorRefreshesThePickMenuOfTheEditTarget) {
+// The editor lays out only the floor view a reload did not lay out itself (the other floors' views
+// did not change), and refreshes the pick menu of the edit target.
+TEST_F(FloorsTest, ReloadCurrentFloorLaysOutWhatItRebuiltAndRefreshesThePickMenu) {
   AppController& c = *controller;
   c.ReloadBuilding(Floors(1), true);
+  {
+    SCOPED_TRACE("a view not started yet is laid out with the controls");
+    editorCalls.clear();
+    c.ReloadCurrentFloor(c.abstractLayer.currentFloorModel(), false, false);
+    ASSERT_FALSE(editorCalls.empty());
+    EXPECT_EQ(editorCalls.front(), "portrait.SetupChildrenActiveAfterReload F1");
+  }
+  scene.Step(0.02f);
+  ASSERT_NE(c.currentDisplayer(), nullptr);
+  ASSERT_TRUE(c.currentDisplayer()->didStarted());
   struct Row {
+    const char* name;
     EditTarget target;
-    bool decoration, opening;
+    bool decoration, opening, newFloorModel;
     std::vector<std::string> calls;
   };
   const std::vector<Row> rows = {
-      {EditTarget::Floor, false, false, {"portrait.SetupChildrenActive", "portrait.RefreshPickRoomOpeningMenu"}},
-      {EditTarget::Floor, false, true, {"portrait.SetupChildrenActive", "portrait.RefreshPickRoomOpeningMenu"}},
-      {EditTarget::Decoration, true, false, {"portrait.SetupChildrenActive", "portrait.RefreshPickDecorationMenu"}},
-      {EditTarget::Device, false, false, {"portrait.SetupChildrenActive"}},
+      {"whole floor rebuilt: laid out by its rebuild", EditTarget::Floor, false, false, false,
+       {"portrait.SetupChildrenActiveAfterReload (none)", "portrait.RefreshPickRoomOpeningMenu"}},
+      {"doors and windows made again", EditTarget::Floor, false, true, false,
+       {"portrait.SetupChildrenActiveAfterReload F1", "portrait.RefreshPickRoomOpeningMenu"}},
+      {"doors and windows of a floor read anew: rebuilt whole", EditTarget::Floor, false, true, true,
+       {"portrait.SetupChildrenActiveAfterReload (none)", "portrait.RefreshPickRoomOpeningMenu"}},
+      {"furniture made again", EditTarget::Decoration, true, false, false,
+       {"portrait.SetupChildrenActiveAfterReload F1", "portrait.RefreshPickDecorationMenu"}},
+      {"furniture of a floor read anew: rebuilt whole", EditTarget::Decoration, true, false, true,
+       {"portrait.SetupChildrenActiveAfterReload (none)", "portrait.RefreshPickDecorationMenu"}},
+      {"device target: no pick menu refill", EditTarget::Device, false, false, false,
+       {"portrait.SetupChildrenActiveAfterReload (none)"}},
   };
   for (const Row& row : rows) {
-    editorCalls.clear();
+    SCOPED_TRACE(row.name);
     c.SwitchToEditTarget(row.target);
-    c.ReloadCurrentFloor(c.abstractLayer.currentFloorModel(), row.decoration, row.opening);
+    std::shared_ptr<FloorModel> floor = c.abstractLayer.currentFloorModel();
+    if (row.newFloorModel) {
+      floor = std::make_shared<FloorModel>(*floor);
+      c.abstractLayer.buildingModel()->ReplaceCurrentFloor(floor);
+    }
+    editorCalls.clear();
+    c.ReloadCurrentFloor(floor, row.decoration, row.opening);
     EXPECT_EQ(editorCalls, row.calls);
+    EXPECT_EQ(c.currentDisplayer()->floor, floor);
   }
   editorCalls.clear();
   c.ReloadCurrentFloor(nullptr, false, false);

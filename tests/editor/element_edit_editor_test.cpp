@@ -131,6 +131,67 @@ TEST_F(RealEditorElementEditTest, MenuPressesRecordTheirMenusUndoKind) {
   EXPECT_EQ(editor->ToolMenuObjectName(nullptr), "");
 }
 
+// What each element of the current floor view shows of the page: whether it takes taps, is shown
+// and is dimmed.
+std::vector<std::string> ViewState(FloorDisplayer& view) {
+  std::vector<std::string> out;
+  for (const auto& r : view.roomControllers())
+    if (r) out.push_back("room " + r->gameObject().name() + " select " + std::to_string(r->canSelect()) + " target " +
+                         std::to_string(static_cast<int>(r->editTarget)));
+  for (const auto& e : view.openingElements())
+    if (e) out.push_back("opening select " + std::to_string(e->canSelect()) + " shown " + std::to_string(e->gameObject().activeSelf()));
+  for (const auto& e : view.All3dDecorationElements())
+    if (e) out.push_back("piece select " + std::to_string(e->canSelect()) + " dim " + std::to_string(e->dimAlpha()));
+  for (const auto& e : view.deviceElements())
+    if (e) out.push_back("device select " + std::to_string(e->canSelect()) + " shown " + std::to_string(e->gameObject().activeSelf()));
+  return out;
+}
+
+// An undo rebuilds the current floor's view (whole, or only its doors and windows or its furniture)
+// and lays out only what the rebuild left: the view must then show the page exactly as a full
+// layout of every view does, in each edit target.
+TEST_F(RealEditorElementEditTest, UndoLeavesTheViewAsAFullLayoutWould) {
+  using T = ToolMenuItemType;
+  const struct {
+    const char* name;
+    EditTarget target;
+    ToolMenuCategory category;
+    T item;
+  } cases[] = {
+      {"room rotate, floor plan", EditTarget::Floor, ToolMenuCategory::RoomOperation, T::RoomRotation},
+      {"door flip, floor plan", EditTarget::Floor, ToolMenuCategory::OpeningOperation, T::FlipHorizontal},
+      {"bed turn, furniture", EditTarget::Decoration, ToolMenuCategory::DecorationOperation, T::RotateLeft90},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadHome();
+    controller->SwitchToPreviewMode(BuildingPreviewMode::Preview2D);
+    controller->SwitchToEditTarget(c.target);
+    editor->SetupChildrenActive();
+    switch (c.category) {
+      case ToolMenuCategory::RoomOperation: controller->selectedRoomController = engine::Ref<RoomController>(&Room(1)); break;
+      case ToolMenuCategory::OpeningOperation: OpeningAt(0).setIsSelected(true); break;
+      default: PieceAt(0).setIsSelected(true); break;
+    }
+    editor->ShowMenu(c.category);
+    scene.Step(0.2f);
+    const int before = undoSteps();
+    Press(c.category, c.item);
+    ASSERT_EQ(undoSteps(), before + 1);
+    ASSERT_TRUE(editor->undoButton);
+    editor->undoButton->Press();  // the page's undo button, as a finger presses it
+    scene.Step(0.02f);
+    ASSERT_EQ(undoSteps(), before);
+    const std::vector<std::string> afterUndo = ViewState(View());
+    EXPECT_FALSE(afterUndo.empty());
+    editor->SetupChildrenActive();
+    scene.Step(0.02f);
+    EXPECT_EQ(afterUndo, ViewState(View()));
+    controller->selectedRoomController = {};
+    editor->HideAllMenu();
+  }
+}
+
 TEST_F(RealEditorElementEditTest, RenameRecordsNothingAndAsksForTheNamePanel) {
   LoadHome();
   controller->selectedRoomController = engine::Ref<RoomController>(&Room(0));
