@@ -323,9 +323,16 @@ void DeviceElement::UpdateLight() {
   const NativeDevice* r = record();
   std::optional<DataOfLight> light;
   if (r->deviceData && !r->deviceData->empty()) {
-    std::string error;
-    light = ReadData<DataOfLight>(r->deviceData, error);
-    if (!error.empty()) ZentLogger::LogError("ParesLightData err:" + error);
+    // State updates resend the same light data for every lamp; it is read again only when it
+    // changed (a text that does not read logs again on every update, as when it was first met).
+    if (!lightData_ || lightData_->text != *r->deviceData) {
+      std::string error;
+      light = ReadData<DataOfLight>(r->deviceData, error);
+      lightData_ = LightDataCache{*r->deviceData, light, std::move(error)};
+    } else {
+      light = lightData_->light;
+    }
+    if (!lightData_->error.empty()) ZentLogger::LogError("ParesLightData err:" + lightData_->error);
   }
   if (light && light->noLighting) return;
   const bool plain = !light || !(light->colorB > 0);
@@ -333,7 +340,8 @@ void DeviceElement::UpdateLight() {
     ZentLogger::Log("UpdateLight gameLight is Null:" + Name(*r));
     CreateLight();
   }
-  UpdateLightActive(Mode(), r->state);
+  // UpdateIcon has just shown the picture this light shows.
+  UpdateLightActive(Mode(), r->state, false);
   engine::Light* l = lightComponent_.get();
   if (!l) return;
   const Vector2 c = _device->center();
@@ -394,7 +402,7 @@ void DeviceElement::SwitchLight(bool lighting) {
   if (lightChangedDelegate) lightChangedDelegate(this, lighting);
 }
 
-void DeviceElement::UpdateLightActive(BuildingPreviewMode previewMode, DeviceState state) {
+void DeviceElement::UpdateLightActive(BuildingPreviewMode previewMode, DeviceState state, bool showPicture) {
   if (!gameLight_) return;
   bool lighting;
   DeviceState picture;
@@ -406,7 +414,7 @@ void DeviceElement::UpdateLightActive(BuildingPreviewMode previewMode, DeviceSta
                _previewState == DeviceState::ON;
     picture = DeviceState::ON;
   }
-  ShowPicture(picture);
+  if (showPicture) ShowPicture(picture);
   SwitchLight(lighting);
 }
 

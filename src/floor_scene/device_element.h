@@ -145,7 +145,8 @@ class DeviceElement final : public BaseActionElement, public ModelElement {
   void UpdateLight();
   void CreateLight();
   void DestroyLight();
-  void UpdateLightActive(BuildingPreviewMode previewMode, DeviceState state);
+  // The light switched for the mode and state, and with `showPicture` the icon picture for them.
+  void UpdateLightActive(BuildingPreviewMode previewMode, DeviceState state, bool showPicture = true);
   void ShowPicture(DeviceState state);
   void CentreOnCanvas(engine::SpriteRenderer* icon);
   void SwitchLight(bool lighting);
@@ -175,6 +176,13 @@ class DeviceElement final : public BaseActionElement, public ModelElement {
     std::shared_ptr<engine::Sprite> sprite;
   };
   std::optional<PictureCache> pictures_[2];
+  // The light data last read from the record, with what it read as.
+  struct LightDataCache {
+    std::string text;
+    std::optional<DataOfLight> light;
+    std::string error;
+  };
+  std::optional<LightDataCache> lightData_;
 };
 
 }  // namespace quill

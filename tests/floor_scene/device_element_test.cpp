@@ -319,6 +319,54 @@ TEST_F(DeviceElementTest, LampLights) {
   EXPECT_EQ(MakeDevice(dark).gameLight(), nullptr);
 }
 
+// Updates of one lamp in the main 3D view, one after another: its light follows the data each
+// update carries (read again only when it differs, a text that does not read logged every time)
+// and the picture follows the state.
+TEST_F(DeviceElementTest, LampFollowsEachUpdatesDataAndState) {
+  controller.mode = BuildingPreviewMode::Preview3DInteractable;
+  const std::string red = R"({"lightType":2,"colorH":0,"colorS":1,"colorB":1})";
+  const std::string blue = R"({"lightType":1,"colorH":0.66,"colorS":1,"colorB":1})";
+  NativeDevice r = Record("l", DeviceType::Light, DeviceState::ON);
+  r.batchControlType = BatchControlType::Light;
+  r.deviceData = red;
+  DeviceElement& e = MakeDevice(r);
+  const struct {
+    const char* name;
+    std::string data;
+    DeviceState state;
+    engine::LightType type;
+    bool redLight, lit;
+    const char* picture;
+    int errors;
+  } steps[] = {
+      {"same data again", red, DeviceState::ON, engine::LightType::Spot, true, true, "l_on.png", 0},
+      {"new colour and kind", blue, DeviceState::ON, engine::LightType::Point, false, true, "l_on.png", 0},
+      {"turned off", blue, DeviceState::OFF, engine::LightType::Point, false, false, "l_off.png", 0},
+      {"data that does not read", "not json", DeviceState::ON, engine::LightType::Point, false, true, "l_on.png", 1},
+      {"the same again: logged again", "not json", DeviceState::ON, engine::LightType::Point, false, true, "l_on.png", 1},
+      {"back to the first data", red, DeviceState::OFF, engine::LightType::Spot, true, false, "l_off.png", 0},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    testing::LogRecords logs;
+    NativeDevice u = r;
+    u.deviceData = step.data;
+    u.state = step.state;
+    e.UpdateSate(u, false);
+    ASSERT_NE(e.lightComponent(), nullptr);
+    EXPECT_EQ(e.lightComponent()->type, step.type);
+    if (step.type == engine::LightType::Spot || step.redLight) {
+      EXPECT_GT(e.lightComponent()->color.r, e.lightComponent()->color.b);
+    } else if (step.errors == 0) {
+      EXPECT_GT(e.lightComponent()->color.b, e.lightComponent()->color.r);
+    }
+    EXPECT_EQ(e.HasLightOn(), step.lit);
+    ASSERT_TRUE(e.iconPath().has_value());
+    EXPECT_TRUE(e.iconPath()->ends_with(step.picture)) << *e.iconPath();
+    EXPECT_EQ(logs.Count("ParesLightData err:"), step.errors);
+  }
+}
+
 TEST_F(DeviceElementTest, TapsAndLongPressesReachTheHost) {
   MultiPlatformApiFactory::SetEngineBaseEventApi(host);
   controller.mode = BuildingPreviewMode::Preview3DInteractable;
