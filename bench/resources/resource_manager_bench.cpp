@@ -78,6 +78,9 @@ void BM_GetDeviceIcon300Hits(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["hits_ms"] = std::chrono::duration<double, std::milli>(hits).count() / n;
   state.counters["file_checks_ms"] = std::chrono::duration<double, std::milli>(checks).count() / n;
+  // What a hit costs beyond the file check it has to make, and the hits over the checks alone.
+  state.counters["beyond_checks_ms"] = std::chrono::duration<double, std::milli>(hits - checks).count() / n;
+  state.counters["hits_over_checks"] = checks.count() > 0 ? static_cast<double>(hits.count()) / static_cast<double>(checks.count()) : 0;
   ResourceManager::ResetForTests();
   std::filesystem::remove_all(dir);
 }

@@ -164,7 +164,9 @@ std::vector<engine::GradientAlphaKey> ResourceManager::adsorbLineGradientAlphas(
 
 std::shared_ptr<engine::Sprite> ResourceManager::GetDeviceIcon(const std::optional<std::string>& iconPath,
                                                                const std::optional<std::string>& iconTag) {
-  // access(2) straight on the text: this runs for every device on every state update.
+  // The file is the host's: it writes and removes the icon files, so whether one is there is asked
+  // on every call (access(2) straight on the text; menu cells and drags call this per cell, a
+  // device's picture until its file is found).
   if (!iconPath || iconPath->empty() || ::access(iconPath->c_str(), F_OK) != 0) {
     ZentLogger::Log("图标文件不存在: " + iconPath.value_or(""));
     return nullptr;
