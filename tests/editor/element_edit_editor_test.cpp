@@ -178,15 +178,22 @@ TEST_F(RealEditorElementEditTest, UndoLeavesTheViewAsAFullLayoutWould) {
     const int before = undoSteps();
     Press(c.category, c.item);
     ASSERT_EQ(undoSteps(), before + 1);
-    ASSERT_TRUE(editor->undoButton);
+    ASSERT_TRUE(editor->undoButton && editor->redoButton);
     editor->undoButton->Press();  // the page's undo button, as a finger presses it
     scene.Step(0.02f);
     ASSERT_EQ(undoSteps(), before);
+    // The page's controls after the undo: undo and redo shown, only redo has a step to take.
+    const auto controls = [&] {
+      return std::vector<bool>{editor->undoButton->gameObject().activeInHierarchy(), editor->undoButton->interactable(),
+                               editor->redoButton->gameObject().activeInHierarchy(), editor->redoButton->interactable()};
+    };
+    EXPECT_EQ(controls(), (std::vector<bool>{true, false, true, true}));
     const std::vector<std::string> afterUndo = ViewState(View());
     EXPECT_FALSE(afterUndo.empty());
     editor->SetupChildrenActive();
     scene.Step(0.02f);
     EXPECT_EQ(afterUndo, ViewState(View()));
+    EXPECT_EQ(controls(), (std::vector<bool>{true, false, true, true}));
     controller->selectedRoomController = {};
     editor->HideAllMenu();
   }
