@@ -3,14 +3,15 @@
 // the script's steps; the scene itself is the module's (module/quill_module_scene.h).
 //
 // Script lines: "tapdevice ID" and "taproom NAME" (a
-// finger's tap on that device's icon or that room's middle where the 3D camera shows it), "pinch D"
+// finger's tap on that device's icon or that room's middle where the 3D camera shows it), "tapwall
+// ROOM I" (on the middle of that room's wall I where the 2D camera shows it), "pinch D"
 // and "pinchend" (two fingers D pixels apart about the centre; lifted), "wheel N" (N wheel notches
 // as in the window: the plan's zoom in 2D), "mode 2d|3d", "host COMMAND JSON" (the host sends a command), "quality N"
 // (render quality level N; keys 0 to 6 in the window), "theme dark|light", "hostsaves ..." (how
 // the fake host answers the saves: see HostSaves), "pause",
 // "resume", "expect host|log TEXT" (TEXT must be in a host call, answer
 // or command line, or in a log record, seen so far; an unmet expectation fails the run); the plan's
-// read-only checks are in plan_checks.h. Back on page Main leaves the module: pause, then teardown.
+// read-only checks are in plan_checks.h, the screen's layout checks in layout_checks.h. Back on page Main leaves the module: pause, then teardown.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -30,6 +31,7 @@
 #include "app_controller/app_controller.h"
 #include "desktop/fake_host_alerts.h"
 #include "desktop/guides_desk.h"
+#include "desktop/layout_checks.h"
 #include "desktop/pages.h"
 #include "desktop/pick_menu_commands.h"
 #include "desktop/plan_checks.h"
@@ -218,6 +220,7 @@ class DashboardPage final : public DesktopPage {
 
   bool Command(const std::vector<std::string>& words) override {
     const std::string& verb = words[0];
+    if (verb == "expect" && live() && layout_.Command(scene_, *controller(), words)) return true;
     if ((verb == "expect" || verb == "where") && live() && plan_.Command(*controller(), words)) return true;
     if (verb == "expect") return Expect(words) || (guides_ && guides_->Command(words));
     if (verb == "pause" || verb == "resume") {
@@ -244,6 +247,7 @@ class DashboardPage final : public DesktopPage {
       return true;
     }
     if (verb == "taproom" && words.size() == 2) return TapRoom(words[1]);
+    if (verb == "tapwall" && words.size() == 3) return TapWall(words[1], std::atoi(words[2].c_str()));
     if (verb == "tapscreen" && words.size() == 3)
       return TapScreen(static_cast<float>(std::atof(words[1].c_str())), static_cast<float>(std::atof(words[2].c_str())));
     if (verb == "popupmark" && words.size() == 2) return MarkTopPopup(words[1]);
@@ -314,7 +318,7 @@ class DashboardPage final : public DesktopPage {
     return true;
   }
 
-  int ExitCode() const override { return failed_ || plan_.failed() || (guides_ && guides_->failed()) ? 1 : 0; }
+  int ExitCode() const override { return failed_ || plan_.failed() || layout_.failed() || (guides_ && guides_->failed()) ? 1 : 0; }
 
   void Stop() override {
     if (module_) module_->Leave();
@@ -455,7 +459,7 @@ class DashboardPage final : public DesktopPage {
   // in pixels), "arrow X0 Y0 X1 Y1 EDGE" (its arrow), "toast X0 Y0 X1 Y1" (the text toast's box or
   // the name panel's toast strip),
   // "pill X0 Y0 X1 Y1" (every shown fill rounded to half its height among those texts' owners) and
-  // "plan X0 Y0 X1 Y1" (the plan between the bars while the editor shows 2D editing). Boxes are
+  // "plan X0 Y0 X1 Y1" (the middle of the plan's area while the editor shows 2D editing). Boxes are
   // screen pixels from the bottom left.
   bool MarkStyle(const std::string& shot) {
     if (!shots_) return true;
@@ -509,7 +513,7 @@ class DashboardPage final : public DesktopPage {
     std::filesystem::create_directories(*shots_, ec);
     std::ofstream out(*shots_ / (shot + ".style"));
     out << "dark " << (module_->gui()->IsDrakMode() ? 1 : 0) << "\n"
-        << "scale " << w / 1080.0f << "\n";
+        << "scale " << std::min(w, h) / 1080.0f << "\n";
     std::vector<engine::SceneObject*> owners;
     int texts = 0;
     for (engine::SceneObject* root : roots)
@@ -574,8 +578,12 @@ class DashboardPage final : public DesktopPage {
       out << "toast " << box[0] << " " << box[1] << " " << box[2] << " " << box[3] << "\n";
     }
     const Page page = AppController::CurrentPage();
-    if (!modal && (page == Page::EditRoom || page == Page::EditDecoration || page == Page::EditDevice))
-      out << "plan " << 0.3f * w << " " << 0.3f * h << " " << 0.9f * w << " " << 0.75f * h << "\n";
+    if (!modal && (page == Page::EditRoom || page == Page::EditDecoration || page == Page::EditDevice)) {
+      // The middle of the plan's area: the part of the screen the chrome leaves it.
+      const engine::Rect r = controller()->camera2DPlanArea();
+      out << "plan " << r.x + 0.15f * r.width << " " << r.y + 0.15f * r.height << " " << r.x + 0.85f * r.width << " "
+          << r.y + 0.85f * r.height << "\n";
+    }
     std::printf("stylemark %s: %d text(s)%s%s\n", shot.c_str(), texts, focus ? ", a card" : "", toast ? ", a toast" : "");
     return true;
   }
@@ -605,6 +613,21 @@ class DashboardPage final : public DesktopPage {
       return true;
     }
     return TapWorldPoint("tapdevice", id, icon->transform().position());
+  }
+
+  // "tapwall ROOM I": a tap on the middle of wall I (in the room's order) of that room on the
+  // plan shown now, where a finger sees it.
+  bool TapWall(const std::string& name, int index) {
+    if (FloorDisplayer* view = controller()->currentDisplayer())
+      for (const auto& room : view->roomControllers()) {
+        if (!room || !room->room() || room->room()->name() != name) continue;
+        const auto& walls = room->room()->linearWalls();
+        if (index < 0 || index >= static_cast<int>(walls.size()) || !walls[index]) break;
+        const engine::Vector3 c = (walls[index]->start() + walls[index]->end()) * 0.5f;
+        return TapWorldPoint("tapwall", name + "." + std::to_string(index), room->transform().TransformPoint({c.x, 0, c.z}));
+      }
+    std::printf("tapwall %s %d: skipped, no such wall on the floor shown\n", name.c_str(), index);
+    return true;
   }
 
   // "taproom NAME": a tap on that room's floor on the floor shown now, where a finger sees it: in
@@ -794,6 +817,7 @@ class DashboardPage final : public DesktopPage {
   std::unique_ptr<QuillModuleScene> module_;
   std::unique_ptr<GuidesDesk> guides_;
   PlanChecks plan_;
+  LayoutChecks layout_;
   bool failed_ = false;
   std::string planPath_;
   std::string initialWalls_;

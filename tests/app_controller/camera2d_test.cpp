@@ -239,6 +239,68 @@ TEST_F(Camera2DTest, FitAndAlignWideTallAndEmptyFloors) {
   }
 }
 
+// With a free area the chrome leaves, the plan is framed in it: the floor fills 0.7 of its tighter
+// direction and is centred in it, a metre keeps 140 pixels at zoom 1, the camera still draws the
+// whole screen, and no free area (or one too small for a plan) is the whole screen again.
+TEST_F(Camera2DTest, FitAndAlignInTheFreeArea) {
+  AppController& c = *controller;
+  LoadFloor({{{8, 3, 28, 7}}, {{8, 7, 14, 12}}});
+  const struct {
+    const char* what;
+    engine::Rect free, expected;
+  } cases[] = {
+      {"below the bars, right of a side menu", {300, 400, 780, 1600}, {300, 400, 780, 1600}},
+      {"past the screen's edges: clamped", {-100, 200, 1000, 3000}, {0, 200, 900, 2140}},
+      {"too small for a plan: the screen", {0, 0, 100, 100}, {0, 0, 1080, 2340}},
+      {"unset: the screen", {}, {0, 0, 1080, 2340}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    if (k.free.width > 0) c.camera2DFreeArea = [&k] { return k.free; };
+    else c.camera2DFreeArea = nullptr;
+    c.AdjustFloor2DToFitScreen();
+    c.AdjustFloor2DToAlignScreenCenter();
+    EXPECT_EQ(cam->pixelRect(), (engine::Rect{0, 0, 1080, 2340}));
+    const engine::Rect view = c.camera2DPlanArea();
+    EXPECT_NEAR(view.x, k.expected.x, 0.5f);
+    EXPECT_NEAR(view.y, k.expected.y, 0.5f);
+    EXPECT_NEAR(view.width, k.expected.width, 0.5f);
+    EXPECT_NEAR(view.height, k.expected.height, 0.5f);
+    EXPECT_NEAR(c.World2DSizeToScreen(1), 140 * c.floor2DScale(), 0.05f);
+    auto [lo, hi] = FloorOnScreen();
+    const float w = std::fabs(hi.x - lo.x), h = std::fabs(hi.y - lo.y);
+    EXPECT_NEAR(std::max(w / view.width, h / view.height), 0.7f, 0.01f);
+    EXPECT_NEAR((lo.x + hi.x) / 2, view.x + view.width / 2, 0.5f);
+    EXPECT_NEAR((lo.y + hi.y) / 2, view.y + view.height / 2, 0.5f);
+  }
+}
+
+// A room let go across the plan area's edge is brought back inside it at the same zoom; one inside
+// leaves the view where it was.
+TEST_F(Camera2DTest, ARoomLetGoOutsideTheViewportIsBroughtBackIn) {
+  AppController& c = *controller;
+  LoadFloor({{{0, 0, 4, 3}}});
+  c.camera2DFreeArea = [] { return engine::Rect{0, 400, 1080, 1600}; };
+  c.AdjustFloor2DToFitScreen();
+  c.AdjustFloor2DToAlignScreenCenter();
+  c.SetFloor2DScale(1);
+  RoomController* room = controller->currentDisplayer()->roomControllers().front().get();
+  ASSERT_TRUE(room);
+  const engine::Vector3 before = CamPos();
+  c.KeepRoomInView2D(*room);
+  EXPECT_EQ(CamPos(), before);
+  // 5 m to the right and 6 m down: past the right edge and under the bottom of the viewport.
+  room->Translate({5, 0, -6}, false);
+  c.KeepRoomInView2D(*room);
+  auto [lo, hi] = FloorOnScreen();
+  const engine::Rect view = c.camera2DPlanArea();
+  EXPECT_GE(std::min(lo.x, hi.x), view.xMin() - 0.5f);
+  EXPECT_LE(std::max(lo.x, hi.x), view.xMax() + 0.5f);
+  EXPECT_GE(std::min(lo.y, hi.y), view.yMin() - 0.5f);
+  EXPECT_LE(std::max(lo.y, hi.y), view.yMax() + 0.5f);
+  EXPECT_FLOAT_EQ(c.floor2DScale(), 1);
+}
+
 TEST_F(Camera2DTest, GridValuesPerTheme) {
   AppController& c = *controller;
   engine::SceneObject& grid = scene.CreateObject("grid");
