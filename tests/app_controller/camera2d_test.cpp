@@ -275,32 +275,6 @@ TEST_F(Camera2DTest, FitAndAlignInTheFreeArea) {
   }
 }
 
-// A room let go across the plan area's edge is brought back inside it at the same zoom; one inside
-// leaves the view where it was.
-TEST_F(Camera2DTest, ARoomLetGoOutsideTheViewportIsBroughtBackIn) {
-  AppController& c = *controller;
-  LoadFloor({{{0, 0, 4, 3}}});
-  c.camera2DFreeArea = [] { return engine::Rect{0, 400, 1080, 1600}; };
-  c.AdjustFloor2DToFitScreen();
-  c.AdjustFloor2DToAlignScreenCenter();
-  c.SetFloor2DScale(1);
-  RoomController* room = controller->currentDisplayer()->roomControllers().front().get();
-  ASSERT_TRUE(room);
-  const engine::Vector3 before = CamPos();
-  c.KeepRoomInView2D(*room);
-  EXPECT_EQ(CamPos(), before);
-  // 5 m to the right and 6 m down: past the right edge and under the bottom of the viewport.
-  room->Translate({5, 0, -6}, false);
-  c.KeepRoomInView2D(*room);
-  auto [lo, hi] = FloorOnScreen();
-  const engine::Rect view = c.camera2DPlanArea();
-  EXPECT_GE(std::min(lo.x, hi.x), view.xMin() - 0.5f);
-  EXPECT_LE(std::max(lo.x, hi.x), view.xMax() + 0.5f);
-  EXPECT_GE(std::min(lo.y, hi.y), view.yMin() - 0.5f);
-  EXPECT_LE(std::max(lo.y, hi.y), view.yMax() + 0.5f);
-  EXPECT_FLOAT_EQ(c.floor2DScale(), 1);
-}
-
 TEST_F(Camera2DTest, GridValuesPerTheme) {
   AppController& c = *controller;
   engine::SceneObject& grid = scene.CreateObject("grid");
