@@ -253,14 +253,20 @@ bool LayoutChecks::Command(engine::Scene& scene, AppController& controller, cons
       if (!Shown(*o) || box[2] - box[0] < 2) continue;
       const auto at = screen.DrawnAt(*o);
       if (!at || *at <= screen.dim) continue;
+      std::optional<Box> clipBox;
       if (const std::optional<engine::Rect> clip = engine::ClipRectOf(*o)) {
         const Box c{clip->xMin(), clip->yMin(), clip->xMax(), clip->yMax()};
         if (!Overlap(box, c) || !Inside(box, c)) continue;  // scroll content outside its viewport
+        clipBox = c;
       }
       ++texts;
       const std::string name = NameOf(*o);
       if (Allowed(allow, name)) continue;
-      const Box glyphs = GlyphBox(*text, box);
+      // Under a mask only what the mask lets through is drawn.
+      Box glyphs = GlyphBox(*text, box);
+      if (clipBox)
+        glyphs = {std::max(glyphs[0], (*clipBox)[0]), std::max(glyphs[1], (*clipBox)[1]),
+                  std::min(glyphs[2], (*clipBox)[2]), std::min(glyphs[3], (*clipBox)[3])};
       if (!Inside(glyphs, box)) {
         fault("text \"" + text->PlainText() + "\" " + name + " draws " + Format(glyphs) + " outside its box " + Format(box));
         continue;
