@@ -29,7 +29,7 @@
 #include "bench_scratch.h"
 #include "app_controller/app_controller.h"
 #include "app_controller/free_camera.h"
-#include "app_controller/static_frame_baseline.h"
+#include "support/static_frame_baseline.h"
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
 #include "engine/assets/template_registry.h"

@@ -1,7 +1,8 @@
 // Device states on the worst-case home (4 floors x 300 devices, each with the icon its floor view
 // makes), page Main, a 300-ID filter stored: one update of a single device (under 1 ms),
-// of all 1,200 (under 10 ms), 100 single updates in one frame (under 30 ms), and the pick menu's
-// groups and data source with 1,200 placed and 2,400 fetched devices (under 5 ms).
+// of all 1,200 (under 10 ms), 100 single updates in one frame (under 30 ms), the growth of both
+// with the home, and the pick menu's groups and data source with 1,200 placed and 2,400 fetched
+// devices (under 5 ms).
 #include <benchmark/benchmark.h>
 
 #include "support/scaling.h"
@@ -126,6 +127,43 @@ void BM_UpdateAllDevicesScaling(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_UpdateAllDevicesScaling)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// 100 single-device updates on one-floor homes of 8, 32 and 128 rooms (9.4 devices per room), with
+// the 300-ID filter stored: each update finds its icon through the index, so the time should not
+// grow with the home (well under linear). Each size's home is loaded and fully updated untimed.
+void BM_UpdateOneDeviceScaling(benchmark::State& state) {
+  DeviceBench b;
+  const std::vector<int> sizes{8, 32, 128};
+  std::vector<std::shared_ptr<BuildingModel>> homes;
+  std::vector<std::vector<NativeDevice>> records;
+  for (int rooms : sizes) {
+    homes.push_back(fixtures::GenerateBuilding({1, rooms, 40, rooms * 4, rooms * 4, rooms * 300 / 32}));
+    records.emplace_back();
+    for (const auto& floor : homes.back()->floors)
+      for (const auto& device : floor->GetAllDeviceModels()) records.back().push_back(device->deviceInfo());
+  }
+  size_t next = 0;
+  bench::MeasureScaling(
+      state, sizes,
+      [&](size_t i) {
+        for (int n = 0; n < 100; ++n, ++next) {
+          InvokeQuillUpdateDeviceState one;
+          NativeDevice d = records[i][next % records[i].size()];
+          d.state = (next & 1) ? DeviceState::ON : DeviceState::OFF;
+          one.devices.push_back(std::move(d));
+          b.controller->BatchUpdateDevicesState(one);
+        }
+      },
+      [&](size_t i) {
+        b.controller->ReloadBuilding(homes[i], true);
+        b.scene.Step(0.02f);
+        InvokeQuillUpdateDeviceState all;
+        all.devices = records[i];
+        all.forceRefreshDeviceListCaches = true;
+        b.controller->BatchUpdateDevicesState(all);  // the full pass the single updates follow
+      });
+}
+BENCHMARK(BM_UpdateOneDeviceScaling)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The device pick menu of the worst-case home: its 1,200 placed devices and the host's list of
 // 2,400, whose 1,200 unplaced ones are grouped (by location for 1,200 - 600 of them, the others

@@ -17,6 +17,7 @@
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
 #include "engine/assets/template_registry.h"
+#include "engine/base/files.h"
 #include "engine/base/log.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
@@ -133,7 +134,8 @@ BENCHMARK(BM_EditTargetSwitchCacheWriteOnly)->Unit(benchmark::kMillisecond)->Ite
 
 // The cache write against its own floor: the saved file read once, every floor written twice
 // (the check of whether anything changed) and the building written once more (the cache's text)
-// and stored, alternated in one run. Target: cache_over_floor at most 1.2.
+// and stored as the cache is (through a flushed temporary file and a rename), alternated in one
+// run. Target: cache_over_floor at most 1.2.
 void BM_CacheWriteOverReadAndWrites(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   MenuBench b(true);
@@ -148,7 +150,7 @@ void BM_CacheWriteOverReadAndWrites(benchmark::State& state) {
     size_t bytes = 0;
     for (const auto& f : saved->floors) bytes += FloorToJson(*f).size();
     for (const auto& f : data.buildingModel()->floors) bytes += FloorToJson(*f).size();
-    std::ofstream(cachePath + ".reference") << BuildingToJson(*data.buildingModel());
+    engine::WriteFileAtomic(cachePath + ".reference", BuildingToJson(*data.buildingModel()));
     benchmark::DoNotOptimize(bytes);
     const auto t2 = Clock::now();
     cache += t1 - t0;

@@ -52,8 +52,9 @@ void BM_ApplyStep(benchmark::State& state) {
   Label(state, context);
 }
 
-// Memory of 30 recorded steps (after 40 drags, so the oldest were dropped): the distinct texts
-// held plus the oldest step's difference, against two full texts per step.
+// Memory of 30 recorded steps (after 40 drags, so the oldest were dropped): the whole texts held
+// (each buffer once) plus every step's difference, against two full texts per step. The states
+// are walked down from the newest, as undos reach them.
 void BM_UndoMemory30Steps(benchmark::State& state) {
   ALDataContext context;
   context.setBuildingModel(OneFloor(state.range(0) != 0));
@@ -65,14 +66,16 @@ void BM_UndoMemory30Steps(benchmark::State& state) {
   std::set<const std::string*> distinct;
   size_t heldBytes = 0;
   size_t fullBytes = 0;
-  for (const auto& step : manager->undoCommands()) {
-    const auto* command = dynamic_cast<const FloorEditCommand*>(step.get());
-    heldBytes += command->compactedBytes();
-    for (const FloorStateText& text : {command->BeforeText(), command->floorJsonAfterCommandExecute}) {
-      fullBytes += text->size();
-      if (command->isCompacted() && text != command->floorJsonAfterCommandExecute) continue;
-      if (distinct.insert(text.get()).second) heldBytes += text->size();
-    }
+  FloorStateText reached;
+  const auto& steps = manager->undoCommands();
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+    const auto* command = dynamic_cast<const FloorEditCommand*>(it->get());
+    heldBytes += command->differenceBytes();
+    for (const FloorStateText& text : {command->floorJsonBeforeCommandExecute, command->floorJsonAfterCommandExecute})
+      if (text && distinct.insert(text.get()).second) heldBytes += text->size();
+    const FloorStateText after = command->floorJsonAfterCommandExecute ? command->floorJsonAfterCommandExecute : reached;
+    reached = command->BeforeTextFrom(after);
+    fullBytes += after->size() + reached->size();
   }
   state.counters["steps"] = static_cast<double>(manager->undoStep());
   state.counters["held_MB"] = static_cast<double>(heldBytes) / (1024.0 * 1024.0);

@@ -214,7 +214,8 @@ class AppController final : public engine::Component,
   void showBuildingModelToast(BDModelVersionToastType type, int lastUpdateVersion, const std::string& lastUpdateDigest);
 
   // ---- Devices: fetch, states, filters, the device maps, pick-menu groups (app_controller_devices.cpp)
-  using DeviceElementMap = std::unordered_map<std::string, DeviceElement*>;
+  // The icons of each device ID (more than one where the same device is placed twice).
+  using DeviceElementMap = std::unordered_map<std::string, std::vector<DeviceElement*>>;
   using NativeDeviceMap = std::map<std::string, NativeDevice>;
   static constexpr const char* tempLocation = "tempLocation";
   const std::string locaion_shared = "locaion_shared";
@@ -233,9 +234,12 @@ class AppController final : public engine::Component,
                                              BuildingPreviewMode mode);
   bool DeviceIsDisappearOrLocationChanged(const DeviceModel& deviceModel) const;
   // Floor views in list order; kept between calls and rebuilt when the floor views or their
-  // placed devices change.
+  // icons change. Icons sent to be destroyed are left out.
   const std::vector<DeviceElement*>& allFloorDeviceElements();
   const DeviceElementMap& allFloorDeviceElementOfIDMap();
+  // The icons of one device, from the index (rebuilt first only when the floor views or their
+  // icons changed): no walk over the other icons. Icons sent to be destroyed are left out.
+  std::vector<DeviceElement*> DeviceElementsOfID(const std::string& deviceId);
   std::unordered_map<std::string, std::shared_ptr<DeviceModel>> allFloorDeviceModelOfIDMap() const;
   std::map<std::string, std::vector<std::shared_ptr<DeviceModel>>> GetMenuDevices() const;
   void AddNoLocationDevices(BaseCollectionViewDataSource& dataSource,
@@ -484,6 +488,13 @@ class AppController final : public engine::Component,
 
   // Devices (app_controller_devices.cpp).
   void ApplyFilterToAllElements();
+  void ApplyFilterTo(DeviceElement& element, const InvokeQuillFilterDevice* filter);
+  // Whether every icon still shows what the stored filter gave it at its last full pass.
+  bool FilterStillApplied() const;
+  uint64_t filteredFor_ = 0;          // the element list version of the last full filter pass
+  uint64_t filteredActivity_ = 0;     // DeviceElement::iconActivityGeneration() after it
+  BuildingPreviewMode filteredMode_ = BuildingPreviewMode::Preview3DInteractable;
+  bool filterApplied_ = false;
   void UpdateEnvLightingOfCurrentFloor();
   std::vector<std::shared_ptr<FloorModel>> FloorsOfFloorViews() const;
   uint64_t fetcherGeneration_ = 0;
@@ -496,7 +507,15 @@ class AppController final : public engine::Component,
   const std::vector<NativeDevice>* changedDevices_ = nullptr;  // during an unforced update
   DeviceElementMap deviceElementMap_;
   std::vector<engine::SceneObject*> deviceElementsOf_;
-  size_t deviceElementsPlaced_ = static_cast<size_t>(-1);
+  uint64_t deviceElementsGeneration_ = 0;  // DeviceElement::iconSetGeneration() at the last rebuild
+  bool deviceIndexStale_ = true;
+  bool DeviceIndexCurrent() const;  // without a walk over the icons
+  void RebuildDeviceIndex();
+  // The index's entry for the ID (icons sent to be destroyed included), or null; the index is
+  // rebuilt first when stale.
+  const std::vector<DeviceElement*>* IndexEntryOf(const std::string& deviceId);
+  // Whether an update of that many devices is better served by a walk over all icons.
+  bool UpdateWalksAllIcons(size_t devices) const { return devices * 4 > deviceElements_.size(); }
 
   // Element dispatch, drags, break-through and guide lines.
   std::optional<ElementKindMap<BaseActionElement::PanGestureHandleDelegate>> _panHandlersMap;

@@ -23,15 +23,6 @@ namespace quill {
 
 namespace {
 
-size_t PlacedDeviceCount(const std::vector<std::shared_ptr<FloorModel>>& floors) {
-  size_t count = 0;
-  for (const auto& floor : floors)
-    if (floor)
-      for (const auto& room : floor->rooms)
-        if (room) count += room->deviceModels.size();
-  return count;
-}
-
 std::vector<std::shared_ptr<DeviceModel>> PlacedDevices(const std::vector<std::shared_ptr<FloorModel>>& floors) {
   std::vector<std::shared_ptr<DeviceModel>> out;
   for (const auto& floor : floors)
@@ -142,8 +133,20 @@ void AppController::BatchUpdateDevicesState(const InvokeQuillUpdateDeviceState& 
   // Unforced, only the update's own devices can have changed in the cache.
   changedDevices_ = invokeQuillUpdate.forceRefreshDeviceListCaches ? nullptr : &invokeQuillUpdate.devices;
   RefreshAllDeviceElementsWhenCacheChanged();
+  if (currrentDeviceFilter) {
+    // While every other icon still shows the filter's last verdict, only the updated devices'
+    // records can have changed it.
+    if (changedDevices_ && FilterStillApplied() && !UpdateWalksAllIcons(changedDevices_->size())) {
+      for (const NativeDevice& device : *changedDevices_)
+        if (const auto* icons = IndexEntryOf(device.ID()))
+          for (DeviceElement* element : *icons)
+            if (!element->gameObject().destroyPending()) ApplyFilterTo(*element, &*currrentDeviceFilter);
+      filteredActivity_ = DeviceElement::iconActivityGeneration();
+    } else {
+      ApplyFilterToAllElements();
+    }
+  }
   changedDevices_ = nullptr;
-  if (currrentDeviceFilter) ApplyFilterToAllElements();
   UpdateEnvLightingOfCurrentFloor();
 }
 
@@ -153,18 +156,28 @@ void AppController::RefreshAllDeviceElementsWhenCacheChanged() {
     ZentLogger::LogError("RefreshAllDevice return, has not building.");
     return;
   }
-  const DeviceElementMap& elements = allFloorDeviceElementOfIDMap();
   const NativeDeviceMap& cache = deviceListFetcher->newestCacheDeviceMap();
   const bool main = CurrentPage() == Page::Main;
   // Every other icon already shows its cached record when the last full pass ran on page Main
-  // over the same elements; then the update's own devices are all there is to refresh.
-  if (changedDevices_ && main && iconsCurrentFor_ == deviceElementMapVersion_) {
-    for (const NativeDevice& device : *changedDevices_) {
-      const auto record = cache.find(device.ID());
-      const auto element = elements.find(device.ID());
-      if (record != cache.end() && element != elements.end() && element->second) element->second->UpdateSate(record->second, true);
+  // over the same icons; then the update's own devices are all there is to refresh, each found
+  // through the index.
+  if (changedDevices_ && main) {
+    if (!DeviceIndexCurrent()) RebuildDeviceIndex();
+    if (iconsCurrentFor_ == deviceElementMapVersion_ && !UpdateWalksAllIcons(changedDevices_->size())) {
+      for (const NativeDevice& device : *changedDevices_) {
+        const std::string& id = device.ID();
+        const auto record = cache.find(id);
+        const auto* icons = record == cache.end() ? nullptr : IndexEntryOf(id);
+        if (!icons) continue;
+        for (DeviceElement* element : *icons)
+          if (!element->gameObject().destroyPending()) element->UpdateSate(record->second, true);
+      }
+      if (IControllerEditor* editor = CurrentFloor2DEditor()) editor->AlarmManagerDeviceUpdate(building->floors);
+      return;
     }
-  } else if (main) {
+  }
+  const DeviceElementMap& elements = allFloorDeviceElementOfIDMap();
+  if (main) {
     RefreshAllDevieElement(cache, elements);
     iconsCurrentFor_ = deviceElementMapVersion_;
   } else {
@@ -180,21 +193,27 @@ void AppController::RefreshAllDevieElement(const NativeDeviceMap& featchNativeDe
   if (featchNativeDeviceMap.size() <= floorDeviceElementMap.size()) {
     for (const auto& [id, record] : featchNativeDeviceMap) {
       const auto it = floorDeviceElementMap.find(id);
-      if (it != floorDeviceElementMap.end() && it->second) it->second->UpdateSate(record, true);
+      if (it == floorDeviceElementMap.end()) continue;
+      for (DeviceElement* element : it->second)
+        if (element) element->UpdateSate(record, true);
     }
     return;
   }
-  for (const auto& [id, element] : floorDeviceElementMap) {
+  for (const auto& [id, elements] : floorDeviceElementMap) {
     const auto it = featchNativeDeviceMap.find(id);
-    if (it != featchNativeDeviceMap.end() && element) element->UpdateSate(it->second, true);
+    if (it == featchNativeDeviceMap.end()) continue;
+    for (DeviceElement* element : elements)
+      if (element) element->UpdateSate(it->second, true);
   }
 }
 
 void AppController::RefreshAllDevieModel(const NativeDeviceMap& featchNativeDeviceMap,
                                          const DeviceElementMap& floorDeviceElementMap) {
-  for (const auto& [id, element] : floorDeviceElementMap) {
+  for (const auto& [id, elements] : floorDeviceElementMap) {
     const auto it = featchNativeDeviceMap.find(id);
-    if (it != featchNativeDeviceMap.end() && element && element->device()) element->device()->UpdateDeviceInfo(it->second);
+    if (it == featchNativeDeviceMap.end()) continue;
+    for (DeviceElement* element : elements)
+      if (element && element->device()) element->device()->UpdateDeviceInfo(it->second);
   }
 }
 
@@ -203,6 +222,7 @@ void AppController::RefreshAllDevieModel(const NativeDeviceMap& featchNativeDevi
 void AppController::SetAllDevicesShow(bool needShow) {
   currrentDeviceFilter.reset();
   filterIds_.clear();
+  filterApplied_ = false;
   for (DeviceElement* element : allFloorDeviceElements()) element->SetDeviceActive(needShow);
 }
 
@@ -215,17 +235,30 @@ void AppController::FilterDevice(const InvokeQuillFilterDevice& deviceFilter) {
 
 void AppController::ApplyFilterToAllElements() {
   const InvokeQuillFilterDevice* filter = currrentDeviceFilter ? &*currrentDeviceFilter : nullptr;
-  for (DeviceElement* element : allFloorDeviceElements()) {
-    bool active = true;
-    if (filter && element->device()) {
-      if (!filterIds_.empty())
-        active = filterIds_.count(element->device()->deviceID()) > 0;
-      else
-        active = ShouldDeviceActiveIfNeedFilter(filter, *element->device(), _previewMode);
-    }
-    // An icon already in that state is left alone (the call would only log).
-    if (element->gameObject().activeSelf() != active) element->SetDeviceActive(active);
+  for (DeviceElement* element : allFloorDeviceElements()) ApplyFilterTo(*element, filter);
+  filteredFor_ = deviceElementMapVersion_;
+  filteredActivity_ = DeviceElement::iconActivityGeneration();
+  filteredMode_ = _previewMode;
+  filterApplied_ = filter != nullptr;
+}
+
+void AppController::ApplyFilterTo(DeviceElement& element, const InvokeQuillFilterDevice* filter) {
+  bool active = true;
+  if (filter && element.device()) {
+    if (!filterIds_.empty())
+      active = filterIds_.count(element.device()->deviceID()) > 0;
+    else
+      active = ShouldDeviceActiveIfNeedFilter(filter, *element.device(), _previewMode);
   }
+  // An icon already in that state is left alone (the call would only log).
+  if (element.gameObject().activeSelf() != active) element.SetDeviceActive(active);
+}
+
+// The verdict of an icon depends on the filter, the view mode and its device's record; the icon
+// shows it until something shows or hides icons, or the icons change.
+bool AppController::FilterStillApplied() const {
+  return filterApplied_ && DeviceIndexCurrent() && filteredFor_ == deviceElementMapVersion_ &&
+         filteredActivity_ == DeviceElement::iconActivityGeneration() && filteredMode_ == _previewMode;
 }
 
 bool AppController::ShouldDeviceActiveIfNeedFilter(const InvokeQuillFilterDevice* deviceFilter, const DeviceModel& device,
@@ -257,7 +290,7 @@ void AppController::DeleteDevice(const std::string& deviceId) {
     // The model leaves its room whether or not an icon showed it.
     if (i < floors.size() && floors[i] && floors[i]->FindDeviceModel(deviceId)) floors[i]->RemoveDevice(deviceId);
   }
-  deviceElementsPlaced_ = static_cast<size_t>(-1);
+  deviceIndexStale_ = true;
 }
 
 void AppController::UpdateEnvLightingOfCurrentFloor() {
@@ -280,36 +313,67 @@ void AppController::UpdateEnvLightingOfCurrentFloor() {
 
 // ---- Device maps
 
-const std::vector<DeviceElement*>& AppController::allFloorDeviceElements() {
-  std::vector<engine::SceneObject*> views;
-  for (const auto& object : floorObjects_) views.push_back(object.get());
-  const size_t placed = PlacedDeviceCount(FloorsOfFloorViews());
-  bool valid = deviceElementsOf_ == views && deviceElementsPlaced_ == placed;
-  for (size_t i = 0; valid && i < deviceElementRefs_.size(); ++i)
-    valid = deviceElementRefs_[i].get() != nullptr && !deviceElementRefs_[i]->gameObject().destroyPending();
-  if (valid) return deviceElements_;
+// An icon is made, parked, sent to be destroyed or freed only along with a move of the icon
+// generation, and a floor view's icons go with its object: the same floor view objects and the
+// same generation mean the same icons.
+bool AppController::DeviceIndexCurrent() const {
+  if (deviceIndexStale_ || deviceElementsGeneration_ != DeviceElement::iconSetGeneration() ||
+      deviceElementsOf_.size() != floorObjects_.size())
+    return false;
+  for (size_t i = 0; i < floorObjects_.size(); ++i)
+    if (floorObjects_[i].get() != deviceElementsOf_[i]) return false;
+  return true;
+}
+
+void AppController::RebuildDeviceIndex() {
   deviceElements_.clear();
   deviceElementRefs_.clear();
   deviceElementFloor_.clear();
   deviceElementMap_.clear();
   ++deviceElementMapVersion_;
-  for (size_t floor = 0; floor < views.size(); ++floor) {
-    for (DeviceElement* element : ElementsUnder(views[floor])) {
+  deviceElementsOf_.clear();
+  for (const auto& object : floorObjects_) deviceElementsOf_.push_back(object.get());
+  for (size_t floor = 0; floor < deviceElementsOf_.size(); ++floor) {
+    for (DeviceElement* element : ElementsUnder(deviceElementsOf_[floor])) {
       deviceElements_.push_back(element);
       deviceElementFloor_.push_back(static_cast<int>(floor));
       deviceElementRefs_.emplace_back(element);
       if (element->device() && element->device()->deviceInfo().deviceID)
-        deviceElementMap_.insert_or_assign(element->device()->deviceID(), element);
+        deviceElementMap_[element->device()->deviceID()].push_back(element);
     }
   }
-  deviceElementsOf_ = std::move(views);
-  deviceElementsPlaced_ = placed;
+  deviceElementsGeneration_ = DeviceElement::iconSetGeneration();
+  deviceIndexStale_ = false;
+}
+
+const std::vector<DeviceElement*>& AppController::allFloorDeviceElements() {
+  bool valid = DeviceIndexCurrent();
+  // Callers walk every icon anyway: check each for a pending destroy on the way.
+  for (size_t i = 0; valid && i < deviceElementRefs_.size(); ++i)
+    valid = deviceElementRefs_[i].get() != nullptr && !deviceElementRefs_[i]->gameObject().destroyPending();
+  if (!valid) RebuildDeviceIndex();
   return deviceElements_;
 }
 
 const AppController::DeviceElementMap& AppController::allFloorDeviceElementOfIDMap() {
   allFloorDeviceElements();
   return deviceElementMap_;
+}
+
+const std::vector<DeviceElement*>* AppController::IndexEntryOf(const std::string& deviceId) {
+  if (!DeviceIndexCurrent()) RebuildDeviceIndex();
+  const auto found = deviceElementMap_.find(deviceId);
+  return found == deviceElementMap_.end() ? nullptr : &found->second;
+}
+
+std::vector<DeviceElement*> AppController::DeviceElementsOfID(const std::string& deviceId) {
+  std::vector<DeviceElement*> out;
+  // A freed icon moved the generation (so none is in the index); one sent to be destroyed is
+  // skipped.
+  if (const auto* icons = IndexEntryOf(deviceId))
+    for (DeviceElement* element : *icons)
+      if (!element->gameObject().destroyPending()) out.push_back(element);
+  return out;
 }
 
 std::unordered_map<std::string, std::shared_ptr<DeviceModel>> AppController::allFloorDeviceModelOfIDMap() const {

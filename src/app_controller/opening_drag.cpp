@@ -29,6 +29,9 @@ namespace {
 struct RoomGroupsOfPass {
   const FloorDisplayer* view = nullptr;
   std::vector<std::shared_ptr<AdsorbableGroup>> groups;
+  // Each room's floor outline, in the view's room order: the rooms stay put while the openings
+  // are snapped again, and each opening looks for the rooms on both of its sides.
+  std::vector<std::pair<RoomController*, std::vector<engine::Vector2>>> floors;
 };
 const RoomGroupsOfPass* g_roomGroupsOfPass = nullptr;
 
@@ -238,9 +241,17 @@ void AppController::findOpeningBelongRoom(OpeningElement* element) {
   if (!element || !element->opening()) return;
   FloorDisplayer* view = ViewOfElement(*this, element);
   if (!view) return;
-  auto roomsAt = [view](engine::SceneObject* marker) {
+  const RoomGroupsOfPass* pass = g_roomGroupsOfPass && g_roomGroupsOfPass->view == view ? g_roomGroupsOfPass : nullptr;
+  auto roomsAt = [view, pass](engine::SceneObject* marker) {
     if (!marker) return std::vector<RoomController*>{};
-    return view->FindFurnitureToRoom(Flat(view->WorldToModel(marker->transform().position())));
+    const engine::Vector2 at = Flat(view->WorldToModel(marker->transform().position()));
+    if (!pass) return view->FindFurnitureToRoom(at);
+    // As FindFurnitureToRoom, over the outlines taken once for the pass.
+    view->clearFurnitureSelectedRoom();
+    std::vector<RoomController*> out;
+    for (const auto& [room, outline] : pass->floors)
+      if (MathUtils::IsInPolygon(at, outline)) out.push_back(room);
+    return out;
   };
   const std::vector<RoomController*> side = roomsAt(element->sideCanvasObject());
   const std::vector<RoomController*> otherSide = roomsAt(element->otherSideObject());
@@ -267,8 +278,11 @@ void AppController::DelayToAdsorbAllOpening() {
     const std::vector<engine::Ref<OpeningElement>> openings = view->openingElements();
     RoomGroupsOfPass pass;
     pass.view = view;
-    for (const auto& room : view->roomControllers())
-      if (room) pass.groups.push_back(std::make_shared<AdsorbableGroup>(room->AsAdsorbableGroup(false)));
+    for (const auto& room : view->roomControllers()) {
+      if (!room) continue;
+      pass.groups.push_back(std::make_shared<AdsorbableGroup>(room->AsAdsorbableGroup(false)));
+      pass.floors.emplace_back(room.get(), room->FloorPoints());
+    }
     g_roomGroupsOfPass = &pass;
     struct EndOfPass {
       ~EndOfPass() { g_roomGroupsOfPass = nullptr; }

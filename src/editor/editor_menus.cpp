@@ -164,6 +164,8 @@ ToolMenu* EditorMenus::Build(ToolMenuCategory category) {
   engine::RectTransform& r = engine::UseRect(menu->gameObject());
   if (category == ToolMenuCategory::RoomChangeShape) r.SetSizeDelta({kShapeWidth, kShapeHeight});
   if (category == ToolMenuCategory::RoomChangeType) r.SetSizeDelta({kTypeWidth, kTypeHeight});
+  // The submenus' fixed widths hold every button whole.
+  if (submenu && row) row->FitButtonsToWidth(r.sizeDelta().x);
   if (submenu) menu->ShowRoundBackgroundShadow(36);
   _toolMenuOfCategory[category] = menu;
   r.SetAnchoredPosition({0, kShownY});

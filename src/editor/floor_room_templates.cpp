@@ -11,6 +11,7 @@
 #include "engine/widgets/input_field.h"
 #include "resources/resource_manager.h"
 #include "ui/create_floor_entry_button.h"
+#include "ui/text_fit.h"
 #include "ui/text_views.h"
 
 namespace quill {
@@ -200,9 +201,14 @@ SceneObject* BuildNameLocationPanel(Scene& scene, SceneObject* parent) {
   RectTransform& fieldRect = Ui(scene, "locationNameInputField", &root, AnchorPresets::HorStretchTop, {-96, 120}, {0, -156 - 24 - 64 - 60});
   Image& fieldBg = AddThemedImage(fieldRect.gameObject(), Role::Grouped);
   fieldBg.SetCornerRadius(24);
-  Text& fieldText = Label(scene, "Text", fieldRect.gameObject(), AnchorPresets::StretchAll, {-64, 0}, {}, 40, LightOf(Role::Text),
+  // The text area clips what is typed to the field; a name longer than the field shows its end,
+  // where typing goes.
+  RectTransform& textArea = Ui(scene, "TextArea", &fieldRect.gameObject(), AnchorPresets::StretchAll, {-64, 0});
+  textArea.gameObject().AddComponent<engine::RectMask2D>();
+  Text& fieldText = Label(scene, "Text", textArea.gameObject(), AnchorPresets::StretchAll, {}, {}, 40, LightOf(Role::Text),
                           engine::TextAnchor::MiddleLeft);
   fieldText.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+  fieldText.gameObject().AddComponent<FieldTextShowsEnd>();
   auto& field = fieldRect.gameObject().AddComponent<engine::InputField>();
   field.textComponent = &fieldText;
   field.lineType = engine::InputField::LineType::SingleLine;

@@ -133,10 +133,12 @@ void Floor2DEditor::ShowaddRoomGuideUserGuideBubble() {
   engine::SceneObject* parent = guideParent(canvas2DContainer);
   LeftUserGuideCard* card = MakeCard(*this, guideUi.addRoomeGuideBubble, parent, c->strings().Get()->GuideDrawManuallyBubbleNew);
   if (!card || !card->contentViewRect) return;
-  if (guideUi.pickMenuExpanded && guideUi.pickMenuExpanded() && guideUi.pickMenuWidth) {
-    // Beside the expanded menu: the card's left edge 16 from the menu's right edge.
+  if (guideUi.pickMenuWidth) {
+    // Beside the menu, expanded or not (over the collapsed one it would hide its tabs and first
+    // room): the card's left edge 16 from the menu's right edge.
     engine::RectTransform& box = engine::UseRect(*card->contentViewRect);
     box.SetAnchoredPosition({guideUi.pickMenuWidth() + 16, box.anchoredPosition().y});
+    card->FitToText();
   }
 }
 
@@ -149,6 +151,7 @@ void Floor2DEditor::ShowFurnitureGuideBubble() {
     const float width = guideUi.pickMenuWidth ? guideUi.pickMenuWidth() : 0;
     // The card is anchored at the canvas's top left: its left edge 16 from the menu's right edge.
     engine::UseRect(*card->contentViewRect).SetAnchoredPosition({width + 16, -460});
+    card->FitToText();
   }
 }
 
@@ -161,6 +164,7 @@ void Floor2DEditor::ShowDeviceGuideBubble() {
     const float width = guideUi.pickMenuWidth ? guideUi.pickMenuWidth() : 0;
     // The card is anchored at the canvas's top left: its left edge 16 from the menu's right edge.
     engine::UseRect(*card->contentViewRect).SetAnchoredPosition({width + 16, -460});
+    card->FitToText();
   }
 }
 

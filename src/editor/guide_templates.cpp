@@ -392,7 +392,8 @@ SceneObject* BuildUserGuideListController(Scene& scene, SceneObject* parent) {
   ListCard card = ListPopup(scene, "UserGuideListController", parent, {880, 1090}, 152, 24, 914);
   RectTransform& title = Ui(scene, "guideTitle", card.root, AnchorPresets::HorStretchTop, {-2 * kMargin, 152}, {0, 0},
                             PivotPresets::TopCenter);
-  Text& titleText = AddText(title.gameObject(), 48, LightOf(Role::Text), engine::TextAnchor::MiddleLeft);
+  // Centred as on the guide pages it opens, whose navigation bars centre theirs.
+  Text& titleText = AddText(title.gameObject(), 48, LightOf(Role::Text), engine::TextAnchor::MiddleCenter);
   card.list->RegisterTemplate("UserGuideCategory_Cell", BuildGuideCategoryRow);
   card.list->RegisterTemplate("UserGuideList_Cell", BuildGuideTopicRow);
   AddDarkColors(*card.root, {{card.surface, DarkOf(Role::Surface)}, {&titleText, DarkOf(Role::Text)}});

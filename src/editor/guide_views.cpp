@@ -1,6 +1,7 @@
 #include "editor/guide_views.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app_controller/app_controller.h"
 #include "engine/base/format.h"
@@ -524,6 +525,25 @@ void LeftUserGuideCard::Awake() {
 void LeftUserGuideCard::SetTitle(const std::string& text) {
   SetLabel(title, text);
   if (engine::Text* t = title.get()) t->gameObject().SetActive(!text.empty());
+  FitToText();
+}
+
+void LeftUserGuideCard::FitToText() {
+  engine::SceneObject* box = contentViewRect.get();
+  engine::Text* text = title.get();
+  if (!box || !text) return;
+  engine::RectTransform& r = engine::UseRect(*box);
+  if (templateWidth_ <= 0) templateWidth_ = r.sizeDelta().x;
+  float width = templateWidth_;
+  if (const engine::RectTransform* parent = r.parentRect()) {
+    const float room = parent->rect().width - r.anchoredPosition().x - kRightMargin;
+    width = std::clamp(room, std::min(templateWidth_, 2 * kTextInsetX), templateWidth_);
+  }
+  const float textHeight =
+      text->metrics().PreferredHeight(text->PlainText(), static_cast<float>(text->fontSize()), width - kTextInsetX) *
+      (text->lineSpacing > 0 ? text->lineSpacing : 1);
+  const engine::Vector2 size{width, std::max(kMinHeight, std::ceil(textHeight) + kTextInsetY)};
+  if (std::fabs(r.sizeDelta().x - size.x) > 0.5f || std::fabs(r.sizeDelta().y - size.y) > 0.5f) r.SetSizeDelta(size);
 }
 
 void LeftUserGuideCard::backgroundClick() { SceneObjectExtensions::DestroyUniversal(&gameObject()); }

@@ -277,7 +277,11 @@ class UserGuideCell final : public BaseCollectionViewCell {
 
 class LeftUserGuideCard final : public engine::Component {
  public:
-  LeftUserGuideCard() { SetTicks(false); }
+  // The card's least height, its text's insets and the room it keeps from its parent's right edge.
+  static constexpr float kMinHeight = 220;
+  static constexpr float kTextInsetX = 96;
+  static constexpr float kTextInsetY = 48;
+  static constexpr float kRightMargin = 48;
   engine::Ref<engine::Text> title;
   engine::Ref<engine::Text> content;
   engine::Ref<engine::SceneObject> contentViewRect;
@@ -285,9 +289,16 @@ class LeftUserGuideCard final : public engine::Component {
   void SetTitle(const std::string& text);
   // A tap on the card's background: it goes.
   void backgroundClick();
+  // The card grows downwards with its text and keeps clear of its parent's right edge: at most
+  // its template width, narrower where it would pass the edge.
+  void FitToText();
 
  protected:
   void Awake() override;
+  void LateUpdate() override { FitToText(); }
+
+ private:
+  float templateWidth_ = 0;
 };
 
 // A card that removes itself `kLifetime` seconds after it starts.

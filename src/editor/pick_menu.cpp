@@ -1,6 +1,7 @@
 #include "editor/pick_menu.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "app_controller/app_controller.h"
 #include "editor/drag_to_add.h"
@@ -20,6 +21,7 @@
 #include "ui/gui_manager.h"
 #include "ui/scene_object_extensions.h"
 #include "ui/style.h"
+#include "ui/text_fit.h"
 
 namespace quill {
 
@@ -48,8 +50,14 @@ engine::Color TextColor() { return TextColorOf(Dark()); }
 engine::Color Surface() { return SurfaceOf(Dark()); }
 engine::Color Accent() { return LightOf(Role::Accent); }
 
-// A text in the theme's text colour (the menu recolours its texts itself on theme changes).
-Text& MenuText(SceneObject& o, int size, engine::TextAnchor anchor) { return AddText(o, size, TextColor(), anchor); }
+// A text in the theme's text colour (the menu recolours its texts itself on theme changes). The
+// column is narrow: a name that does not fit at its size shrinks rather than breaking a word or
+// losing its last line.
+Text& MenuText(SceneObject& o, int size, engine::TextAnchor anchor) {
+  Text& text = AddText(o, size, TextColor(), anchor);
+  FitInBox(text, 16);
+  return text;
+}
 
 // A pill button with a title, clicking its trigger.
 ZentTrigger& AddTrigger(Scene& scene, const std::string& name, SceneObject* parent, Vector2 size, Vector2 position,
@@ -139,9 +147,13 @@ SceneObject* BuildPickMenu(Scene& scene, SceneObject* parent) {
   engine::UseRect(menu.expand_btn->gameObject()).SetPivot({0, 0.5f});
   menu.expand_btn->title->SetText(">");
   if (auto strings = LiveStringTable::Instance().Get()) menu.reset_btn->title->SetText(strings->clearAll);
-  // "Custom Room" fits the collapsed menu's 160 on one line.
-  menu.add_btn->title->SetFontSize(26);
-  menu.reset_btn->title->SetFontSize(26);
+  // The chips of the bottom strip take two lines where one does not hold their title, kept clear
+  // of the pill's round ends.
+  for (ZentTrigger* chip : {menu.add_btn.get(), menu.reset_btn.get()}) {
+    chip->title->SetFontSize(26);
+    chip->title->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+    engine::UseRect(chip->title->gameObject()).SetSizeDelta({-32, -8});
+  }
   return &root;
 }
 
@@ -561,6 +573,7 @@ void PickMenuRowSubCell::SetSubItem(const BasePickMenuRowSubItem* subItem) {
     iconNamed(d->itemImageName);
   } else if (dynamic_cast<const PickRoomMenuRowSubItem*>(subItem)) {
     if (nameText) nameText->SetText(subItem->name);
+    iconNamed(RoomTileIconName(subItem->name));
   } else if (auto* dev = dynamic_cast<const PickDeviceMenuRowSubItem*>(subItem)) {
     if (nameText) nameText->SetText(dev->name);
     if (Image* icon = iconImage.get()) {
@@ -620,11 +633,35 @@ void PickMenuSectionTitleCell::SetItem(std::shared_ptr<BaseCollectionViewItem> n
   if (title && sectionTitle) sectionTitle->SetText(title->sectionTitle);
 }
 
+std::string RoomTileIconName(std::string_view roomName) {
+  std::string name(roomName);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  struct Kind {
+    const char* icon;
+    std::vector<const char*> words;
+  };
+  // In this order: "bathroom" before "bedroom"'s "room", "dining room" before "living".
+  static const std::vector<Kind> kinds = {
+      {"room_bathroom_icon", {"bath", "toilet", "shower", "restroom", "washroom", "wc", "卫生间", "浴室", "洗手间", "厕所", "卫浴"}},
+      {"room_bedroom_icon", {"bedroom", "bed room", "nursery", "kid", "child", "卧室", "主卧", "次卧", "儿童房", "卧"}},
+      {"room_kitchen_icon", {"kitchen", "pantry", "厨房", "厨"}},
+      {"room_dining_icon", {"dining", "餐厅", "饭厅", "餐"}},
+      {"room_living_icon", {"living", "lounge", "family room", "sitting", "客厅", "起居"}},
+      {"room_study_icon", {"study", "office", "library", "书房", "办公", "工作室"}},
+      {"room_outdoor_icon", {"balcony", "garden", "terrace", "patio", "yard", "porch", "阳台", "花园", "庭院", "露台", "院"}},
+      {"room_hall_icon", {"hall", "corridor", "entr", "foyer", "lobby", "走廊", "玄关", "过道", "门厅"}},
+  };
+  for (const Kind& kind : kinds)
+    for (const char* word : kind.words)
+      if (name.find(word) != std::string::npos) return kind.icon;
+  return "room_generic_icon";
+}
+
 void AddPickMenuTemplates(engine::TemplateRegistry& registry) {
   registry.Register("PickMenu", BuildPickMenu);
   registry.Register("CellTemplate_SectionTitle", TitleBuilder("CellTemplate_SectionTitle", kSectionTitleHeight, 36));
   registry.Register("CellTemplate_ListTitle", TitleBuilder("CellTemplate_ListTitle", kListTitleHeight, 36));
-  registry.Register("CellTemplate_PickRoomRow", RowBuilder("CellTemplate_PickRoomRow", false, kRoomRowHeight));
+  registry.Register("CellTemplate_PickRoomRow", RowBuilder("CellTemplate_PickRoomRow", true, kItemRowHeight));
   registry.Register("CellTemplate_PickOpeningRow", RowBuilder("CellTemplate_PickOpeningRow", true, kItemRowHeight));
   registry.Register("CellTemplate_PickDecorationRow", RowBuilder("CellTemplate_PickDecorationRow", true, kItemRowHeight));
   registry.Register("CellTemplate_PickDeviceRow", RowBuilder("CellTemplate_PickDeviceRow", true, kItemRowHeight));

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app_controller/pick_menu_items.h"
@@ -171,5 +172,10 @@ class PickMenuSectionTitleCell final : public BaseCollectionViewCell {
 };
 
 void AddPickMenuTemplates(engine::TemplateRegistry& registry);
+
+// The icon of a room tile, from the words of the room's name (English or Chinese, any case): a
+// sofa for a living room, a bed for a bedroom ... and a room plan with its door for a name that
+// names no kind of room.
+std::string RoomTileIconName(std::string_view roomName);
 
 }  // namespace quill

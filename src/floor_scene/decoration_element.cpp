@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "engine/scene/renderers.h"
+#include "geometry/scene_helpers.h"
 #include "floor_scene/floor_displayer.h"
 #include "floor_scene/length_hints.h"
 #include "model/decoration_model.h"
 #include "resources/resource_getter.h"
 #include "resources/resource_manager.h"
 #include "services/zent_logger.h"
+#include "ui/style.h"
 
 namespace quill {
 
@@ -68,9 +70,55 @@ void DecorationElement::Start() {
   TryGetScaleByWidthHeight();
   const RenderQualityLevel q = Ctrl() ? Ctrl()->QualityLevel() : RenderQualityLevel::Medium;
   SetShadowEnable(q == RenderQualityLevel::VeryHigh || q == RenderQualityLevel::VeryHigh_ios);
+  themeListener_.Subscribe([this](bool isDark) { UpdatePlanColors(isDark); });
 }
 
-void DecorationElement::OnDestroy() { BaseActionElement::OnDestroy(); }
+void DecorationElement::OnDestroy() {
+  themeListener_.Unsubscribe();
+  BaseActionElement::OnDestroy();
+}
+
+namespace {
+// The model's parts: the mesh renderers' objects under the model outside its plan drawing.
+std::vector<engine::SceneObject*> ModelParts(engine::Transform* model, engine::SceneObject* plan) {
+  std::vector<engine::SceneObject*> parts;
+  if (!model) return parts;
+  for (engine::SceneObject* o : model->gameObject().Descendants(true))
+    if (o != &model->gameObject() && o != plan && !(plan && o->IsChildOf(plan)) && o->GetComponent<engine::MeshRenderer>())
+      parts.push_back(o);
+  return parts;
+}
+}  // namespace
+
+void DecorationElement::ShowPlanDrawing(bool inPlan) {
+  if (!planDrawing) return;
+  planDrawing->SetActive(inPlan);
+  for (engine::SceneObject* part : ModelParts(modelTransform, planDrawing))
+    for (engine::MeshRenderer* r : part->GetComponents<engine::MeshRenderer>()) r->SetEnabled(!inPlan);
+}
+
+void DecorationElement::SetDimAlpha(float alpha) {
+  dimAlpha_ = alpha;
+  if (!planDrawing) {
+    CommonHelper::SetInChildrenRendererMaterialAlpha(gameObject(), alpha);
+    return;
+  }
+  for (engine::SceneObject* part : ModelParts(modelTransform, planDrawing))
+    CommonHelper::SetInChildrenRendererMaterialAlpha(*part, alpha);
+  UpdatePlanColors(CurrentThemeIsDark());
+}
+
+void DecorationElement::UpdatePlanColors(bool isDark) {
+  if (!planDrawing) return;
+  const engine::Color ink = isSelected() ? style::LightOf(style::Role::Accent) : style::ColorOf(style::Role::Text, isDark);
+  auto paint = [&](const char* name, float alpha) {
+    engine::SceneObject* o = planDrawing->FindChild(name);
+    engine::MeshRenderer* r = o ? o->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (r && r->sharedMaterial()) r->sharedMaterial()->SetColor(ink.WithAlpha(alpha * dimAlpha_));
+  };
+  paint("Outline", kPlanOutlineAlpha);
+  paint("Fill", kPlanFillAlpha);
+}
 
 void DecorationElement::UpdateForDecoration() {
   if (!_isStarted || !_decoration) return;
@@ -86,6 +134,8 @@ void DecorationElement::UpdateForDecoration() {
   }
   if (engine::BoxCollider* c = _boxCollider.get()) c->SetEnabled(Ctrl() && Ctrl()->editTarget() == EditTarget::Decoration);
   const bool is3D = Ctrl() && Ctrl()->is3D();
+  ShowPlanDrawing(!is3D);
+  UpdatePlanColors(CurrentThemeIsDark());
   if (is3D) {
     transform().SetLocalPosition(d.position);
   } else {

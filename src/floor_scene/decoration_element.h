@@ -3,6 +3,10 @@
 // plan footprint (display2DSegments) current for snapping and the valid-area check, and while
 // selected shows the furniture frame with its handles and size hints.
 //
+// In the plan the model's parts are hidden and its plan drawing ("Plan2D" under the model, made by
+// the template) shows instead: light outlines in the plan's line colour over a faint fill, so the
+// room's floor and name stay readable under the piece.
+//
 // Collider bounds are live (computed from the current transform), so the footprint right after a
 // quarter turn is that of the turned piece. Main thread only.
 #pragma once
@@ -15,6 +19,7 @@
 #include "floor_scene/selection_frames.h"
 #include "model/interactable_model.h"
 #include "model/model_common.h"
+#include "ui/gui_manager.h"
 
 namespace quill {
 
@@ -47,6 +52,11 @@ class DecorationElement final : public BaseActionElement, public ModelElement {
   DecorationOperateState zoomState = DecorationOperateState::Non;
   // The child carrying the model (set in the template).
   engine::Transform* modelTransform = nullptr;
+  // The plan drawing under the model (set in the template; none for a template without one).
+  engine::SceneObject* planDrawing = nullptr;
+  // Alpha of the outline and of the fill over the plan, before dimming.
+  static constexpr float kPlanOutlineAlpha = 0.55f;
+  static constexpr float kPlanFillAlpha = 0.04f;
   engine::Vector3 originCollider;
   float sizeInWorldForScreenPerPixel = 0.01f;
 
@@ -64,6 +74,13 @@ class DecorationElement final : public BaseActionElement, public ModelElement {
   void updateSegmentsForRotate();
   void updateForRobot();
   void SetShadowEnable(bool isEnable);
+  // The plan drawing in place of the model's parts (plan), or the parts (3D).
+  void ShowPlanDrawing(bool inPlan);
+  // Dims the piece to `alpha` (1 undims): the model's materials and the plan drawing's colours.
+  void SetDimAlpha(float alpha);
+  // The plan drawing's colours for the theme: text colour, accent while selected.
+  void UpdatePlanColors(bool isDark);
+  float dimAlpha() const { return dimAlpha_; }
   engine::Rect GetRect() override;
   void LazyUpdate() override;
   void SelfSelectDidChange(bool isSelected) override;
@@ -88,6 +105,8 @@ class DecorationElement final : public BaseActionElement, public ModelElement {
   engine::Ref<engine::BoxCollider> _boxCollider;
   engine::Ref<DecorationSelectBox> _selectBox;
   bool _isStarted = false;
+  float dimAlpha_ = 1;
+  ThemeListener themeListener_;
 };
 
 }  // namespace quill

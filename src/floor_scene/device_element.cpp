@@ -113,9 +113,12 @@ engine::Color HsvToRgbUnclamped(float h, float s, float v) {
 
 DeviceElement::DeviceElement() { setCanSelect(true); }
 
+DeviceElement::~DeviceElement() { NoteIconSetChanged(); }
+
 const NativeDevice* DeviceElement::record() const { return _device ? &_device->deviceInfo() : nullptr; }
 
 void DeviceElement::setDevice(std::shared_ptr<DeviceModel> device) {
+  NoteIconSetChanged();  // also for the same model: an icon back from the pool shows it again
   if (device != _device) {
     _device = std::move(device);
     missingIconLogged_ = false;
@@ -146,6 +149,16 @@ void DeviceElement::LookUpParts() {
 void DeviceElement::Start() {
   LookUpParts();
   SetDirectChildrenActive(false);
+}
+
+void DeviceElement::OnEnable() {
+  ++iconActivityGeneration_;
+  BaseActionElement::OnEnable();
+}
+
+void DeviceElement::OnDisable() {
+  ++iconActivityGeneration_;
+  BaseActionElement::OnDisable();
 }
 
 void DeviceElement::OnDestroy() {
@@ -413,6 +426,7 @@ void DeviceElement::SetDeviceActive(bool active) {
   const NativeDevice* r = record();
   ZentLogger::LogFormat("SetDeviceActive:{0}, {1}", active ? "True" : "False", r ? Name(*r) : "");
   if (gameObject().activeSelf() == active) return;
+  ++iconActivityGeneration_;  // also under a hidden parent, where no enable or disable follows
   gameObject().SetActive(active);
   if (r && r->batchControlType == BatchControlType::Light && gameLight_) {
     const bool lighting = IsMain3D() ? active && r->state == DeviceState::ON : IsPreview() && _previewState == DeviceState::ON;
@@ -436,6 +450,7 @@ void DeviceElement::SetDeviceNameActive(bool isActive) {
 }
 
 void DeviceElement::DestoryDevice() {
+  NoteIconSetChanged();
   DestroyLight();
   scene().Destroy(&gameObject());
 }

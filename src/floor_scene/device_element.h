@@ -9,6 +9,7 @@
 // only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +44,16 @@ engine::Color HsvToRgbUnclamped(float h, float s, float v);
 class DeviceElement final : public BaseActionElement, public ModelElement {
  public:
   DeviceElement();
+  ~DeviceElement() override;
+
+  // Moves on with every change that can alter which icon shows which device, in any floor view: a
+  // device set on an icon, an icon parked, sent to be destroyed or freed. An index of the icons by
+  // device ID is current while it reads what it read when the index was built.
+  static uint64_t iconSetGeneration() { return iconSetGeneration_; }
+  static void NoteIconSetChanged() { ++iconSetGeneration_; }
+  // Moves on whenever an icon is shown or hidden (SetDeviceActive, or its object enabled or
+  // disabled): a filter applied at one reading still holds for every icon at the same reading.
+  static uint64_t iconActivityGeneration() { return iconActivityGeneration_; }
 
   std::weak_ptr<const engine::LifeToken> token() const override { return engine::Lifetime::token(); }
   void SetNeedsLayout() override { SetNeedUpdate(false); }
@@ -119,9 +130,14 @@ class DeviceElement final : public BaseActionElement, public ModelElement {
  protected:
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  static inline uint64_t iconSetGeneration_ = 0;
+  static inline uint64_t iconActivityGeneration_ = 0;
+
   // Finds the images and the text on the template's objects (once they are set).
   void LookUpParts();
   const NativeDevice* record() const;

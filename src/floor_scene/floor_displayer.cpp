@@ -290,7 +290,7 @@ void FloorDisplayer::LayoutChildrenElements() {
   for (const auto& e : decorationElements_) {
     if (!e) continue;
     e->setCanSelect(t == EditTarget::Decoration);
-    CommonHelper::SetInChildrenRendererMaterialAlpha(e->gameObject(), !e->canSelect() && is2D ? 0.4f : 1.0f);
+    e->SetDimAlpha(!e->canSelect() && is2D ? 0.4f : 1.0f);
     e->SetNeedUpdate(true);
   }
   ZentLogger::LogFormat("TAG{0} LayoutChildrenElements floor cost :{1}", floor ? floor->name : std::string(),

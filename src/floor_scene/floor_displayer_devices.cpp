@@ -45,6 +45,7 @@ float FloorDisplayer::getDeviceIconSizeByCache() {
 
 void FloorDisplayer::ParkDevice(DeviceElement* element) {
   if (!element) return;
+  DeviceElement::NoteIconSetChanged();  // a parked icon no longer shows its device
   if (SceneObject* light = element->gameLight()) engine::DestroyUniversal(light);
   element->lightChangedDelegate = nullptr;
   DisconnectSelection(element);

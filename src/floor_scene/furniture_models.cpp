@@ -2,13 +2,19 @@
 // piece's real size, standing on y = 0) and the model under "modelTransform", assembled from
 // boxes, cylinders and slabs with cut corners. The front faces -z (the frame's arrow side); heads
 // of beds, backs of sofas and the doors of cabinets follow from that.
+//
+// Beside the parts, "modelTransform" holds the piece's plan drawing ("Plan2D"): the outline of every
+// part seen from above that no higher part covers, and one faint fill over the piece's footprint.
+// The plan shows that drawing in place of the model.
 #include "floor_scene/furniture_models.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 
 #include "engine/scene/physics.h"
+#include "engine/scene/renderers.h"
 #include "floor_scene/decoration_element.h"
 #include "floor_scene/model_shapes.h"
 
@@ -16,10 +22,53 @@ namespace quill {
 
 using engine::Scene;
 using engine::SceneObject;
+using engine::Vector2;
 using engine::Vector3;
 using T = ModelTone;
 
 namespace {
+
+// One part as the plan sees it: its outline from above (convex, counter-clockwise) and its top.
+struct PlanPart {
+  std::vector<Vector2> hull;
+  float top = 0;
+};
+
+float Cross(Vector2 o, Vector2 a, Vector2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// The convex hull of the points' x-z shadow (monotone chain), counter-clockwise.
+std::vector<Vector2> HullFromAbove(const std::vector<Vector3>& vertices) {
+  std::vector<Vector2> p;
+  p.reserve(vertices.size());
+  for (const Vector3& v : vertices) p.push_back({v.x, v.z});
+  std::sort(p.begin(), p.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  p.erase(std::unique(p.begin(), p.end(), [](Vector2 a, Vector2 b) { return Vector2::Distance(a, b) < 1e-5f; }), p.end());
+  if (p.size() < 3) return p;
+  std::vector<Vector2> hull(2 * p.size());
+  size_t k = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && Cross(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
+    hull[k++] = p[i];
+  }
+  for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
+    while (k >= t && Cross(hull[k - 2], hull[k - 1], p[i - 1]) <= 0) --k;
+    hull[k++] = p[i - 1];
+  }
+  hull.resize(k - 1);
+  return hull;
+}
+
+// Whether every point of `inner` lies in the convex `outer` (counter-clockwise), within `slack`.
+bool Covers(const std::vector<Vector2>& outer, const std::vector<Vector2>& inner, float slack) {
+  if (outer.size() < 3) return false;
+  for (Vector2 q : inner)
+    for (size_t i = 0; i < outer.size(); ++i) {
+      const Vector2 a = outer[i], b = outer[(i + 1) % outer.size()];
+      const float length = Vector2::Distance(a, b);
+      if (length > 0 && Cross(a, b, q) / length < -slack) return false;
+    }
+  return true;
+}
 
 // Adds parts to one model; coordinates in metres, y up from the floor.
 class Kit {
@@ -58,14 +107,20 @@ class Kit {
     add(d, tone);
   }
 
+  const std::vector<PlanPart>& planParts() const { return planParts_; }
+
  private:
   void add(const MeshDraft& draft, T tone) {
     const std::string name = "Part-" + std::to_string(count_++);
     AddModelPart(scene_, model_, name.c_str(), draft, tone);
+    PlanPart part{HullFromAbove(draft.vertices), 0};
+    for (const Vector3& v : draft.vertices) part.top = std::max(part.top, v.y);
+    if (part.hull.size() >= 3) planParts_.push_back(std::move(part));
   }
   Scene& scene_;
   SceneObject* model_;
   int count_ = 0;
+  std::vector<PlanPart> planParts_;
 };
 
 // ---- Pieces that appear in more than one kind (placed at an offset) -------------------------
@@ -310,6 +365,71 @@ const std::vector<Kind>& Kinds() {
   return kinds;
 }
 
+// Plan drawing sizes, in metres: the outline's width, and its height above the floor (over the
+// room's fill, under the room's name).
+constexpr float kPlanLineWidth = 0.014f;
+constexpr float kPlanLift = 0.02f;
+
+// Adds a quad facing up and down (the plan camera looks down; the winding does not matter).
+// Kept within `half` (the piece's half size) on x and z.
+void AddFlatQuad(std::vector<Vector3>& v, std::vector<uint32_t>& t, Vector2 a, Vector2 b, Vector2 c, Vector2 d, float y,
+                 Vector2 half) {
+  const auto base = static_cast<uint32_t>(v.size());
+  for (Vector2 p : {a, b, c, d}) v.push_back({std::clamp(p.x, -half.x, half.x), y, std::clamp(p.y, -half.y, half.y)});
+  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u}) t.push_back(base + i);
+}
+
+SceneObject& AddPlanMesh(Scene& scene, SceneObject* parent, const char* name, std::vector<Vector3> vertices,
+                         std::vector<uint32_t> triangles) {
+  SceneObject& o = scene.CreateObject(name, parent);
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->name = name;
+  mesh->indexFormat = engine::IndexFormat::UInt32;
+  mesh->SetVertices(std::move(vertices));
+  mesh->SetTriangles(std::move(triangles));
+  o.AddComponent<engine::MeshFilter>().sharedMesh = std::move(mesh);
+  auto& renderer = o.AddComponent<engine::MeshRenderer>();
+  auto material = std::make_shared<engine::Material>("Quill/Unlit");
+  material->name = name;
+  material->renderQueue = engine::render_queue::kTransparent;
+  renderer.SetSharedMaterial(std::move(material));
+  renderer.shadowCastingMode = engine::ShadowCastingMode::Off;
+  return o;
+}
+
+// The plan drawing under `model`: "Outline" (every part no higher part covers) and "Fill" (the
+// footprint of the piece's size). Its colours are the element's to set.
+SceneObject& BuildPlanDrawing(Scene& scene, SceneObject* model, const Kind& kind, const std::vector<PlanPart>& parts) {
+  SceneObject& plan = scene.CreateObject("Plan2D", model);
+  std::vector<Vector3> lines;
+  std::vector<uint32_t> lineTriangles;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const PlanPart& part = parts[i];
+    bool covered = false;
+    for (size_t j = 0; j < parts.size() && !covered; ++j)
+      covered = j != i && parts[j].top > part.top + 1e-3f && Covers(parts[j].hull, part.hull, 1e-3f);
+    if (covered) continue;
+    const size_t n = part.hull.size();
+    for (size_t e = 0; e < n; ++e) {
+      const Vector2 a = part.hull[e], b = part.hull[(e + 1) % n];
+      const float length = Vector2::Distance(a, b);
+      if (length < 1e-5f) continue;
+      // A band inside the part's edge (the hull turns counter-clockwise: inside is to the left), so
+      // the drawing keeps within the piece's box and the bands meet at the corners.
+      const Vector2 across{-(b.y - a.y) / length * kPlanLineWidth, (b.x - a.x) / length * kPlanLineWidth};
+      const Vector2 a1{a.x + across.x, a.y + across.y}, b1{b.x + across.x, b.y + across.y};
+      AddFlatQuad(lines, lineTriangles, a, b, b1, a1, kPlanLift, {kind.size.x / 2, kind.size.z / 2});
+    }
+  }
+  AddPlanMesh(scene, &plan, "Outline", std::move(lines), std::move(lineTriangles));
+  std::vector<Vector3> fill;
+  std::vector<uint32_t> fillTriangles;
+  const float hx = kind.size.x / 2, hz = kind.size.z / 2;
+  AddFlatQuad(fill, fillTriangles, {-hx, -hz}, {hx, -hz}, {hx, hz}, {-hx, hz}, kPlanLift / 2, {hx, hz});
+  AddPlanMesh(scene, &plan, "Fill", std::move(fill), std::move(fillTriangles));
+  return plan;
+}
+
 SceneObject* BuildFurniture(Scene& scene, SceneObject* parent, const Kind& kind) {
   SceneObject& root = scene.CreateObject(kind.prefabID, parent);
   auto& collider = root.AddComponent<engine::BoxCollider>();
@@ -318,8 +438,10 @@ SceneObject* BuildFurniture(Scene& scene, SceneObject* parent, const Kind& kind)
   SceneObject& model = scene.CreateObject("modelTransform", &root);
   Kit kit(scene, &model);
   kind.build(kit);
+  SceneObject& plan = BuildPlanDrawing(scene, &model, kind, kit.planParts());
   auto& element = root.AddComponent<DecorationElement>();
   element.modelTransform = &model.transform();
+  element.planDrawing = &plan;
   return &root;
 }
 

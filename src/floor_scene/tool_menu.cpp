@@ -28,6 +28,9 @@ bool Blank(const std::string& s) {
 
 // Where a title wider than its template widens the button: 24 units each side of the text.
 constexpr float kTitleSideInset = 24;
+// A row that scrolls shows at least this many buttons whole, within its parent's side margins.
+constexpr int kWholeButtonsPastCap = 3;
+constexpr float kParentSideMargin = 48;
 
 }  // namespace
 
@@ -274,8 +277,29 @@ void ToolMenuHorizontal::SetupMenuItems(const std::vector<ToolMenuItem>& items, 
   const float padX = row ? row->padding.horizontal() : 0;
   const float padY = row ? row->padding.vertical() : 0;
   const float wanted = sum + leftPadding + titleWidth + spacing * std::max(0, count - 1) + padX;
+  const float limit = MaxLengthInParent(ParentSize());
+  float width = std::min(wanted, limit);
+  if (wanted > limit) {
+    // Cut after the last button that shows whole and leave the cue room after it: a label cut
+    // at the menu's edge reads as a different word, and nothing would tell that the row scrolls.
+    // The first few buttons show whole even past the cap (labels in the app's font are wider than
+    // the cap allows three of), as long as the menu keeps inside its parent's side margins.
+    const float roomy = std::max(limit, ParentSize().x - 2 * kParentSideMargin);
+    float end = (row ? row->padding.left : 0) + leftPadding + titleWidth;
+    int shown = 0;
+    for (const auto& ref : _buttons) {
+      SceneObject* button = ref.get();
+      if (!button) continue;
+      const float next = end + (shown > 0 ? spacing : 0) + engine::UseRect(*button).sizeDelta().x;
+      const float cap = shown < kWholeButtonsPastCap ? roomy : limit;
+      if (shown > 0 && next + kScrollCueWidth > cap) break;
+      end = next;
+      ++shown;
+    }
+    if (shown > 0) width = end + kScrollCueWidth;
+  }
   RectTransform& self = engine::UseRect(gameObject());
-  self.SetSizeDelta({std::min(wanted, MaxLengthInParent(ParentSize())), std::min(tallest + padY, kMaxHeight)});
+  self.SetSizeDelta({width, std::min(tallest + padY, kMaxHeight)});
   if (SceneObject* content = _container.get()) {
     RectTransform& c = engine::UseRect(*content);
     c.SetSizeDelta({wanted, c.sizeDelta().y});
@@ -285,6 +309,44 @@ void ToolMenuHorizontal::SetupMenuItems(const std::vector<ToolMenuItem>& items, 
     scroll->horizontal = true;
     scroll->vertical = false;
   }
+}
+
+void ToolMenuHorizontal::FitButtonsToWidth(float width) {
+  engine::HorizontalLayoutGroup* row = horizontalLayoutGroup.get();
+  const float spacing = row ? row->spacing : 0;
+  const float padX = row ? row->padding.horizontal() : 0;
+  std::vector<RectTransform*> buttons;
+  for (const auto& ref : _buttons)
+    if (SceneObject* b = ref.get()) buttons.push_back(&engine::UseRect(*b));
+  if (buttons.empty()) return;
+  const float share = (width - padX - spacing * static_cast<float>(buttons.size() - 1)) / static_cast<float>(buttons.size());
+  float sum = 0;
+  for (RectTransform* b : buttons) {
+    if (share > 0 && b->sizeDelta().x > share) b->SetSizeDelta({share, b->sizeDelta().y});
+    sum += b->sizeDelta().x;
+  }
+  if (SceneObject* content = _container.get()) {
+    RectTransform& c = engine::UseRect(*content);
+    c.SetSizeDelta({sum + padX + spacing * static_cast<float>(buttons.size() - 1), c.sizeDelta().y});
+    engine::RebuildLayoutNow(c);
+  }
+}
+
+bool ToolMenuHorizontal::ScrollsFurther() {
+  engine::ScrollRect* scroll = scrollRect.get();
+  SceneObject* content = _container.get();
+  if (!scroll || !content) return false;
+  const float contentWidth = engine::UseRect(*content).rect().width;
+  const float viewWidth = scroll->viewRect().rect().width;
+  if (contentWidth <= viewWidth + 0.5f) return false;
+  return scroll->normalizedPosition().x < 0.99f;
+}
+
+void ToolMenuHorizontal::LateUpdate() {
+  SceneObject* cue = scrollCue.get();
+  if (!cue) return;
+  const bool show = ScrollsFurther();
+  if (cue->activeSelf() != show) cue->SetActive(show);
 }
 
 // ---- Breakpoint menu placement ----------------------------------------------------------------

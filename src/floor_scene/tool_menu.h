@@ -101,10 +101,25 @@ class ToolMenu : public BasePopupControl {
 class ToolMenuHorizontal : public ToolMenu {
  public:
   static constexpr float kMaxHeight = 184;
+  // The strip at the right end that shows, while more buttons lie to the right, that the row scrolls.
+  static constexpr float kScrollCueWidth = 56;
+  ToolMenuHorizontal() { SetTicks(true); }
   engine::Ref<engine::HorizontalLayoutGroup> horizontalLayoutGroup;
+  // Template part: the cue over the row's right end (hidden when the row does not scroll).
+  engine::Ref<engine::SceneObject> scrollCue;
 
+  // A row longer than the menu may be ends at the last button that shows whole, with the scroll
+  // cue after it.
   void SetupMenuItems(const std::vector<ToolMenuItem>& items, std::function<void()> backgroundClicked,
                       bool alignLeft, float topPadding, float leftPadding, const std::string& menuTitle) override;
+  // For a menu given a fixed width: the buttons share what the padding and spacing leave, each at
+  // most its own width, so every one shows whole (their titles shrink to fit).
+  void FitButtonsToWidth(float width);
+  // Whether buttons lie beyond the row's right end.
+  bool ScrollsFurther();
+
+ protected:
+  void LateUpdate() override;
 };
 
 // A popup with a cancel and a break button; nothing opens it.

@@ -14,6 +14,7 @@
 #include "ui/themed_controls.h"
 #include "ui/ui_rect_extensions.h"
 #include "ui/style.h"
+#include "ui/text_fit.h"
 
 namespace quill {
 
@@ -59,6 +60,8 @@ Text& AddTitle(Scene& scene, SceneObject& parent, int fontSize, engine::TextAnch
   text.richText = false;  // host text is shown as written
   text.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
   text.raycastTarget = false;
+  // A button held narrower than its title (a submenu of fixed width) shrinks the title instead.
+  FitInBox(text, 18);
   return text;
 }
 
@@ -176,6 +179,24 @@ SceneObject* BuildToolMenuHorizontal(Scene& scene, SceneObject* parent) {
   scrollRect.vertical = false;
   scrollRect.movementType = engine::ScrollRect::MovementType::Clamped;
 
+  // The cue at the right end while more buttons lie beyond it: the card's surface over the row's
+  // end with a chevron.
+  RectTransform& cue = Ui(scene, "ScrollCue", &o, AnchorPresets::VertStretchRight, {ToolMenuHorizontal::kScrollCueWidth, 0},
+                          {}, PivotPresets::MiddleRight);
+  auto& cueImage = cue.gameObject().AddComponent<Image>();
+  cueImage.SetCornerRadii({0, 36, 36, 0});
+  cueImage.SetColor(LightOf(Role::ArrowSurface));
+  RectTransform& chevron = Ui(scene, "Chevron", &cue.gameObject(), AnchorPresets::StretchAll, {});
+  auto& chevronText = chevron.gameObject().AddComponent<Text>();
+  chevronText.SetFontSize(56);
+  chevronText.SetColor(LightOf(Role::SecondaryText));
+  chevronText.alignment = engine::TextAnchor::MiddleCenter;
+  chevronText.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+  chevronText.richText = false;
+  chevronText.raycastTarget = false;
+  chevronText.SetText("\u203A");
+  cue.gameObject().SetActive(false);
+
   RectTransform& title = Ui(scene, "MenuTitle", &o, AnchorPresets::MiddleLeft, {0, 60}, {24, 0},
                             PivotPresets::MiddleLeft);
   auto& titleText = title.gameObject().AddComponent<Text>();
@@ -186,7 +207,9 @@ SceneObject* BuildToolMenuHorizontal(Scene& scene, SceneObject* parent) {
   // Submenus point at their opener with the popup arrow: every tool menu takes the arrow's grey as
   // its dark surface, so menus and submenus look alike.
   auto& colours = o.AddComponent<GraphicColorMgr>();
-  colours.darkColors = {{&cardImage, DarkOf(Role::ArrowSurface)}, {&shadowImage, DarkOf(Role::Shadow)}, {&titleText, DarkOf(Role::Text)}};
+  colours.darkColors = {{&cardImage, DarkOf(Role::ArrowSurface)}, {&shadowImage, DarkOf(Role::Shadow)},
+                        {&titleText, DarkOf(Role::Text)}, {&cueImage, DarkOf(Role::ArrowSurface)},
+                        {&chevronText, DarkOf(Role::SecondaryText)}};
 
   auto& menu = o.AddComponent<ToolMenuHorizontal>();
   menu.animationType = BasePopupControl::PopupAnimationType::None;
@@ -195,6 +218,7 @@ SceneObject* BuildToolMenuHorizontal(Scene& scene, SceneObject* parent) {
   menu.menuTitleObject = &title.gameObject();
   menu.roundBackground = &cardImage;
   menu.horizontalLayoutGroup = &row;
+  menu.scrollCue = &cue.gameObject();
   o.SetActive(true);
   return &o;
 }

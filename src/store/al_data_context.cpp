@@ -294,20 +294,14 @@ std::shared_ptr<StashCommandManager> ALDataContext::currentStashCommandManager()
   return manager;
 }
 
-FloorStateText ALDataContext::CurrentFloorText() const {
-  const std::shared_ptr<FloorModel> floor = currentFloorModel();
-  // The usual case: nothing changed since the last recorded step, so its after-state is shared.
-  const auto manager = stashCommandManagerMap.find(StashCommandManagerUniqueKey(floor->ID()));
-  if (manager == stashCommandManagerMap.end() || !manager->second)
-    return std::make_shared<const std::string>(FloorToJson(*floor));
-  return FloorTextForNewStep(*floor, manager->second.get());
-}
-
 void ALDataContext::TraceEditCommandBegin(TraceEditType traceEditType) {
   if (!_buildingModel || !currentFloorModel()) return;
   _currentEditCommand = std::make_shared<FloorEditCommand>(
       Guarded([this, traceEditType](const std::string& json) { ApplyFloorState(json, traceEditType); }));
-  _currentEditCommand->floorJsonBeforeCommandExecute = CurrentFloorText();
+  // The usual case: nothing changed since the last recorded step, so its after-state is shared.
+  const auto manager = stashCommandManagerMap.find(StashCommandManagerUniqueKey(currentFloorModel()->ID()));
+  SetBeforeState(*_currentEditCommand, *currentFloorModel(),
+                 manager == stashCommandManagerMap.end() ? nullptr : manager->second.get());
 }
 
 void ALDataContext::TraceEditCommandEnd() {

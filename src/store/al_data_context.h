@@ -251,7 +251,6 @@ class ALDataContext {
   void TellKeptAside(const std::string& copy, bool unreadable) const;
   void RecoverCache(std::shared_ptr<BuildingModel> cacheBuilding);
   void ApplyFloorState(const std::string& floorJson, TraceEditType type);
-  FloorStateText CurrentFloorText() const;
   void ReevaluateCheckResults();
   void DeleteResolvedCheckResults();
   // How a save road ended, for HandleSaveBuilding.

@@ -8,10 +8,10 @@ namespace quill {
 
 class FloorModel;
 
-// The floor's text for a step opened now: the newest undo step's after-state when the floor still
-// has the digest of the floor that text was written from (nothing changed it since: the usual
-// case after a recorded step, an undo or a redo), else a fresh write.
-FloorStateText FloorTextForNewStep(const FloorModel& floor, const StashCommandManager* manager);
+// Sets the before-state of a step opened now: the newest undo step's after-state when the floor
+// still has the digest of the floor that text was written from (nothing changed it since: the
+// usual case after a recorded step, an undo or a redo), else a fresh write.
+void SetBeforeState(FloorEditCommand& command, const FloorModel& floor, const StashCommandManager* manager);
 
 // Sets the step's after-state from the floor (sharing the before-state's buffer when the two
 // are equal) and keeps the digest of the floor it was written from.

@@ -1,11 +1,15 @@
-// Undo steps of one floor: each step keeps the whole floor as stored text before and after an
-// edit, and each floor has its own undo and redo stacks.
+// Undo steps of one floor: each step keeps the floor as stored text before and after an edit,
+// and each floor has its own undo and redo stacks.
 //
-// A step's after-state is usually the next step's before-state: the texts are shared buffers,
-// so such a pair is held once. The one state no neighbour shares, the oldest step's
-// before-state, is kept as the difference from that step's after-state.
+// Neighbouring steps meet in one state: a step's after-state is the next step's before-state.
+// Only the state the floor stands in is held whole, by the one or two steps that border it (the
+// newest undo step and the newest redo step, sharing one buffer); every step keeps the
+// difference between its two states, so a state is rebuilt byte for byte from its neighbour's
+// whenever an undo or a redo moves onto it. Where something changed the floor between two steps
+// (the two states do not meet), the older step keeps its after-state whole.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,44 +31,83 @@ class StashCommand {
   virtual void Do() = 0;
   // Takes the step back.
   virtual void Undo() = 0;
-  // Called when the step becomes the oldest kept one; may shrink what it holds.
-  virtual void Compact() {}
+  // Recorded right above `older` (null when it is the first): called before `older` is compacted.
+  virtual void Stack(StashCommand* older) { (void)older; }
+  // The floor no longer stands at either of the step's states, and the step lies on the undo
+  // stack (or on the redo stack when `undone`): it may shrink what it holds to what it needs
+  // there with a neighbour's state to rebuild its own from.
+  virtual void Compact(bool undone) { (void)undone; }
+  // The floor stands at this step's after-state (atAfter) or before-state; `applied` (may be
+  // null) is the step just applied or taken back on the other side of that state, which holds
+  // it whole.
+  virtual void Border(bool atAfter, const StashCommand* applied) {
+    (void)atAfter;
+    (void)applied;
+  }
 };
 
 class FloorEditCommand final : public StashCommand {
  public:
   using ExecuteAction = std::function<void(const std::string& floorJson)>;
+  // The digest of the floor a state was written from (two 64-bit lanes); none when unknown.
+  struct StateDigest {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    bool operator==(const StateDigest&) const = default;
+  };
 
   explicit FloorEditCommand(ExecuteAction executeAction) : executeAction(std::move(executeAction)) {}
 
-  // Apply the after-state / the before-state; nothing without an action or a text.
-  void Do() override { Apply(floorJsonAfterCommandExecute); }
-  void Undo() override { Apply(BeforeText()); }
-  // Keeps the before-state as its difference from the after-state (when they are not one
-  // shared buffer); BeforeText() gives it back whole.
-  void Compact() override;
+  // Apply the after-state / the before-state (rebuilt from the other when not held whole), then
+  // hold the applied state whole and the other as the difference; nothing without a text.
+  void Do() override;
+  void Undo() override;
+  void Stack(StashCommand* older) override;
+  // Holds neither state whole once the difference is known, but the one the step needs where
+  // it lies (the after-state on the undo stack, the before-state on the redo stack) when the
+  // neighbour there does not share it.
+  void Compact(bool undone) override;
+  void Border(bool atAfter, const StashCommand* applied) override;
 
-  // The before-state, whole; none when it was never set.
-  FloorStateText BeforeText() const;
-  bool isCompacted() const { return compactedBefore_.has_value(); }
-  // Bytes the compacted before-state holds (0 when not compacted).
-  size_t compactedBytes() const { return compactedBefore_ ? compactedBefore_->middle.size() : 0; }
+  // The states, whole: held, or rebuilt from the other side's whole state (the one held, or the
+  // one given); none when neither can be had.
+  FloorStateText BeforeText() const { return BeforeTextFrom(floorJsonAfterCommandExecute); }
+  FloorStateText AfterText() const { return AfterTextFrom(floorJsonBeforeCommandExecute); }
+  FloorStateText BeforeTextFrom(const FloorStateText& after) const;
+  FloorStateText AfterTextFrom(const FloorStateText& before) const;
+  // Whether the difference of the two states is known, and the bytes it holds (0 when not).
+  bool hasDifference() const { return difference_.has_value(); }
+  size_t differenceBytes() const {
+    return difference_ ? difference_->beforeMiddle.size() + difference_->afterMiddle.size() : 0;
+  }
 
-  FloorStateText floorJsonBeforeCommandExecute;  // none once compacted
+  // The whole states held (none when rebuilt on demand) and the digests of the floors they
+  // were written from.
+  FloorStateText floorJsonBeforeCommandExecute;
   FloorStateText floorJsonAfterCommandExecute;
+  std::optional<StateDigest> beforeDigest;
+  std::optional<StateDigest> afterDigest;
   ExecuteAction executeAction;
 
  private:
-  // before = after[0, prefix) + middle + after[after.size() - suffix, end).
+  // before = common[0, prefix) + beforeMiddle + common's last suffix bytes, and after alike.
   struct Difference {
     size_t prefix = 0;
     size_t suffix = 0;
-    std::string middle;
+    std::string beforeMiddle;
+    std::string afterMiddle;
   };
+  // Whether this step's before-state is the older neighbour's after-state (one buffer when
+  // recorded), and its after-state the newer neighbour's before-state: only a state that meets
+  // its neighbour's is let go, the neighbour giving it back.
+  bool meetsOlder_ = false;
+  bool meetsNewer_ = false;
+  // Works the difference out while both states are held whole.
+  void MakeDifference();
   void Apply(const FloorStateText& text) const {
     if (executeAction && text) executeAction(*text);
   }
-  std::optional<Difference> compactedBefore_;
+  std::optional<Difference> difference_;
 };
 
 class StashCommandManager {

@@ -1,5 +1,8 @@
 // Device fetch and removal, state updates, show-all and filters, the device maps and the pick
 // menu's device groups, against the recording host.
+#include <functional>
+#include <map>
+
 #include "app_controller/controller_fixture.h"
 #include "app_controller/pick_menu_items.h"
 #include "engine/assets/archive.h"
@@ -218,6 +221,40 @@ TEST_F(DevicesTest, ShowAllDropsTheFilterAndUpdatesReapplyIt) {
   EXPECT_EQ(Shown(), "");
 }
 
+// Single updates after a filter: the updated device's icon follows its new record, and an icon
+// shown or hidden behind the filter's back, or a new view mode, gets the filter again.
+TEST_F(DevicesTest, StoredFilterHoldsThroughSingleUpdates) {
+  Load({{Record("lamp", "loc-0"), Record("plug", "loc-0", BatchControlType::Power)}});
+  controller->SwitchToPreviewMode(BuildingPreviewMode::Preview3DInteractable);
+  InvokeQuillFilterDevice f;
+  f.batchControlType = BatchControlType::Light;
+  controller->FilterDevice(f);
+  ASSERT_EQ(Shown(), "lamp ");
+  auto icon = [&](const std::string& id) { return controller->allFloorDeviceElementOfIDMap().at(id).front(); };
+  struct Step {
+    const char* name;
+    std::function<void()> before;
+    NativeDevice update;
+    std::string shown;
+  } steps[] = {
+      {"same group", [] {}, Record("plug", "loc-0", BatchControlType::Power), "lamp "},
+      {"joins the group", [] {}, Record("plug", "loc-0", BatchControlType::Light), "lamp plug "},
+      {"leaves the group", [] {}, Record("lamp", "loc-0", BatchControlType::Power), "plug "},
+      {"shown behind the filter's back", [&] { icon("lamp")->gameObject().SetActive(true); },
+       Record("plug", "loc-0", BatchControlType::Light), "plug "},
+      {"hidden through the icon", [&] { icon("plug")->SetDeviceActive(false); },
+       Record("lamp", "loc-0", BatchControlType::Power), "plug "},
+      {"view mode changed", [&] { controller->SwitchToPreviewMode(BuildingPreviewMode::Preview2D); },
+       Record("plug", "loc-0", BatchControlType::Light), "lamp plug "},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.before();
+    controller->BatchUpdateDevicesState({{step.update}, false});
+    EXPECT_EQ(Shown(), step.shown);
+  }
+}
+
 TEST_F(DevicesTest, StateUpdatesPerPageAndWithoutBuilding) {
   Load({{Record("lamp", "loc-0")}, {Record("plug", "loc-1")}});
   editorCalls.clear();
@@ -229,8 +266,8 @@ TEST_F(DevicesTest, StateUpdatesPerPageAndWithoutBuilding) {
   controller->BatchUpdateDevicesState(update);
   const auto& map = controller->allFloorDeviceElementOfIDMap();
   ASSERT_EQ(map.size(), 2u);
-  EXPECT_EQ(map.at("lamp")->device()->deviceInfo().state, DeviceState::ON);
-  EXPECT_EQ(map.at("lamp")->device()->deviceInfo().nickName, "Desk lamp");
+  EXPECT_EQ(map.at("lamp").front()->device()->deviceInfo().state, DeviceState::ON);
+  EXPECT_EQ(map.at("lamp").front()->device()->deviceInfo().nickName, "Desk lamp");
   EXPECT_EQ(controller->deviceListFetcher->newestCacheDeviceMap().size(), 2u);  // lamp and ghost
   EXPECT_EQ(editorCalls, std::vector<std::string>{"portrait.AlarmManagerDeviceUpdate 2"});
 
@@ -239,7 +276,7 @@ TEST_F(DevicesTest, StateUpdatesPerPageAndWithoutBuilding) {
   NativeDevice off = on;
   off.state = DeviceState::OFF;
   controller->BatchUpdateDevicesState({{off}, false});
-  EXPECT_EQ(map.at("lamp")->device()->deviceInfo().state, DeviceState::OFF);
+  EXPECT_EQ(map.at("lamp").front()->device()->deviceInfo().state, DeviceState::OFF);
   AppController::SetCurrentPage(Page::Main);
 }
 
@@ -264,6 +301,84 @@ TEST_F(DevicesTest, ElementMapFollowsDeletesAndKeepsItself) {
   EXPECT_EQ(controller->allFloorDeviceElementOfIDMap().count("b"), 0u);
   EXPECT_EQ(Placed(), "a c ");
   EXPECT_EQ(controller->allFloorDeviceModelOfIDMap().size(), 2u);
+}
+
+// The device index against the floor views themselves, through every change to the icons: after
+// each step every device's icons from the index are the ones a walk over the views finds, and a
+// single update (the index's path, once a full pass has run) reaches each of them.
+TEST_F(DevicesTest, DeviceIndexFollowsTheIconsThroughEveryChange) {
+  auto b = BuildingModel::CreateDefaultBuilding(0);
+  auto ground = std::make_shared<FloorModel>();
+  ground->name = "F1";
+  auto hall = fixtures::MakeRectRoom(0, 0, 4, 3, "Hall", "loc-0");
+  auto study = fixtures::MakeRectRoom(4, 0, 8, 3, "Study", "loc-0b");
+  for (const char* id : {"a", "b"}) hall->AddDevice(std::make_shared<DeviceModel>(Record(id, "loc-0")));
+  ground->rooms = {hall, study};
+  auto upper = std::make_shared<FloorModel>();
+  upper->name = "F2";
+  auto attic = fixtures::MakeRectRoom(0, 0, 4, 3, "Attic", "loc-1");
+  attic->AddDevice(std::make_shared<DeviceModel>(Record("c", "loc-1")));
+  upper->rooms = {attic};
+  b->floors = {ground, upper};
+  controller->ReloadBuilding(b, true);
+  scene.Step(0.02f);
+  controller->deviceListFetcher->RefreshCachedDevices({Record("a", "loc-0"), Record("b", "loc-0"), Record("c", "loc-1")}, true);
+
+  auto walked = [&](const std::string& id) {
+    std::vector<DeviceElement*> out;
+    for (FloorDisplayer* view : controller->floorDisplayers())
+      for (const auto& e : view->deviceElements())
+        if (e && !e->gameObject().destroyPending() && e->device() && e->device()->deviceID() == id) out.push_back(e.get());
+    return out;
+  };
+  auto view = [&](int floor) { return controller->floorDisplayers().at(static_cast<size_t>(floor)); };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    std::map<std::string, size_t> icons;  // icons per device after the step
+  } steps[] = {
+      {"loaded", [] {}, {{"a", 1}, {"b", 1}, {"c", 1}}},
+      {"another floor chosen", [&] { controller->OnChouseFloor(AreaType::FLOOR, 1); }, {{"a", 1}, {"b", 1}, {"c", 1}}},
+      {"moved to another room",
+       [&] { controller->OnMovedToNewRoom(walked("a").at(0), view(0)->FindRoom("loc-0"), view(0)->FindRoom("loc-0b")); },
+       {{"a", 1}, {"b", 1}, {"c", 1}}},
+      {"removed", [&] { controller->DeleteDevice("b"); }, {{"a", 1}, {"b", 0}, {"c", 1}}},
+      {"removed, a frame later", [&] { scene.Step(0.02f); }, {{"a", 1}, {"b", 0}, {"c", 1}}},
+      {"placed on a second floor",
+       [&] { view(0)->AddDeviceToRoom(*hall, {std::make_shared<DeviceModel>(Record("c", "loc-0"))}); },
+       {{"a", 1}, {"b", 0}, {"c", 2}}},
+      {"device list refreshed",
+       [&] {
+         controller->FetchAndUpdateDevices(nullptr, false);
+         Answer(Devices({Record("a", "loc-0b"), Record("c", "loc-1")}));
+       },
+       {{"a", 1}, {"b", 0}, {"c", 2}}},
+      {"current floor rebuilt", [&] { controller->ReloadCurrentFloor(upper, false, false); }, {{"a", 1}, {"b", 0}, {"c", 2}}},
+      {"building reloaded",
+       [&] {
+         controller->ReloadBuilding(b, true);
+         scene.Step(0.02f);
+       },
+       {{"a", 1}, {"b", 0}, {"c", 2}}},
+  };
+  bool on = false;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    for (const auto& [id, count] : step.icons) {
+      SCOPED_TRACE(id);
+      EXPECT_EQ(controller->DeviceElementsOfID(id), walked(id));
+      EXPECT_EQ(walked(id).size(), count);
+      // Twice: the first may be the full pass that follows a change, the second is the index's.
+      for (int n = 0; n < 2; ++n) {
+        on = !on;
+        NativeDevice record = Record(id, id == "c" ? "loc-1" : "loc-0");
+        record.state = on ? DeviceState::ON : DeviceState::OFF;
+        controller->BatchUpdateDevicesState({{record}, false});
+      }
+      for (DeviceElement* e : walked(id)) EXPECT_EQ(e->device()->deviceInfo().state, on ? DeviceState::ON : DeviceState::OFF);
+    }
+  }
 }
 
 std::vector<std::string> Rows(const BaseCollectionViewDataSource& source) {

@@ -1,7 +1,13 @@
 // Every guide clip of the built archive, plain and "_Dark", reads as a frame sequence of at least
 // 24 frames at 540 x 360; playing one holds two decoded frames at most, and a clip that is
-// missing or broken leaves the page's surface empty while the page works.
+// missing or broken leaves the page's surface empty while the page works. The clips are recorded
+// screens: no frame is a sketch on a blank page, something happens in each, and the "_Dark" twin
+// is the darker screen.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "engine/assets/archive.h"
 #include "engine/assets/built_bundle.h"
@@ -40,6 +46,62 @@ TEST(GuideClips, EveryClipAndItsDarkTwinDecodesFrameByFrame) {
       EXPECT_EQ(first->texture->width, 540);
       EXPECT_EQ(first->texture->height, 360);
     }
+  }
+}
+
+// The share of the frame's pixels in its most common colour (each channel cut to 16 levels).
+double DominantShare(const engine::Texture& t) {
+  std::vector<int> counts(16 * 16 * 16, 0);
+  for (size_t p = 0; p + 3 < t.pixels.size(); p += 4)
+    ++counts[(t.pixels[p] >> 4) << 8 | (t.pixels[p + 1] >> 4) << 4 | t.pixels[p + 2] >> 4];
+  const int most = *std::max_element(counts.begin(), counts.end());
+  return static_cast<double>(most) / (t.width * t.height);
+}
+
+// The share of pixels whose colour differs by more than 24 in some channel.
+double ChangedShare(const engine::Texture& a, const engine::Texture& b) {
+  int changed = 0;
+  for (size_t p = 0; p + 3 < a.pixels.size(); p += 4)
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(a.pixels[p + c] - b.pixels[p + c]) > 24) {
+        ++changed;
+        break;
+      }
+  return static_cast<double>(changed) / (a.width * a.height);
+}
+
+double MeanLevel(const engine::Texture& t) {
+  double sum = 0;
+  for (size_t p = 0; p + 3 < t.pixels.size(); p += 4) sum += t.pixels[p] + t.pixels[p + 1] + t.pixels[p + 2];
+  return sum / (3.0 * t.width * t.height);
+}
+
+TEST(GuideClips, FramesAreRecordedScreensWhereSomethingHappens) {
+  auto archive = engine::Archive::Open(engine::kBuiltMainBundlePath);
+  ASSERT_TRUE(archive);
+  for (const char* base : kClips) {
+    double level[2] = {0, 0};
+    for (int dark = 0; dark < 2; ++dark) {
+      const std::string name = std::string(base) + (dark ? "_Dark" : "");
+      SCOPED_TRACE(name);
+      auto clip = engine::DecodeVideoClip(archive->LoadVideoClip(name), name);
+      ASSERT_TRUE(clip);
+      auto first = clip->Frame(0);
+      ASSERT_TRUE(first && first->texture);
+      const engine::Texture start = *first->texture;  // the clip keeps two decoded frames at most
+      double mostChanged = 0;
+      for (int i = 0; i < clip->frameCount(); ++i) {
+        auto frame = clip->Frame(i);
+        ASSERT_TRUE(frame && frame->texture) << i;
+        // A screen of the module: pick menu, plan, bars; a few outlines on a blank page are
+        // mostly one colour.
+        EXPECT_LT(DominantShare(*frame->texture), 0.85) << "frame " << i;
+        mostChanged = std::max(mostChanged, ChangedShare(start, *frame->texture));
+        level[dark] += MeanLevel(*frame->texture) / clip->frameCount();
+      }
+      EXPECT_GT(mostChanged, 0.01) << "nothing moves";
+    }
+    EXPECT_LT(level[1] + 40, level[0]) << base << ": the dark twin is not the darker screen";
   }
 }
 

@@ -2,6 +2,7 @@
 // (rows, empty messages, rebinding, stale answers), the door and window templates, furniture and
 // device sections, the layout of both widths, the clears and "Add All", and the 3D openings.
 #include <algorithm>
+#include <set>
 
 #include "editor/pick_menu_fixture.h"
 #include "editor/name_location_panel.h"
@@ -64,6 +65,47 @@ TEST_F(PickMenuTest, RoomTabRowsAndEmptyMessages) {
     EXPECT_EQ(Menu().addButtonPosition(), (engine::Vector2{32, 32}));
     editor->BackButtonClicked();
     scene.Step(0.02f);
+  }
+}
+
+// A room tile's icon follows the kind of room its name says, in either language and any case;
+// every icon a name can lead to ships in both themes, and the shown tiles carry theirs.
+TEST_F(PickMenuTest, RoomTilesCarryTheIconOfTheirKind) {
+  const struct {
+    const char* name;
+    const char* icon;
+  } cases[] = {
+      {"Living Room", "room_living_icon"},   {"LIVING", "room_living_icon"},      {"客厅", "room_living_icon"},
+      {"Master Bedroom", "room_bedroom_icon"}, {"Kids room", "room_bedroom_icon"}, {"主卧", "room_bedroom_icon"},
+      {"Kitchen", "room_kitchen_icon"},      {"厨房", "room_kitchen_icon"},       {"Bathroom", "room_bathroom_icon"},
+      {"Guest WC", "room_bathroom_icon"},    {"卫生间", "room_bathroom_icon"},     {"Dining Room", "room_dining_icon"},
+      {"餐厅", "room_dining_icon"},          {"Home Office", "room_study_icon"},  {"书房", "room_study_icon"},
+      {"Balcony", "room_outdoor_icon"},      {"花园", "room_outdoor_icon"},       {"Hallway", "room_hall_icon"},
+      {"Entrance", "room_hall_icon"},        {"玄关", "room_hall_icon"},          {"Room11", "room_generic_icon"},
+      {"房间Room0", "room_generic_icon"},    {"", "room_generic_icon"},           {"Attic", "room_generic_icon"},
+  };
+  std::set<std::string> icons;
+  for (const auto& c : cases) {
+    EXPECT_EQ(RoomTileIconName(c.name), c.icon) << c.name;
+    icons.insert(c.icon);
+  }
+  EXPECT_EQ(icons.size(), 9u);
+  for (const std::string& icon : icons)
+    for (const std::string& name : {icon, icon + "_Dark"})
+      EXPECT_TRUE(ResourceManager::mainBundle->Contains(name, engine::AssetKind::Sprite)) << name;
+
+  Enter({});
+  AnswerRooms({{"Kitchen", "k"}, {"Attic", "a"}});
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"[Kitchen]", "[Attic]"}));
+  scene.Step(0.02f);
+  for (int row = 0; row < 2; ++row) {
+    engine::ListItem* item = Menu().listView->ShownItemOf(row);
+    ASSERT_NE(item, nullptr);
+    PickMenuRowSubCell* cell = item->gameObject().GetComponent<PickMenuRowCell>()->subCells.at(0).get();
+    ASSERT_NE(cell->iconImage.get(), nullptr);
+    ASSERT_NE(cell->iconImage->sprite(), nullptr);
+    EXPECT_TRUE(cell->iconImage->gameObject().activeInHierarchy());
+    EXPECT_EQ(cell->iconImage->sprite()->name, row == 0 ? "room_kitchen_icon" : "room_generic_icon");
   }
 }
 

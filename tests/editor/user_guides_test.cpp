@@ -209,6 +209,43 @@ TEST_F(GuidesTest, BackThenNextReusesTheViewAndTheUnitPageEndsTheGuide) {
   EXPECT_TRUE(editor->guideUi.addRoomeGuideBubble);
 }
 
+// Every guide screen a user pages through, and the guide list they are opened from, sets its title
+// the same way: centred in its page or card, whatever its length.
+TEST_F(GuidesTest, EveryGuideScreenCentresItsTitle) {
+  Edit();
+  auto centreX = [](engine::SceneObject& o) {
+    const auto c = engine::UseRect(o).WorldCorners();
+    return (c[0].x + c[2].x) / 2;
+  };
+  int checked = 0;
+  // Checked while shown: a guide's views go when it ends.
+  auto check = [&](const std::string& what, engine::Text* title, engine::SceneObject& surface) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(title);
+    EXPECT_FALSE(title->text().empty());
+    EXPECT_EQ(title->alignment, engine::TextAnchor::MiddleCenter);
+    EXPECT_NEAR(centreX(title->gameObject()), centreX(surface), 1.0f);
+    ++checked;
+  };
+  editor->ShowAddRoomGuideIfNeed(false);
+  scene.Step(0.02f);
+  for (int page = 0; page < 5; ++page) {
+    engine::SceneObject* front = Front();
+    ASSERT_TRUE(front) << page;
+    if (auto* guide = front->GetComponent<NewUserGuideMenu>())
+      check("page " + std::to_string(page + 1), guide->navigationTitle.get(), *front);
+    else if (auto* unit = front->GetComponent<SelectUnitMenu>())
+      check("unit page", unit->navigationTitle.get(), *front);
+    Next();
+  }
+  editor->ShowUserGuideList();
+  scene.Step(0.02f);
+  UserGuideListController* list = editor->guideUi.userGuideListController.get();
+  ASSERT_TRUE(list);
+  check("guide list", list->guideTitle.get(), list->gameObject());
+  EXPECT_EQ(checked, 6);
+}
+
 TEST_F(GuidesTest, DarkModeAsksForDarkMediaAndImagesFallBack) {
   Edit();
   gui->SetSystemLuminanceMode(true);

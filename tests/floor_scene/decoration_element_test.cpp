@@ -109,6 +109,73 @@ TEST_F(DecorationElementTest, PlacementAndHeightsPerModeAndSelection) {
   EXPECT_TRUE(e.boxCollider()->enabled());
 }
 
+// In the plan a piece is its plan drawing, light outlines over a faint fill in the theme's line
+// colour (the accent while selected), dimmed with the piece; in 3D it is the model again.
+TEST_F(DecorationElementTest, PlanShowsTheOutlineDrawingInPlaceOfTheModel) {
+  DecorationElement& e = MakePiece("decorationDiningTable");
+  ASSERT_NE(e.planDrawing, nullptr);
+  engine::SceneObject* outline = e.planDrawing->FindChild("Outline");
+  engine::SceneObject* fill = e.planDrawing->FindChild("Fill");
+  ASSERT_NE(outline, nullptr);
+  ASSERT_NE(fill, nullptr);
+  auto colorOf = [](engine::SceneObject* o) { return o->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color(); };
+  auto partsShown = [&] {
+    int shown = 0, all = 0;
+    for (engine::MeshRenderer* r : e.modelTransform->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+      if (r->gameObject().IsChildOf(e.planDrawing)) continue;
+      ++all;
+      shown += r->enabled() && r->gameObject().activeInHierarchy();
+    }
+    EXPECT_GT(all, 4);
+    return shown;
+  };
+  // The outline stays on the piece's footprint, over the fill and under a room's name.
+  const auto& lines = outline->GetComponent<engine::MeshFilter>()->sharedMesh->vertices();
+  ASSERT_FALSE(lines.empty());
+  const Vector3 size = FurnitureSize("decorationDiningTable");
+  for (const Vector3& v : lines) {
+    EXPECT_LE(std::fabs(v.x), size.x / 2 + 1e-4f);
+    EXPECT_LE(std::fabs(v.z), size.z / 2 + 1e-4f);
+    EXPECT_LT(v.y, 0.1f);
+  }
+  const struct {
+    bool selected, dark;
+    float dim;
+    engine::Color ink;
+  } cases[] = {
+      {false, false, 1, engine::Color::FromRgb(0x1D2529)}, {false, true, 1, engine::Color::white},
+      {true, false, 1, engine::Color::FromRgb(0x0088E3)},  {false, false, 0.4f, engine::Color::FromRgb(0x1D2529)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.selected) + std::to_string(c.dark) + std::to_string(c.dim));
+    e.setIsSelected(c.selected);
+    e.LazyUpdate();
+    e.SetDimAlpha(c.dim);
+    e.UpdatePlanColors(c.dark);
+    EXPECT_TRUE(e.planDrawing->activeInHierarchy());
+    EXPECT_EQ(partsShown(), 0);
+    const engine::Color line = colorOf(outline), under = colorOf(fill);
+    for (const engine::Color& got : {line, under}) {
+      EXPECT_NEAR(got.r, c.ink.r, 1e-3f);
+      EXPECT_NEAR(got.g, c.ink.g, 1e-3f);
+      EXPECT_NEAR(got.b, c.ink.b, 1e-3f);
+    }
+    EXPECT_NEAR(line.a, DecorationElement::kPlanOutlineAlpha * c.dim, 1e-4f);
+    EXPECT_NEAR(under.a, DecorationElement::kPlanFillAlpha * c.dim, 1e-4f);
+  }
+  // Dimming reaches the model's own materials too.
+  bool dimmed = false;
+  for (engine::MeshRenderer* r : e.modelTransform->gameObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+    if (!r->gameObject().IsChildOf(e.planDrawing) && r->sharedMaterial()) dimmed |= std::fabs(r->sharedMaterial()->color().a - 0.4f) < 1e-3f;
+  EXPECT_TRUE(dimmed);
+  e.SetDimAlpha(1);
+  e.setIsSelected(false);
+  controller.mode = BuildingPreviewMode::Preview3DInteractable;
+  e.LazyUpdate();
+  EXPECT_FALSE(e.planDrawing->activeInHierarchy());
+  EXPECT_GT(partsShown(), 4);
+}
+
 TEST_F(DecorationElementTest, FootprintFollowsTheTurnedPiece) {
   struct Case {
     float turn;

@@ -207,6 +207,9 @@ TEST_F(OpeningElementTest, UnknownKindFromAFileIsSkippedAndTheModelKept) {
   e->LazyUpdate();
   ASSERT_NE(e->sideImage(0)->sprite, nullptr);
   EXPECT_EQ(e->sideImage(0)->sprite->name, "floor_to_ceiling_window_icon");
+  // Its symbol is the plan's band in the wall, not a square icon standing across it.
+  const engine::Rect r = e->sideImage(0)->sprite->rect;
+  EXPECT_LT(r.height / r.width, 0.2f);
 }
 
 TEST_F(OpeningElementTest, EveryTemplateCarriesItsNamedParts) {

@@ -10,6 +10,7 @@
 #include "engine/base/json_digest.h"
 #include "model/building_json.h"
 #include "model/support/building_fixtures.h"
+#include "store/floor_state_texts.h"
 #include "store_test_support.h"
 
 namespace quill::store_testing {
@@ -135,7 +136,7 @@ TEST_F(UndoTest, StepTextWithABadValueAppliesWithTheDefault) {
   MoveRoom(1);
   auto recorded = std::dynamic_pointer_cast<FloorEditCommand>(context.currentStashCommandManager()->undoLastCommand());
   ASSERT_NE(recorded, nullptr);
-  nlohmann::json before = nlohmann::json::parse(*recorded->floorJsonBeforeCommandExecute);
+  nlohmann::json before = nlohmann::json::parse(*recorded->BeforeText());
   before["name"] = nullptr;
   before["rooms"][1]["_type"] = "outdoor";
   recorded->floorJsonBeforeCommandExecute = std::make_shared<const std::string>(before.dump());
@@ -171,19 +172,39 @@ TEST_F(UndoTest, NothingIsRecordedWithoutABuilding) {
   EXPECT_EQ(context.currentStashCommandManager()->undoStep(), 0);
 }
 
-TEST_F(UndoTest, NeighbouringStepsShareTheirText) {
+// Only the state the floor stands in is held whole, by the steps on either side of it (one
+// buffer); the others are rebuilt from their neighbours when an undo or a redo reaches them.
+TEST_F(UndoTest, OnlyTheStateTheFloorStandsInIsHeldWhole) {
   MoveRoom(1);
   MoveRoom(1);
   context.StashEditCommandBlock([] {}, TraceEditType::Other);  // a drag that moved nothing
-  const auto& steps = context.currentStashCommandManager()->undoCommands();
-  ASSERT_EQ(steps.size(), 3u);
-  auto first = std::dynamic_pointer_cast<FloorEditCommand>(steps[0]);
-  auto second = std::dynamic_pointer_cast<FloorEditCommand>(steps[1]);
-  auto third = std::dynamic_pointer_cast<FloorEditCommand>(steps[2]);
-  EXPECT_EQ(first->floorJsonAfterCommandExecute, second->floorJsonBeforeCommandExecute);
-  EXPECT_NE(second->floorJsonBeforeCommandExecute, second->floorJsonAfterCommandExecute);
-  EXPECT_EQ(third->floorJsonBeforeCommandExecute, third->floorJsonAfterCommandExecute);
+  auto manager = context.currentStashCommandManager();
+  ASSERT_EQ(manager->undoStep(), 3);
+  auto first = std::dynamic_pointer_cast<FloorEditCommand>(manager->undoCommands()[0]);
+  auto second = std::dynamic_pointer_cast<FloorEditCommand>(manager->undoCommands()[1]);
+  auto third = std::dynamic_pointer_cast<FloorEditCommand>(manager->undoCommands()[2]);
+  const auto whole = [](const std::shared_ptr<FloorEditCommand>& step) {
+    return std::string(step->floorJsonBeforeCommandExecute ? "B" : "-") + (step->floorJsonAfterCommandExecute ? "A" : "-");
+  };
+  const auto held = [&] { return whole(first) + " " + whole(second) + " " + whole(third); };
+  EXPECT_EQ(held(), "-- -- -A");
+  // The step that moved nothing has one text for both states.
+  EXPECT_EQ(third->BeforeText(), third->floorJsonAfterCommandExecute);
+  EXPECT_EQ(*third->floorJsonAfterCommandExecute, FloorToJson(*context.currentFloorModel()));
+
+  manager->Undo();
+  EXPECT_EQ(held(), "-- -A B-");
   EXPECT_EQ(second->floorJsonAfterCommandExecute, third->floorJsonBeforeCommandExecute);
+  manager->Undo();
+  EXPECT_EQ(held(), "-A B- --");
+  EXPECT_EQ(first->floorJsonAfterCommandExecute, second->floorJsonBeforeCommandExecute);
+  manager->Undo();
+  EXPECT_EQ(held(), "B- -- --");
+  manager->Redo();
+  manager->Redo();
+  EXPECT_EQ(held(), "-- -A B-");
+  EXPECT_EQ(second->floorJsonAfterCommandExecute, third->floorJsonBeforeCommandExecute);
+  EXPECT_EQ(*second->floorJsonAfterCommandExecute, FloorToJson(*context.currentFloorModel()));
 }
 
 // A step opened on a floor that has not changed since the last step takes that step's text
@@ -207,8 +228,9 @@ TEST_F(UndoTest, NextStepStartsFromTheFloorAsItStands) {
     const auto& steps = context.currentStashCommandManager()->undoCommands();
     auto previous = std::dynamic_pointer_cast<FloorEditCommand>(steps[steps.size() - 2]);
     auto last = std::dynamic_pointer_cast<FloorEditCommand>(steps.back());
-    EXPECT_NE(last->floorJsonBeforeCommandExecute, previous->floorJsonAfterCommandExecute) << i;
-    EXPECT_EQ(*last->floorJsonBeforeCommandExecute, now) << i;
+    ASSERT_NE(previous->floorJsonAfterCommandExecute, nullptr) << "a state its neighbour does not give back is kept";
+    EXPECT_NE(*last->BeforeText(), *previous->floorJsonAfterCommandExecute) << i;
+    EXPECT_EQ(*last->BeforeText(), now) << i;
     context.currentStashCommandManager()->Undo();
     EXPECT_EQ(FloorToJson(*context.currentFloorModel()), now) << i;
     floor = context.currentFloorModel();
@@ -216,28 +238,78 @@ TEST_F(UndoTest, NextStepStartsFromTheFloorAsItStands) {
     MoveRoom(1);
     const auto& after = context.currentStashCommandManager()->undoCommands();
     auto top = std::dynamic_pointer_cast<FloorEditCommand>(after.back());
-    EXPECT_EQ(*top->floorJsonBeforeCommandExecute, now) << i;
+    EXPECT_EQ(*top->BeforeText(), now) << i;
     floor = context.currentFloorModel();
   }
 }
 
-TEST_F(UndoTest, OldestStepKeepsItsBeforeStateAsADifference) {
-  const std::string start = FloorToJson(*context.currentFloorModel());
-  MoveRoom(1);
-  MoveRoom(2);
+// Every state comes back byte for byte: rebuilt from the chain of differences, and as the floor
+// after each undo and redo, with the oldest steps dropped past the limit, with edits of every
+// kind and of several rooms (each difference then sits elsewhere in the text), a step that
+// changed nothing, and a change made between two steps (the two states do not meet).
+TEST_F(UndoTest, StatesComeBackByteForByteFromTheirDifferences) {
+  struct Recorded {
+    std::string before, after;
+  };
+  std::vector<Recorded> recorded;
+  const auto record = [&](const std::function<void()>& edit, TraceEditType type) {
+    std::string before = FloorToJson(*context.currentFloorModel());
+    context.StashEditCommandBlock(edit, type);
+    recorded.push_back({std::move(before), FloorToJson(*context.currentFloorModel())});
+  };
+  const std::vector<TraceEditType> types = {TraceEditType::Other, TraceEditType::Opening, TraceEditType::Decoration};
+  for (int i = 0; i < 40; ++i) {
+    record([&] { context.currentFloorModel()->rooms[i % 2]->Translate({0.25f * static_cast<float>(i + 1), 0, 0}); },
+           types[i % 3]);
+    if (i == 20) record([] {}, TraceEditType::Other);
+    if (i == 25) context.currentFloorModel()->name += " renamed";
+  }
+  const std::vector<Recorded> kept(recorded.end() - 30, recorded.end());
   auto manager = context.currentStashCommandManager();
-  auto oldest = std::dynamic_pointer_cast<FloorEditCommand>(manager->undoCommands().front());
-  EXPECT_TRUE(oldest->isCompacted());
-  EXPECT_LT(oldest->compactedBytes(), start.size() / 4);
-  EXPECT_EQ(*oldest->BeforeText(), start);
-  manager->Undo();
-  manager->Undo();
-  EXPECT_EQ(FloorToJson(*context.currentFloorModel()), start);
+  ASSERT_EQ(manager->undoStep(), 30);
+
+  // The chain walked down from the one whole state; what is held besides stays small.
+  FloorStateText state;
+  size_t whole = 0, differences = 0;
+  for (int k = 29; k >= 0; --k) {
+    auto step = std::dynamic_pointer_cast<FloorEditCommand>(manager->undoCommands()[k]);
+    if (step->floorJsonAfterCommandExecute) state = step->floorJsonAfterCommandExecute, ++whole;
+    if (step->floorJsonBeforeCommandExecute) ++whole;
+    ASSERT_NE(state, nullptr) << k;
+    EXPECT_EQ(*state, kept[k].after) << k;
+    state = step->BeforeTextFrom(state);
+    ASSERT_NE(state, nullptr) << k;
+    EXPECT_EQ(*state, kept[k].before) << k;
+    differences += step->differenceBytes();
+  }
+  EXPECT_EQ(whole, 2u) << "the newest state and the one before the rename";
+  EXPECT_LT(differences, kept[0].before.size() * 30) << "under half of two whole texts a step";
+
+  for (int j = 29; j >= 0; --j) {
+    manager->Undo();
+    EXPECT_EQ(FloorToJson(*context.currentFloorModel()), kept[j].before) << "undo to " << j;
+  }
+  manager->Undo();  // nothing older was kept
+  EXPECT_EQ(FloorToJson(*context.currentFloorModel()), kept[0].before);
+  for (int j = 0; j < 30; ++j) {
+    manager->Redo();
+    EXPECT_EQ(FloorToJson(*context.currentFloorModel()), kept[j].after) << "redo of " << j;
+  }
+  // Back and forth across the rename, then a new step on top of what an undo restored.
+  for (int j = 0; j < 16; ++j) manager->Undo();
   manager->Redo();
+  manager->Undo();
+  manager->Undo();
+  EXPECT_EQ(FloorToJson(*context.currentFloorModel()), kept[13].before);
   manager->Redo();
+  EXPECT_EQ(FloorToJson(*context.currentFloorModel()), kept[13].after);
+  MoveRoom(1);
+  const std::string moved = FloorToJson(*context.currentFloorModel());
   manager->Undo();
-  manager->Undo();
-  EXPECT_EQ(FloorToJson(*context.currentFloorModel()), start);
+  EXPECT_EQ(FloorToJson(*context.currentFloorModel()), kept[13].after);
+  manager->Redo();
+  EXPECT_EQ(FloorToJson(*context.currentFloorModel()), moved);
+  EXPECT_EQ(manager->redoStep(), 0);
 }
 
 TEST_F(UndoTest, StepOfAnotherFloorKeepsTheCurrentFloorID) {
@@ -265,6 +337,49 @@ TEST(FloorStateTexts, OneWalkWritesAndDigestsAsApart) {
   engine::json::Digest digest;
   EXPECT_EQ(engine::json::ToJsonWithDigest(floor, digest), FloorToJson(floor));
   EXPECT_EQ(digest, engine::json::DigestOf(floor));
+}
+
+// A state is written element by element, the elements unchanged since the last write copied
+// from it: each text is FloorToJson's, byte for byte, and the same floor gives the same digest
+// however it was reached, whatever changed in between (a moved room, an element changed in
+// place, one replaced or removed, an empty list, a null entry, a rename, another floor).
+TEST(FloorStateTexts, WrittenAsFloorToJsonWhateverChangedSinceTheLastWrite) {
+  const auto building = fixtures::GenerateBuilding(
+      {.floors = 2, .roomsPerFloor = 3, .openingsPerFloor = 3, .decorationsPerFloor = 2, .devicesPerFloor = 3});
+  FloorModel& floor = *building->floors[0];
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"nothing", [] {}},
+      {"a room moved", [&] { floor.rooms[1]->Translate({0.5f, 0, 0}); }},
+      {"a wall selected", [&] { floor.rooms[0]->linearWalls()[1]->setIsSelected(true); }},
+      {"an opening moved in place", [&] { floor.rooms[2]->Translate({0, 0, -1.25f}); }},
+      {"a room replaced by a copy", [&] { floor.rooms[1] = ReadFloorJson(FloorToJson(floor))->rooms[1]; }},
+      {"a room removed", [&] { floor.RemoveRoom(floor.rooms[0]); }},
+      {"no furniture", [&] { floor.decorations.clear(); }},
+      {"a null entry", [&] { floor.openings.push_back(nullptr); }},
+      {"the floor renamed", [&] { floor.name = "Attic \"two\" \u00e9"; }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    FloorEditCommand command(nullptr);
+    SetAfterState(command, floor);
+    ASSERT_NE(command.floorJsonAfterCommandExecute, nullptr) << what;
+    EXPECT_EQ(*command.floorJsonAfterCommandExecute, FloorToJson(floor)) << what;
+    // Written again from nothing cached (another floor written in between): the same digest.
+    FloorEditCommand other(nullptr);
+    SetAfterState(other, *building->floors[1]);
+    EXPECT_EQ(*other.floorJsonAfterCommandExecute, FloorToJson(*building->floors[1])) << what;
+    FloorEditCommand again(nullptr);
+    SetAfterState(again, floor);
+    EXPECT_EQ(*again.floorJsonAfterCommandExecute, *command.floorJsonAfterCommandExecute) << what;
+    EXPECT_EQ(again.afterDigest, command.afterDigest) << what;
+    EXPECT_NE(other.afterDigest, command.afterDigest) << what;
+    // A step opened now finds the floor unchanged by its digest alone, and shares the text.
+    StashCommandManager manager;
+    manager.StashCommand(std::make_shared<FloorEditCommand>(again));
+    FloorEditCommand next(nullptr);
+    SetBeforeState(next, floor, &manager);
+    EXPECT_EQ(next.floorJsonBeforeCommandExecute, again.floorJsonAfterCommandExecute) << what;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // The text is copied once, between a '[' and a ']' of our own, into a buffer with the padding
 // simdjson reads past the end: the top value is then always an element, whatever its kind, and
 // "only white space follows it" is "the next token is our ']'".
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <memory>
 
 #include <simdjson.h>
@@ -42,6 +45,22 @@ struct DocReader::State {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// Copies a value as simdjson has just stored it, piece by piece (iterator, depth, position):
+// a copy in wider pieces waits for those stores to land before it can read them back.
+void CopyValue(od::value& to, const od::value& from) {
+  static_assert(sizeof(od::value) == 24 && std::is_trivially_copyable_v<od::value>);
+  const auto* in = reinterpret_cast<const unsigned char*>(&from);
+  auto* out = reinterpret_cast<unsigned char*>(&to);
+  uint64_t iterator = 0, position = 0;
+  uint32_t depth = 0;
+  std::memcpy(&iterator, in, 8);
+  std::memcpy(&depth, in + 8, 4);
+  std::memcpy(&position, in + 16, 8);
+  std::memcpy(out, &iterator, 8);
+  std::memcpy(out + 8, &depth, 4);
+  std::memcpy(out + 16, &position, 8);
+}
 
 // Whether the digits before any exponent hold one other than 0.
 bool HasNonZeroDigit(std::string_view token) {
@@ -203,6 +222,42 @@ bool DocReader::Number(TextNumber& out) {
   return true;
 }
 
+bool DocReader::Double(double& out) {
+  State& s = *s_;
+  if (!s.ok) return false;
+  if (s.current.get_double().get(out) == simdjson::SUCCESS) {
+    if (out != 0) return true;
+    // Zeros read as Number has them: a number too small for a double is left to the parse tree,
+    // and "-0", a whole number, is the integer 0 and has no sign.
+    const std::string_view token = s.current.raw_json_token();
+    if (HasNonZeroDigit(token)) return s.Fail();
+    if (std::signbit(out) && token.find_first_of(".eE") == std::string_view::npos) out = 0;
+    return true;
+  }
+  // Left unread on failure: the general reader judges it.
+  TextNumber n;
+  if (!ReadNumber(s.current, n)) return s.Fail();
+  switch (n.kind) {
+    case TextNumber::Kind::Int: out = static_cast<double>(n.i); break;
+    case TextNumber::Kind::UInt: out = static_cast<double>(n.u); break;
+    case TextNumber::Kind::Float: out = n.d; break;
+  }
+  return true;
+}
+
+bool DocReader::Integer(TextNumber& out) {
+  State& s = *s_;
+  if (!s.ok) return false;
+  int64_t i = 0;
+  if (s.current.get_int64().get(i) == simdjson::SUCCESS) {
+    out.kind = TextNumber::Kind::Int;
+    out.i = i;
+    return true;
+  }
+  if (!ReadNumber(s.current, out)) return s.Fail();  // left unread on failure, as above
+  return true;
+}
+
 bool DocReader::String(std::string& out) {
   State& s = *s_;
   if (!s.ok) return false;
@@ -252,7 +307,7 @@ bool DocReader::NextItem(bool& more) {
   }
   auto item = *frame.items;
   if (item.error()) return s.Fail();
-  s.current = item.value_unsafe();
+  CopyValue(s.current, item.value_unsafe());
   return true;
 }
 
@@ -266,7 +321,7 @@ bool DocReader::BeginObject() {
   return true;
 }
 
-bool DocReader::NextKey(std::string_view& key, bool& more) {
+bool DocReader::NextKey(std::string_view& key, bool& more, std::string_view expected) {
   State& s = *s_;
   if (!s.ok || s.frames.empty()) return s.Fail();
   State::Frame& frame = s.frames.back();
@@ -280,8 +335,18 @@ bool DocReader::NextKey(std::string_view& key, bool& more) {
   }
   // The field is used where it stands (a copy of it here stalls on a store that is still in flight).
   auto field = *frame.fields;
-  if (field.error() || !KeyOf(field.value_unsafe(), key)) return s.Fail();
-  s.current = field.value_unsafe().value();
+  if (field.error()) return s.Fail();
+  // The expected key, byte for byte and then its closing quote: a shorter key in the text differs
+  // at its quote at the latest, and the padding after the text covers a longer expected one.
+  const char* raw = field.value_unsafe().key().raw();
+  const size_t n = expected.size();
+  if (n > 0 && n < simdjson::SIMDJSON_PADDING && raw[0] == expected[0] && raw[n] == '"' &&
+      std::memcmp(raw, expected.data(), n) == 0) {
+    key = expected;
+  } else if (!KeyOf(field.value_unsafe(), key)) {
+    return s.Fail();
+  }
+  CopyValue(s.current, field.value_unsafe().value());
   return true;
 }
 

@@ -560,16 +560,64 @@ bool IntegralFromText(const TextNumber& n, I& out) {
   return true;
 }
 
-// The keys of a record's field list, in declared order (gathered once per type).
+// The keys of a record's field list, in declared order (gathered once per type), and beside
+// each the form DocReader::NextKey can expect it in (empty for a key holding a quote or a
+// backslash, which is then always unescaped and looked up).
+struct FieldKeyList {
+  std::vector<std::string_view> keys;
+  std::vector<std::string_view> expected;
+};
 template <class T>
-const std::vector<std::string_view>& FieldKeys(T& any) {
-  static const std::vector<std::string_view> keys = [&any] {
-    std::vector<std::string_view> list;
-    T::ForEachField(any, [&list](const char* key, auto&) { list.emplace_back(key); });
-    return list;
+const FieldKeyList& FieldKeys(T& any) {
+  static const FieldKeyList list = [&any] {
+    FieldKeyList l;
+    T::ForEachField(any, [&l](const char* key, auto&) {
+      const std::string_view k(key);
+      l.keys.push_back(k);
+      l.expected.push_back(k.find_first_of("\"\\") == std::string_view::npos ? k : std::string_view());
+    });
+    l.expected.emplace_back();  // past the last field: nothing is expected
+    return l;
   }();
-  return keys;
+  return list;
 }
+
+// Lists are read into a scratch list kept per element type and thread (one per nesting level
+// in use), then moved into a list of exactly their length: one allocation per list, and the
+// scratch keeps its room for the next list of that type.
+template <class E>
+class ScratchList {
+ public:
+  ScratchList() {
+    Pool& pool = GetPool();
+    if (pool.free.empty()) {
+      list_ = new std::vector<E>();
+    } else {
+      list_ = pool.free.back();
+      pool.free.pop_back();
+    }
+  }
+  ~ScratchList() {
+    list_->clear();
+    GetPool().free.push_back(list_);
+  }
+  ScratchList(const ScratchList&) = delete;
+  ScratchList& operator=(const ScratchList&) = delete;
+  std::vector<E>& operator*() { return *list_; }
+
+ private:
+  struct Pool {
+    std::vector<std::vector<E>*> free;
+    ~Pool() {
+      for (std::vector<E>* list : free) delete list;
+    }
+  };
+  static Pool& GetPool() {
+    thread_local Pool pool;
+    return pool;
+  }
+  std::vector<E>* list_;
+};
 
 // Reads one value straight from the text under the same rules as Read. False means "not read
 // here": the caller settles the text through the parse tree, which also gives the error.
@@ -588,7 +636,7 @@ bool ReadText(DocReader& r, T& out) {
     return r.Bool(out);
   } else if constexpr (std::is_enum_v<U> || std::is_integral_v<U>) {
     TextNumber n;
-    if (!r.Number(n)) return false;
+    if (!r.Integer(n)) return false;
     if constexpr (std::is_enum_v<U>) {
       std::underlying_type_t<U> raw{};
       if (!IntegralFromText(n, raw)) return false;
@@ -598,11 +646,8 @@ bool ReadText(DocReader& r, T& out) {
       return IntegralFromText(n, out);
     }
   } else if constexpr (std::is_floating_point_v<U>) {
-    TextNumber n;
-    if (!r.Number(n)) return false;
-    double v = n.d;
-    if (n.kind == TextNumber::Kind::Int) v = static_cast<double>(n.i);
-    else if (n.kind == TextNumber::Kind::UInt) v = static_cast<double>(n.u);
+    double v = 0;
+    if (!r.Double(v)) return false;
     if (!std::isfinite(static_cast<U>(v))) return false;
     out = static_cast<U>(v);
     return true;
@@ -626,16 +671,21 @@ bool ReadText(DocReader& r, T& out) {
     return true;
   } else if constexpr (IsVector<U>::value) {
     if (!r.BeginArray()) return false;
-    U items;
+    ScratchList<typename U::value_type> scratch;
+    std::vector<typename U::value_type>& items = *scratch;
     for (;;) {
       bool more = false;
       if (!r.NextItem(more)) return false;
       if (!more) break;
-      typename U::value_type item{};
-      if (!ReadText(r, item)) return false;
-      items.push_back(std::move(item));
+      if constexpr (std::is_same_v<typename U::value_type, bool>) {
+        bool item = false;
+        if (!ReadText(r, item)) return false;
+        items.push_back(item);
+      } else {
+        if (!ReadText(r, items.emplace_back())) return false;
+      }
     }
-    out = std::move(items);
+    out = U(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
     return true;
   } else if constexpr (IsStdArray<U>::value) {
     if (!r.BeginArray()) return false;
@@ -669,7 +719,8 @@ bool ReadText(DocReader& r, T& out) {
     return true;
   } else if constexpr (IsRecord<U>::value) {
     if (!r.BeginObject()) return false;
-    const std::vector<std::string_view>& keys = FieldKeys(out);
+    const FieldKeyList& list = FieldKeys(out);
+    const std::vector<std::string_view>& keys = list.keys;
     uint64_t seen = 0;                  // the first 64 fields
     std::vector<bool> seenBeyond;       // any further ones
     std::vector<std::string_view> unknown;  // keys that name no field
@@ -677,10 +728,10 @@ bool ReadText(DocReader& r, T& out) {
     for (;;) {
       std::string_view key;
       bool more = false;
-      if (!r.NextKey(key, more)) return false;
+      if (!r.NextKey(key, more, list.expected[expected < keys.size() ? expected : keys.size()])) return false;
       if (!more) break;
       size_t index = expected;
-      if (index >= keys.size() || keys[index] != key) {
+      if (index >= keys.size() || (key.data() != keys[index].data() && keys[index] != key)) {
         index = 0;
         while (index < keys.size() && keys[index] != key) ++index;
       }

@@ -86,6 +86,11 @@ class DocReader {
   bool Null(bool& isNull);
   bool Bool(bool& out);
   bool Number(TextNumber& out);
+  // A number for a floating-point field, as Number would give it, converted to a double.
+  bool Double(double& out);
+  // A number for an integer field: as Number, with whole numbers that fit 64 bits signed read
+  // without classifying them first.
+  bool Integer(TextNumber& out);
   // A string value, in place of what `out` held.
   bool String(std::string& out);
   // An array: BeginArray, then NextItem before each element; `more` false at the end.
@@ -94,7 +99,11 @@ class DocReader {
   // An object: BeginObject, then NextKey before each field; the key view lasts as long as the
   // reader; `more` false at the end.
   bool BeginObject();
-  bool NextKey(std::string_view& key, bool& more);
+  bool NextKey(std::string_view& key, bool& more) { return NextKey(key, more, {}); }
+  // As NextKey, with the key most likely to come next: when the field's key is `expected` as it
+  // stands in the text (no escapes), `key` is `expected` itself (the same view), found without
+  // unescaping or scanning the key. `expected` holds no quote or backslash.
+  bool NextKey(std::string_view& key, bool& more, std::string_view expected);
   // Checks and passes over the value (repeated keys turn it down, as in TextReader::Skip).
   bool Skip();
   // As Skip, giving the value's text.

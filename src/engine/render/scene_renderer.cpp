@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "engine/base/log.h"
+#include "engine/render/vertex_layout.h"
 #include "engine/scene/light.h"
 
 namespace engine {
@@ -109,29 +110,6 @@ void SetMatrix(unsigned program, const char* name, const Matrix4x4& m) {
   glUniformMatrix4fv(Uniform(program, name), 1, GL_FALSE, m.m);
 }
 
-// The six clip planes of a view-projection matrix (a*x + b*y + c*z + d >= 0 inside).
-struct Frustum {
-  Vector4 planes[6];
-  explicit Frustum(const Matrix4x4& m) {
-    const Vector4 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);
-    planes[0] = r3 + r0;
-    planes[1] = r3 - r0;
-    planes[2] = r3 + r1;
-    planes[3] = r3 - r1;
-    planes[4] = r3 + r2;
-    planes[5] = r3 - r2;
-  }
-  // False only when the box lies wholly outside one plane.
-  bool MayContain(const Bounds& b) const {
-    for (const Vector4& p : planes) {
-      const Vector3 n{p.x, p.y, p.z};
-      const float reach = std::fabs(n.x) * b.extents.x + std::fabs(n.y) * b.extents.y + std::fabs(n.z) * b.extents.z;
-      if (Vector3::Dot(n, b.center) + p.w + reach < 0) return false;
-    }
-    return true;
-  }
-};
-
 GLint WrapOf(WrapMode mode) {
   switch (mode) {
     case WrapMode::Repeat: return GL_REPEAT;
@@ -214,30 +192,6 @@ constexpr unsigned kInstanceAttributes[] = {4, 5, 6, 7, 8, 9, 10};
 
 constexpr int kPlacementTexels = 7;
 constexpr size_t kMaxBatchMembers = 2048;  // rows of the placement texture
-
-void VertexLayout(size_t vertexStride = sizeof(Vertex)) {
-  const auto stride = static_cast<GLsizei>(vertexStride);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
-}
-
-// World-space geometry draws with these where no instance buffer is bound: the identity and white.
-void ConstantInstance() {
-  glVertexAttrib4f(4, 1, 0, 0, 0);
-  glVertexAttrib4f(5, 0, 1, 0, 0);
-  glVertexAttrib4f(6, 0, 0, 1, 0);
-  glVertexAttrib3f(7, 1, 0, 0);
-  glVertexAttrib3f(8, 0, 1, 0);
-  glVertexAttrib3f(9, 0, 0, 1);
-  glVertexAttrib4f(10, 1, 1, 1, 1);
-  glVertexAttrib1f(11, 0);
-}
 
 // Writes a buffer's contents, growing it when needed (never shrinking, so a steady frame only
 // copies).
@@ -333,7 +287,7 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(RenderContext& context) {
   glGenBuffers(1, &r->uiEbo_);
   glBindBuffer(GL_ARRAY_BUFFER, r->uiVbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r->uiEbo_);
-  VertexLayout();
+  BindVertexLayout();
 
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &r->whiteTexture_);
@@ -470,7 +424,7 @@ SceneRenderer::GpuMesh* SceneRenderer::MeshBuffers(const std::shared_ptr<Mesh>& 
     glGenBuffers(1, &g.ebo);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    VertexLayout();
+    BindVertexLayout();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     for (unsigned a : kInstanceAttributes) {
       glEnableVertexAttribArray(a);
@@ -606,7 +560,7 @@ void SceneRenderer::Gather(Scene& scene, const Camera& camera, CameraCache& cach
   lastMaterial_ = nullptr;
   const Transform& camT = camera.transform();
   RibbonView view{camT.position(), camT.forward(), camera.orthographic, {}};
-  const Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
+  const ViewFrustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
   // How far a shadow travels sideways (and down) per metre of height.
   const Vector3 sunReach = sunDir_ / std::max(-sunDir_.y, 0.2f);
 
@@ -771,7 +725,7 @@ void SceneRenderer::AssembleShared(CameraCache& cache) {
     glGenBuffers(1, &cache.instanceVbo);
     glBindVertexArray(cache.vao);
     glBindBuffer(GL_ARRAY_BUFFER, cache.vbo);
-    VertexLayout();
+    BindVertexLayout();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cache.ebo);
   }
   if (sharedSequence_ != cache.sequence) {
@@ -958,7 +912,7 @@ void SceneRenderer::AppendBatch(std::vector<Draw>& draws, std::vector<std::uniqu
       glGenTextures(1, &b.texture);
       glBindVertexArray(b.vao);
       glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-      VertexLayout(sizeof(BatchVertex));
+      BindVertexLayout(sizeof(BatchVertex));
       glEnableVertexAttribArray(11);
       glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
                             reinterpret_cast<void*>(offsetof(BatchVertex, slot)));
@@ -1474,7 +1428,7 @@ RenderStats SceneRenderer::Render(Scene& scene) {
   glFrontFace(GL_CW);  // the scene's front faces run clockwise
   glCullFace(GL_BACK);
   glDepthFunc(GL_LEQUAL);
-  ConstantInstance();
+  SetConstantPlacement();
 
   canvases_.clear();
   if (uiSource_) uiSource_(scene, canvases_);

@@ -40,6 +40,7 @@
 #include "model/linear_wall_model.h"
 #include "model/room_model.h"
 #include "module/quill_module_scene.h"
+#include "support/module_on_screen.h"
 #include "support/temp_folder.h"
 
 namespace quill::testing {
@@ -54,55 +55,19 @@ constexpr float kFrame = 1.0f / 30;
 // The guide lines' colours run from #FF8B8B to #FE6F6F.
 bool GuideRed(engine::Color32 c) { return c.r > 235 && c.g > 90 && c.g < 160 && c.b > 90 && c.b < 160; }
 
-class PlanCoordinatesPicture : public ::testing::Test {
+class PlanCoordinatesPicture : public ModuleOnScreen<::testing::Test> {
  protected:
   void SetUp() override {
-    context_ = engine::HeadlessContext::Create(kWidth, kHeight);
-    ASSERT_NE(context_, nullptr) << "no headless GL (Mesa's surfaceless EGL)";
-    engine::SetDataFolder(data_.path().string());
-    host_ = desktop::InstallDesktopHost(data_.path(), [](std::string_view) {});
-    desktop::WriteSampleBuildingIfMissing(*desktop::SampleDashboardContext(data_.path()).floorPlanPath, 0);
-    scene_ = std::make_unique<engine::Scene>();
-    scene_->screen.width = kWidth;
-    scene_->screen.height = kHeight;
-    if (auto font = engine::FreeTypeFont::LoadDefault()) engine::UiSystem::Of(*scene_).defaultFont = std::move(font);
-    fingers_ = std::make_shared<engine::ScriptedFingers>();
-    engine::Touch::Of(*scene_).SetSource(fingers_);
-    QuillModuleOptions options;
-    options.dataFolder = data_.path();
-    options.mainBundlePath = host_.mainBundlePath;
-    module_ = std::make_unique<QuillModuleScene>(*scene_, options);
-    renderer_ = engine::SceneRenderer::Create(*context_);
-    ASSERT_NE(renderer_, nullptr);
-    renderer_->SetUiSource(engine::BuildUiDrawList);
-    renderer_->groupAlpha = engine::GroupAlpha;
-    renderer_->Attach(*scene_);
+    StartModule(kWidth, kHeight, [](std::string_view) {});
+    ASSERT_FALSE(HasFatalFailure());
     Run(2);
     ASSERT_EQ(AppController::CurrentPage(), Page::Main);
-  }
-  void TearDown() override {
-    if (renderer_) renderer_->Detach();
-    renderer_.reset();
-    module_.reset();
-    scene_.reset();
-    context_.reset();
-  }
-  void Run(float seconds) {
-    for (float t = 0; t < seconds; t += kFrame) scene_->Step(kFrame);
   }
   Vector2 ScreenOf(FloorDisplayer& view, Vector2 model) {
     const Vector3 s = module_->camera2D()->WorldToScreenPoint(view.ModelToWorld(Vector3{model.x, 0, model.y}));
     return {s.x, s.y};
   }
 
-  engine::ScopedManualClock clock_;
-  TempFolder data_;
-  desktop::DesktopHost host_;
-  std::unique_ptr<engine::RenderContext> context_;
-  std::unique_ptr<engine::Scene> scene_;
-  std::shared_ptr<engine::ScriptedFingers> fingers_;
-  std::unique_ptr<QuillModuleScene> module_;
-  std::unique_ptr<engine::SceneRenderer> renderer_;
 };
 
 // Two rooms of the sample home that share a wall along z: the left one's right wall on the right

@@ -63,8 +63,8 @@ TEST(ScreensShots, TheRoomBarAndTheFurnitureMenuShowWhenAsked) {
   // The room's tool bar: its icons and labels along the bottom.
   EXPECT_EQ(Count(frame, 150, 1075, 420, 1135, Ink), 0);
   EXPECT_GT(Count(menu, 150, 1075, 420, 1135, Ink), 500);
-  // The furniture menu's heading where the rooms' tabs were.
-  EXPECT_GT(Count(furniture, 24, 240, 136, 330, Ink), Count(frame, 24, 240, 136, 330, Ink) + 200);
+  // The furniture menu's heading where the rooms' tabs were (above the first room tile's icon).
+  EXPECT_GT(Count(furniture, 24, 240, 136, 300, Ink), Count(frame, 24, 240, 136, 300, Ink) + 100);
 }
 
 TEST(ScreensShots, ThePreviewDrawsTheFloorsIn3D) {

@@ -284,6 +284,38 @@ TEST(JsonRecordSax, TableOfTextsReadsAsTheParseTreeDoes) {
   ExpectSame<Sample>(std::string_view("{\"count\":1\0}", 12), Sentinel());
 }
 
+// Keys are matched against the field expected next before any unescaping: keys that only start
+// like it, run on past it or spell it with escapes must still find their own field, and zeros
+// and whole numbers read alike whatever field type takes them.
+TEST(JsonRecordSax, KeysNearTheExpectedOneAndZerosReadAsTheParseTreeReadsThem) {
+  const Case cases[] = {
+      {R"({"tin":7,"tiny":2,"small":3})", true},
+      {R"({"tinyy":7,"small":9})", true},
+      {R"({"\u0074iny":7,"small":8})", true},
+      {R"({"tiny":1,"smal":2,"smalll":3,"small":4,"count":5})", true},
+      {R"({"tiny":1,"sm\u0061ll":2,"count":3,"ucount":4})", true},
+      {R"({"tinx":1,"tiny":2,"tinz":3,"t":4})", true},
+      {R"({"tiny":1,"tiny\u0000":2})", true},
+      {R"({"tiny":1,"ti)", false},
+      {R"({"f":-0,"d":-0e0,"count":-0,"big":-0})", true},
+      {R"({"f":0e5,"d":-0.0e-0,"ubig":0.0,"ucount":-0})", true},
+      {R"({"f":1e-46,"d":-4.9e-324})", true},
+      {R"({"d":0.0e-400})", true},
+      {R"({"d":-1e-400})", false},
+      {R"({"count":1.0e1,"big":-9.2e18,"ubig":1.5e3,"tiny":-1.28e2})", true},
+  };
+  for (const Case& c : cases) {
+    ExpectSame<Sample>(c.text);
+    EXPECT_EQ(DirectReads(c.text), c.direct) << c.text;
+  }
+  Sample s;
+  ASSERT_TRUE(engine::json::FromJson(R"({"\u0074iny":7,"tin":1,"small":8,"d":-0,"f":-0.0})", s));
+  EXPECT_EQ(s.tiny, 7);
+  EXPECT_EQ(s.small, 8);
+  EXPECT_FALSE(std::signbit(s.d));  // "-0" is the integer 0
+  EXPECT_TRUE(std::signbit(s.f));
+}
+
 TEST(JsonRecordSax, ErrorsNameTheKeyPathAndLastDuplicateWins) {
   Sample s = Sentinel();
   std::string error;

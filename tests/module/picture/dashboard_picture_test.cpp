@@ -43,6 +43,7 @@
 #include "host/native_invoke_quill_proxy.h"
 #include "model/building_model.h"
 #include "module/quill_module_scene.h"
+#include "support/module_on_screen.h"
 #include "support/temp_folder.h"
 
 namespace quill::testing {
@@ -81,39 +82,15 @@ bool FloorTone(Color32 c) {
   return oak || lawn;
 }
 
-class DashboardPicture : public ::testing::TestWithParam<ScreenSize> {
+class DashboardPicture : public ModuleOnScreen<::testing::TestWithParam<ScreenSize>> {
  protected:
   void SetUp() override {
     const ScreenSize size = GetParam();
-    context_ = engine::HeadlessContext::Create(size.width, size.height);
-    ASSERT_NE(context_, nullptr) << "no headless GL (Mesa's surfaceless EGL)";
-    engine::SetDataFolder(data_.path().string());
-    host_ = desktop::InstallDesktopHost(data_.path());
-    desktop::WriteSampleBuildingIfMissing(*desktop::SampleDashboardContext(data_.path()).floorPlanPath, 0);
-    scene_ = std::make_unique<engine::Scene>();
-    scene_->screen.width = size.width;
-    scene_->screen.height = size.height;
-    if (auto font = engine::FreeTypeFont::LoadDefault()) engine::UiSystem::Of(*scene_).defaultFont = std::move(font);
-    fingers_ = std::make_shared<engine::ScriptedFingers>();
-    engine::Touch::Of(*scene_).SetSource(fingers_);
-    QuillModuleOptions options;
-    options.dataFolder = data_.path();
-    options.mainBundlePath = host_.mainBundlePath;
-    module_ = std::make_unique<QuillModuleScene>(*scene_, options);
-    renderer_ = engine::SceneRenderer::Create(*context_);
-    ASSERT_NE(renderer_, nullptr);
-    renderer_->SetUiSource(engine::BuildUiDrawList);
-    renderer_->groupAlpha = engine::GroupAlpha;
-    renderer_->Attach(*scene_);
+    StartModule(size.width, size.height);
+    ASSERT_FALSE(HasFatalFailure());
     for (int i = 0; i < 300 && !FloorShown(); ++i) scene_->Step(kFrame);
     ASSERT_TRUE(FloorShown()) << "the start-up showed no floor";
     Run(1);
-  }
-  void TearDown() override {
-    if (renderer_) renderer_->Detach();
-    renderer_.reset();
-    module_.reset();
-    scene_.reset();
   }
 
   bool FloorShown() {
@@ -124,9 +101,6 @@ class DashboardPicture : public ::testing::TestWithParam<ScreenSize> {
         building->selectedFloorIndex >= static_cast<int>(c->floorDisplayers().size()))
       return false;
     return c->floorDisplayers()[static_cast<size_t>(building->selectedFloorIndex)]->gameObject().activeInHierarchy();
-  }
-  void Run(float seconds) {
-    for (float t = 0; t < seconds; t += kFrame) scene_->Step(kFrame);
   }
   FloorDisplayer& View() { return *module_->controller()->currentDisplayer(); }
   Rect FreeArea() { return module_->freeCamera()->framingArea(); }
@@ -298,14 +272,6 @@ class DashboardPicture : public ::testing::TestWithParam<ScreenSize> {
     EXPECT_GE(oak, 1u) << what;
   }
 
-  engine::ScopedManualClock clock_;
-  TempFolder data_;
-  std::unique_ptr<engine::HeadlessContext> context_;
-  desktop::DesktopHost host_;
-  std::unique_ptr<engine::Scene> scene_;
-  std::shared_ptr<engine::ScriptedFingers> fingers_;
-  std::unique_ptr<QuillModuleScene> module_;
-  std::unique_ptr<engine::SceneRenderer> renderer_;
 };
 
 // The floor's rooms, and then a double-tapped room, fill the free area beside the side menu.

@@ -6,7 +6,8 @@
 // device icons with their badges and labels are a few runs (a run without text reads a copy of
 // the texture without mips, as the renderer does). Lights as the renderer picks them at
 // the scene's quality level (per pixel, per vertex, vertex-lit cameras); the sun's shadow map
-// drawn once. The UI canvases are left out.
+// drawn once. The UI canvases are left out. The rendering benchmarks state their frame targets
+// against it.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -24,6 +25,7 @@
 #include "engine/render/material_state.h"
 #include "engine/render/shaders.h"
 #include "engine/render/sprite_atlas.h"
+#include "engine/render/vertex_layout.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/light.h"
 #include "engine/scene/renderers.h"
@@ -124,24 +126,6 @@ class StaticFrameBaseline {
     uint32_t glyphFirst = 0, glyphEnd = 0;
   };
 
-  // The six clip planes of a view-projection matrix (as the renderer culls).
-  struct Frustum {
-    Vector4 planes[6];
-    explicit Frustum(const Matrix4x4& m) {
-      const Vector4 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);
-      planes[0] = r3 + r0, planes[1] = r3 - r0, planes[2] = r3 + r1;
-      planes[3] = r3 - r1, planes[4] = r3 + r2, planes[5] = r3 - r2;
-    }
-    bool MayContain(const Bounds& b) const {
-      for (const Vector4& p : planes) {
-        const Vector3 n{p.x, p.y, p.z};
-        const float reach = std::fabs(n.x) * b.extents.x + std::fabs(n.y) * b.extents.y + std::fabs(n.z) * b.extents.z;
-        if (Vector3::Dot(n, b.center) + p.w + reach < 0) return false;
-      }
-      return true;
-    }
-  };
-
   static int PixelLightCount(int level) {
     switch (level) {
       case 2: return 1;
@@ -162,7 +146,7 @@ class StaticFrameBaseline {
     sprites_.BeginFrame(glyphs_.get());
     const Vector3 eye = cam.transform().position();
     viewProj_ = cam.projectionMatrix() * cam.worldToCameraMatrix();
-    const Frustum frustum(viewProj_);
+    const ViewFrustum frustum(viewProj_);
     sun_ = nullptr;
     for (const Light* l : scene.lights())
       if (l->isActiveAndEnabled() && l->type == LightType::Directional && (!sun_ || l->intensity > sun_->intensity))
@@ -419,23 +403,8 @@ class StaticFrameBaseline {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all_.indices.size() * sizeof(uint32_t)),
                  all_.indices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
-    // World-space vertices: the placement attributes read the identity and white.
-    glVertexAttrib4f(4, 1, 0, 0, 0);
-    glVertexAttrib4f(5, 0, 1, 0, 0);
-    glVertexAttrib4f(6, 0, 0, 1, 0);
-    glVertexAttrib3f(7, 1, 0, 0);
-    glVertexAttrib3f(8, 0, 1, 0);
-    glVertexAttrib3f(9, 0, 0, 1);
-    glVertexAttrib4f(10, 1, 1, 1, 1);
+    BindVertexLayout();
+    SetConstantPlacement();  // world-space vertices
 
     const Texture& at = sprites_.texture();
     atlasTexture_ = UploadTexture(GL_RGBA8, GL_RGBA, at.width, at.height, at.pixels.data());

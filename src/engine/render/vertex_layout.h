@@ -1,0 +1,64 @@
+// What every drawer of the renderer's vertices sets up alike: the attributes of a Vertex in a
+// bound array buffer, the constant placement that world-space geometry draws with where no
+// instance buffer is bound, and the view frustum the renderer culls against.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstddef>
+
+#include "engine/render/geometry.h"
+#include "engine/scene/math.h"
+
+namespace engine {
+
+// Position, normal, uv and colour of a Vertex (or of a larger vertex that starts with one).
+inline void BindVertexLayout(size_t vertexStride = sizeof(Vertex)) {
+  const auto stride = static_cast<GLsizei>(vertexStride);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
+// The placement attributes read the identity and white, the batch slot zero.
+inline void SetConstantPlacement() {
+  glVertexAttrib4f(4, 1, 0, 0, 0);
+  glVertexAttrib4f(5, 0, 1, 0, 0);
+  glVertexAttrib4f(6, 0, 0, 1, 0);
+  glVertexAttrib3f(7, 1, 0, 0);
+  glVertexAttrib3f(8, 0, 1, 0);
+  glVertexAttrib3f(9, 0, 0, 1);
+  glVertexAttrib4f(10, 1, 1, 1, 1);
+  glVertexAttrib1f(11, 0);
+}
+
+// The six clip planes of a view-projection matrix (a*x + b*y + c*z + d >= 0 inside).
+struct ViewFrustum {
+  Vector4 planes[6];
+  explicit ViewFrustum(const Matrix4x4& m) {
+    const Vector4 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);
+    planes[0] = r3 + r0;
+    planes[1] = r3 - r0;
+    planes[2] = r3 + r1;
+    planes[3] = r3 - r1;
+    planes[4] = r3 + r2;
+    planes[5] = r3 - r2;
+  }
+  // False only when the box lies wholly outside one plane.
+  bool MayContain(const Bounds& b) const {
+    for (const Vector4& p : planes) {
+      const Vector3 n{p.x, p.y, p.z};
+      const float reach = std::fabs(n.x) * b.extents.x + std::fabs(n.y) * b.extents.y + std::fabs(n.z) * b.extents.z;
+      if (Vector3::Dot(n, b.center) + p.w + reach < 0) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace engine
