@@ -242,11 +242,7 @@ class StaticFrameBaseline {
           if (!glyphs_ || tm.text.empty()) continue;
           const Material m = m0 ? *m0 : DefaultBlended("Quill/Text");
           piece.state = ReadMaterial(m, false);
-          TextLayout layout;
-          layout.emSize = tm.characterSize * static_cast<float>(tm.fontSize > 0 ? tm.fontSize : 10) / 10.0f;
-          layout.anchor = tm.anchor;
-          layout.alignment = tm.alignment;
-          layout.lineSpacing = tm.lineSpacing;
+          const TextLayout layout = TextMeshLayout(tm);
           const auto runs = tm.Runs();
           const auto quads = LayoutText(*glyphs_, runs, layout);
           AppendGlyphs(piece.geometry, quads, toWorld, m.color() * Color{1, 1, 1, alpha});

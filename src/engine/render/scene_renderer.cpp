@@ -688,11 +688,7 @@ void SceneRenderer::Gather(Scene& scene, const Camera& camera, CameraCache& cach
         bool rebuilt = false;
         DynamicEntry* e = Dynamic(tm, rebuilt);
         if (rebuilt) {
-          TextLayout layout;
-          layout.emSize = tm.characterSize * static_cast<float>(tm.fontSize > 0 ? tm.fontSize : 10) / 10.0f;
-          layout.anchor = tm.anchor;
-          layout.alignment = tm.alignment;
-          layout.lineSpacing = tm.lineSpacing;
+          const TextLayout layout = TextMeshLayout(tm);
           const auto runs = tm.Runs();
           const auto quads = LayoutText(*atlas_, runs, layout);
           AppendGlyphs(e->geometry, quads, toWorld, tint);

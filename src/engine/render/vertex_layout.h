@@ -1,6 +1,7 @@
 // What every drawer of the renderer's vertices sets up alike: the attributes of a Vertex in a
 // bound array buffer, the constant placement that world-space geometry draws with where no
-// instance buffer is bound, and the view frustum the renderer culls against.
+// instance buffer is bound, the layout of a 3D text mesh's glyphs, and the view frustum the
+// renderer culls against.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -9,7 +10,9 @@
 #include <cstddef>
 
 #include "engine/render/geometry.h"
+#include "engine/render/glyph_atlas.h"
 #include "engine/scene/math.h"
+#include "engine/scene/renderers.h"
 
 namespace engine {
 
@@ -24,6 +27,17 @@ inline void BindVertexLayout(size_t vertexStride = sizeof(Vertex)) {
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
+// How a 3D text mesh lays its glyphs out: its character size scaled by its font size (10 when
+// unset), its anchor, alignment and line spacing.
+inline TextLayout TextMeshLayout(const TextMesh& tm) {
+  TextLayout layout;
+  layout.emSize = tm.characterSize * static_cast<float>(tm.fontSize > 0 ? tm.fontSize : 10) / 10.0f;
+  layout.anchor = tm.anchor;
+  layout.alignment = tm.alignment;
+  layout.lineSpacing = tm.lineSpacing;
+  return layout;
 }
 
 // The placement attributes read the identity and white, the batch slot zero.

@@ -5,6 +5,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -28,6 +29,19 @@ inline Shot LoadJourneyShot(const char* folderVariable, const std::string& name)
   int channels = 0;
   shot.pixels.reset(stbi_load(path.c_str(), &shot.width, &shot.height, &channels, 3));
   return shot;
+}
+
+// Pixels of strong colour (channels more than 100 apart) in the middle fifth of the screen's
+// height and third of its width: where a toast shows its outcome's mark (the loading toast's
+// spinner and texts are grey and white).
+inline int MiddleMarkPixels(const Shot& shot) {
+  int n = 0;
+  for (int y = shot.height * 2 / 5; y < shot.height * 3 / 5; ++y)
+    for (int x = shot.width / 3; x < shot.width * 2 / 3; ++x) {
+      const unsigned char* p = shot.at(x, y);
+      n += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 100;
+    }
+  return n;
 }
 
 }  // namespace quill::testing

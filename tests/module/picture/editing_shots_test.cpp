@@ -43,18 +43,6 @@ TEST(ModuleEditingShots, MergeSuggestionShowsAndMergeRedrawsTheRoom) {
   EXPECT_GT(ChangedShare(merged, undone, 0, 0.15f, 1, 0.85f), 0.0005) << "undo changed nothing on screen";
 }
 
-// Pixels of strong colour in the middle of the screen (a toast's outcome mark; the loading
-// toast's spinner and texts are grey and white).
-int MarkPixels(const Shot& shot) {
-  int n = 0;
-  for (int y = shot.height * 2 / 5; y < shot.height * 3 / 5; ++y)
-    for (int x = shot.width / 3; x < shot.width * 2 / 3; ++x) {
-      const unsigned char* p = shot.at(x, y);
-      n += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 100;
-    }
-  return n;
-}
-
 // The refused save's failure toast: a card in the middle of the screen the shot before the save
 // does not have, with the failure's red mark (not the loading toast still waiting).
 TEST(ModuleEditingShots, RefusedSaveShowsTheFailureToast) {
@@ -67,7 +55,7 @@ TEST(ModuleEditingShots, RefusedSaveShowsTheFailureToast) {
       const unsigned char* p = failed.at(x, y);
       red += p[0] > 180 && p[1] < 110 && p[2] < 110;
     }
-  EXPECT_GT(MarkPixels(failed), MarkPixels(before) + failed.width / 10);
+  EXPECT_GT(MiddleMarkPixels(failed), MiddleMarkPixels(before) + failed.width / 10);
   EXPECT_GT(red, failed.width / 10) << "no failure mark";
 }
 

@@ -142,21 +142,11 @@ TEST(ModulePopupShots, SaveShowsTheCheckingAndResultToasts) {
         if (std::fabs(Luma(shot.at(x, y)) - Luma(before.at(x, y))) > 40) ++changed;
     EXPECT_GT(changed, total / 10);
   }
-  // The result is not the checking toast still up: its card shows the outcome's coloured mark (the
-  // spinner and texts are grey and white).
-  auto marked = [](const Shot& shot) {
-    int n = 0;
-    for (int y = shot.height * 2 / 5; y < shot.height * 3 / 5; ++y)
-      for (int x = shot.width / 3; x < shot.width * 2 / 3; ++x) {
-        const unsigned char* p = shot.at(x, y);
-        n += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 100;
-      }
-    return n;
-  };
+  // The result is not the checking toast still up: its card shows the outcome's coloured mark.
   const Shot checking = Load("save-checking.png"), result = Load("save-result.png");
   ASSERT_TRUE(checking.pixels && result.pixels);
   const int minimum = result.width / 10;  // some hundred pixels of the mark at either size
-  EXPECT_GT(marked(result), marked(checking) + minimum) << "the result toast does not show";
+  EXPECT_GT(MiddleMarkPixels(result), MiddleMarkPixels(checking) + minimum) << "the result toast does not show";
 }
 
 // The run's theme colours the screens: the editor's plan and bars light in the light theme, dark in
