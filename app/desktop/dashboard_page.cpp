@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -324,18 +325,41 @@ class DashboardPage final : public DesktopPage {
     if (module_) module_->Leave();
   }
 
+  std::optional<engine::Vector2> TakeTap() override { return std::exchange(tap_, std::nullopt); }
+
+  std::optional<engine::Vector2> PlanPoint(engine::Vector2 metres) override {
+    engine::Camera* camera = live() && controller()->is2D() ? controller()->camera2D() : nullptr;
+    if (!camera || !camera->isActiveAndEnabled()) return std::nullopt;
+    const engine::Vector3 s = camera->WorldToScreenPoint({metres.x, 0, metres.y});
+    return engine::Vector2{s.x, s.y};
+  }
+
+  // With --shots, a shot of the plan gets NAME.plan beside it: "A B C D E F", the plan point
+  // (x, z) in metres drawing at image column A x + B z + C and row (from the top) D x + E z + F.
+  void BeforeShot(const std::string& name) override {
+    if (!shots_) return;
+    const auto o = PlanPoint({0, 0}), ex = PlanPoint({1, 0}), ez = PlanPoint({0, 1});
+    std::error_code ec;
+    if (!o || !ex || !ez) {
+      std::filesystem::remove(*shots_ / (name + ".plan"), ec);
+      return;
+    }
+    const float h = static_cast<float>(scene_.screen.height);
+    std::ofstream(*shots_ / (name + ".plan")) << ex->x - o->x << " " << ez->x - o->x << " " << o->x << " " << -(ex->y - o->y)
+                                              << " " << -(ez->y - o->y) << " " << h - o->y << "\n";
+  }
+
  private:
   AppController* controller() const { return module_ ? module_->controller() : nullptr; }
   bool live() const { return controller() != nullptr; }
 
-  // A finger's tap at a world point as the 3D camera shows it now, through the script's fingers
-  // (the next frame reads it). The point is printed and, with --shots, kept in NAME.point there
-  // ("x y", pixels from the bottom left) for picture checks.
+  // A finger's tap at a world point as the camera shown (the 2D or 3D one) draws it now, kept
+  // for the runner to play (TakeTap). The point is printed and, with --shots, kept in NAME.point
+  // there ("x y", pixels from the bottom left) for picture checks.
   bool TapWorldPoint(const std::string& what, const std::string& name, engine::Vector3 world) {
     engine::Camera* camera = controller()->is2D() ? controller()->camera2D() : controller()->camera3D();
-    auto* fingers = dynamic_cast<engine::ScriptedFingers*>(engine::Touch::Of(scene_).source());
-    if (!camera || !fingers) {
-      std::printf("%s %s: skipped, no 3D camera or scripted fingers\n", what.c_str(), name.c_str());
+    if (!camera) {
+      std::printf("%s %s: skipped, no camera shows the floor\n", what.c_str(), name.c_str());
       return true;
     }
     const engine::Vector3 s = camera->WorldToScreenPoint(world);
@@ -345,8 +369,7 @@ class DashboardPage final : public DesktopPage {
       std::filesystem::create_directories(*shots_, ec);
       std::ofstream(*shots_ / (name + ".point")) << s.x << " " << s.y << "\n";
     }
-    fingers->Down(20, {s.x, s.y});
-    fingers->Up(20);
+    tap_ = engine::Vector2{s.x, s.y};
     return true;
   }
 
@@ -365,15 +388,9 @@ class DashboardPage final : public DesktopPage {
   // "tapscreen FX FY": a finger's tap at that share of the screen's width and height (from the
   // bottom left).
   bool TapScreen(float fx, float fy) {
-    auto* fingers = dynamic_cast<engine::ScriptedFingers*>(engine::Touch::Of(scene_).source());
-    if (!fingers) {
-      std::printf("tapscreen: skipped, no scripted fingers\n");
-      return true;
-    }
     const engine::Vector2 at{fx * scene_.screen.width, fy * scene_.screen.height};
     std::printf("tapscreen at %.0f %.0f\n", at.x, at.y);
-    fingers->Down(21, at);
-    fingers->Up(21);
+    tap_ = at;
     return true;
   }
 
@@ -822,6 +839,7 @@ class DashboardPage final : public DesktopPage {
   std::string planPath_;
   std::string initialWalls_;
   std::optional<std::filesystem::path> shots_;
+  std::optional<engine::Vector2> tap_;  // see TakeTap
   int initialSixWallRooms_ = 0;
 };
 
