@@ -345,6 +345,7 @@ class DashboardPage final : public DesktopPage {
       return;
     }
     const float h = static_cast<float>(scene_.screen.height);
+    std::filesystem::create_directories(*shots_, ec);
     std::ofstream(*shots_ / (name + ".plan")) << ex->x - o->x << " " << ez->x - o->x << " " << o->x << " " << -(ex->y - o->y)
                                               << " " << -(ez->y - o->y) << " " << h - o->y << "\n";
   }
