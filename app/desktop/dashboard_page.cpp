@@ -597,10 +597,28 @@ class DashboardPage final : public DesktopPage {
     }
     const Page page = AppController::CurrentPage();
     if (!modal && (page == Page::EditRoom || page == Page::EditDecoration || page == Page::EditDevice)) {
-      // The middle of the plan's area: the part of the screen the chrome leaves it.
+      // The middle of the plan's area (the part of the screen the chrome leaves it), cut clear of
+      // what shows over it on the guide and popup layers and of a toast (a guide's bubble, a
+      // loading toast): the largest part left beside each.
       const engine::Rect r = controller()->camera2DPlanArea();
-      out << "plan " << r.x + 0.15f * r.width << " " << r.y + 0.15f * r.height << " " << r.x + 0.85f * r.width << " "
-          << r.y + 0.85f * r.height << "\n";
+      std::array<float, 4> plan{r.x + 0.15f * r.width, r.y + 0.15f * r.height, r.x + 0.85f * r.width, r.y + 0.85f * r.height};
+      const float planArea = (plan[2] - plan[0]) * (plan[3] - plan[1]);
+      std::vector<engine::SceneObject*> over;
+      for (engine::SceneObject* layer : {module_->guideCanvas(), module_->popupCanvas(), toast})
+        if (layer)
+          for (engine::SceneObject* o : layer->Descendants(true))
+            if (o->GetComponent<engine::Image>() && shown(*o)) over.push_back(o);
+      for (engine::SceneObject* o : over) {
+        const auto c = ScreenBox(*o);
+        if (c[2] <= plan[0] || c[0] >= plan[2] || c[3] <= plan[1] || c[1] >= plan[3]) continue;
+        if ((c[2] - c[0]) * (c[3] - c[1]) < 0.05f * planArea) continue;  // a small mark leaves the background readable
+        const std::array<float, 4> parts[] = {{plan[0], plan[1], c[0], plan[3]}, {c[2], plan[1], plan[2], plan[3]},
+                                              {plan[0], plan[1], plan[2], c[1]}, {plan[0], c[3], plan[2], plan[3]}};
+        float best = -1;
+        for (const auto& part : parts)
+          if (const float a = std::max(0.0f, part[2] - part[0]) * std::max(0.0f, part[3] - part[1]); a > best) best = a, plan = part;
+      }
+      if (onScreen(plan)) out << "plan " << plan[0] << " " << plan[1] << " " << plan[2] << " " << plan[3] << "\n";
     }
     std::printf("stylemark %s: %d text(s)%s%s\n", shot.c_str(), texts, focus ? ", a card" : "", toast ? ", a toast" : "");
     return true;
