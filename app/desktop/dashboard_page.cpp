@@ -3,14 +3,15 @@
 // the script's steps; the scene itself is the module's (module/quill_module_scene.h).
 //
 // Script lines: "tapdevice ID" and "taproom NAME" (a
-// finger's tap on that device's icon or that room's middle where the 3D camera shows it), "pinch D"
+// finger's tap on that device's icon or that room's middle where the 3D camera shows it), "tapwall
+// ROOM I" (on the middle of that room's wall I where the 2D camera shows it), "pinch D"
 // and "pinchend" (two fingers D pixels apart about the centre; lifted), "wheel N" (N wheel notches
 // as in the window: the plan's zoom in 2D), "mode 2d|3d", "host COMMAND JSON" (the host sends a command), "quality N"
 // (render quality level N; keys 0 to 6 in the window), "theme dark|light", "hostsaves ..." (how
 // the fake host answers the saves: see HostSaves), "pause",
 // "resume", "expect host|log TEXT" (TEXT must be in a host call, answer
 // or command line, or in a log record, seen so far; an unmet expectation fails the run); the plan's
-// read-only checks are in plan_checks.h. Back on page Main leaves the module: pause, then teardown.
+// read-only checks are in plan_checks.h, the screen's layout checks in layout_checks.h. Back on page Main leaves the module: pause, then teardown.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -30,6 +32,7 @@
 #include "app_controller/app_controller.h"
 #include "desktop/fake_host_alerts.h"
 #include "desktop/guides_desk.h"
+#include "desktop/layout_checks.h"
 #include "desktop/pages.h"
 #include "desktop/pick_menu_commands.h"
 #include "desktop/plan_checks.h"
@@ -218,6 +221,7 @@ class DashboardPage final : public DesktopPage {
 
   bool Command(const std::vector<std::string>& words) override {
     const std::string& verb = words[0];
+    if (verb == "expect" && live() && layout_.Command(scene_, *controller(), words)) return true;
     if ((verb == "expect" || verb == "where") && live() && plan_.Command(*controller(), words)) return true;
     if (verb == "expect") return Expect(words) || (guides_ && guides_->Command(words));
     if (verb == "pause" || verb == "resume") {
@@ -244,6 +248,7 @@ class DashboardPage final : public DesktopPage {
       return true;
     }
     if (verb == "taproom" && words.size() == 2) return TapRoom(words[1]);
+    if (verb == "tapwall" && words.size() == 3) return TapWall(words[1], std::atoi(words[2].c_str()));
     if (verb == "tapscreen" && words.size() == 3)
       return TapScreen(static_cast<float>(std::atof(words[1].c_str())), static_cast<float>(std::atof(words[2].c_str())));
     if (verb == "popupmark" && words.size() == 2) return MarkTopPopup(words[1]);
@@ -314,24 +319,48 @@ class DashboardPage final : public DesktopPage {
     return true;
   }
 
-  int ExitCode() const override { return failed_ || plan_.failed() || (guides_ && guides_->failed()) ? 1 : 0; }
+  int ExitCode() const override { return failed_ || plan_.failed() || layout_.failed() || (guides_ && guides_->failed()) ? 1 : 0; }
 
   void Stop() override {
     if (module_) module_->Leave();
+  }
+
+  std::optional<engine::Vector2> TakeTap() override { return std::exchange(tap_, std::nullopt); }
+
+  std::optional<engine::Vector2> PlanPoint(engine::Vector2 metres) override {
+    engine::Camera* camera = live() && controller()->is2D() ? controller()->camera2D() : nullptr;
+    if (!camera || !camera->isActiveAndEnabled()) return std::nullopt;
+    const engine::Vector3 s = camera->WorldToScreenPoint({metres.x, 0, metres.y});
+    return engine::Vector2{s.x, s.y};
+  }
+
+  // With --shots, a shot of the plan gets NAME.plan beside it: "A B C D E F", the plan point
+  // (x, z) in metres drawing at image column A x + B z + C and row (from the top) D x + E z + F.
+  void BeforeShot(const std::string& name) override {
+    if (!shots_) return;
+    const auto o = PlanPoint({0, 0}), ex = PlanPoint({1, 0}), ez = PlanPoint({0, 1});
+    std::error_code ec;
+    if (!o || !ex || !ez) {
+      std::filesystem::remove(*shots_ / (name + ".plan"), ec);
+      return;
+    }
+    const float h = static_cast<float>(scene_.screen.height);
+    std::filesystem::create_directories(*shots_, ec);
+    std::ofstream(*shots_ / (name + ".plan")) << ex->x - o->x << " " << ez->x - o->x << " " << o->x << " " << -(ex->y - o->y)
+                                              << " " << -(ez->y - o->y) << " " << h - o->y << "\n";
   }
 
  private:
   AppController* controller() const { return module_ ? module_->controller() : nullptr; }
   bool live() const { return controller() != nullptr; }
 
-  // A finger's tap at a world point as the 3D camera shows it now, through the script's fingers
-  // (the next frame reads it). The point is printed and, with --shots, kept in NAME.point there
-  // ("x y", pixels from the bottom left) for picture checks.
+  // A finger's tap at a world point as the camera shown (the 2D or 3D one) draws it now, kept
+  // for the runner to play (TakeTap). The point is printed and, with --shots, kept in NAME.point
+  // there ("x y", pixels from the bottom left) for picture checks.
   bool TapWorldPoint(const std::string& what, const std::string& name, engine::Vector3 world) {
     engine::Camera* camera = controller()->is2D() ? controller()->camera2D() : controller()->camera3D();
-    auto* fingers = dynamic_cast<engine::ScriptedFingers*>(engine::Touch::Of(scene_).source());
-    if (!camera || !fingers) {
-      std::printf("%s %s: skipped, no 3D camera or scripted fingers\n", what.c_str(), name.c_str());
+    if (!camera) {
+      std::printf("%s %s: skipped, no camera shows the floor\n", what.c_str(), name.c_str());
       return true;
     }
     const engine::Vector3 s = camera->WorldToScreenPoint(world);
@@ -341,8 +370,7 @@ class DashboardPage final : public DesktopPage {
       std::filesystem::create_directories(*shots_, ec);
       std::ofstream(*shots_ / (name + ".point")) << s.x << " " << s.y << "\n";
     }
-    fingers->Down(20, {s.x, s.y});
-    fingers->Up(20);
+    tap_ = engine::Vector2{s.x, s.y};
     return true;
   }
 
@@ -361,15 +389,9 @@ class DashboardPage final : public DesktopPage {
   // "tapscreen FX FY": a finger's tap at that share of the screen's width and height (from the
   // bottom left).
   bool TapScreen(float fx, float fy) {
-    auto* fingers = dynamic_cast<engine::ScriptedFingers*>(engine::Touch::Of(scene_).source());
-    if (!fingers) {
-      std::printf("tapscreen: skipped, no scripted fingers\n");
-      return true;
-    }
     const engine::Vector2 at{fx * scene_.screen.width, fy * scene_.screen.height};
     std::printf("tapscreen at %.0f %.0f\n", at.x, at.y);
-    fingers->Down(21, at);
-    fingers->Up(21);
+    tap_ = at;
     return true;
   }
 
@@ -455,7 +477,7 @@ class DashboardPage final : public DesktopPage {
   // in pixels), "arrow X0 Y0 X1 Y1 EDGE" (its arrow), "toast X0 Y0 X1 Y1" (the text toast's box or
   // the name panel's toast strip),
   // "pill X0 Y0 X1 Y1" (every shown fill rounded to half its height among those texts' owners) and
-  // "plan X0 Y0 X1 Y1" (the plan between the bars while the editor shows 2D editing). Boxes are
+  // "plan X0 Y0 X1 Y1" (the middle of the plan's area while the editor shows 2D editing). Boxes are
   // screen pixels from the bottom left.
   bool MarkStyle(const std::string& shot) {
     if (!shots_) return true;
@@ -509,7 +531,7 @@ class DashboardPage final : public DesktopPage {
     std::filesystem::create_directories(*shots_, ec);
     std::ofstream out(*shots_ / (shot + ".style"));
     out << "dark " << (module_->gui()->IsDrakMode() ? 1 : 0) << "\n"
-        << "scale " << w / 1080.0f << "\n";
+        << "scale " << std::min(w, h) / 1080.0f << "\n";
     std::vector<engine::SceneObject*> owners;
     int texts = 0;
     for (engine::SceneObject* root : roots)
@@ -574,8 +596,30 @@ class DashboardPage final : public DesktopPage {
       out << "toast " << box[0] << " " << box[1] << " " << box[2] << " " << box[3] << "\n";
     }
     const Page page = AppController::CurrentPage();
-    if (!modal && (page == Page::EditRoom || page == Page::EditDecoration || page == Page::EditDevice))
-      out << "plan " << 0.3f * w << " " << 0.3f * h << " " << 0.9f * w << " " << 0.75f * h << "\n";
+    if (!modal && (page == Page::EditRoom || page == Page::EditDecoration || page == Page::EditDevice)) {
+      // The middle of the plan's area (the part of the screen the chrome leaves it), cut clear of
+      // what shows over it on the guide and popup layers and of a toast (a guide's bubble, a
+      // loading toast): the largest part left beside each.
+      const engine::Rect r = controller()->camera2DPlanArea();
+      std::array<float, 4> plan{r.x + 0.15f * r.width, r.y + 0.15f * r.height, r.x + 0.85f * r.width, r.y + 0.85f * r.height};
+      const float planArea = (plan[2] - plan[0]) * (plan[3] - plan[1]);
+      std::vector<engine::SceneObject*> over;
+      for (engine::SceneObject* layer : {module_->guideCanvas(), module_->popupCanvas(), toast})
+        if (layer)
+          for (engine::SceneObject* o : layer->Descendants(true))
+            if (o->GetComponent<engine::Image>() && shown(*o)) over.push_back(o);
+      for (engine::SceneObject* o : over) {
+        const auto c = ScreenBox(*o);
+        if (c[2] <= plan[0] || c[0] >= plan[2] || c[3] <= plan[1] || c[1] >= plan[3]) continue;
+        if ((c[2] - c[0]) * (c[3] - c[1]) < 0.05f * planArea) continue;  // a small mark leaves the background readable
+        const std::array<float, 4> parts[] = {{plan[0], plan[1], c[0], plan[3]}, {c[2], plan[1], plan[2], plan[3]},
+                                              {plan[0], plan[1], plan[2], c[1]}, {plan[0], c[3], plan[2], plan[3]}};
+        float best = -1;
+        for (const auto& part : parts)
+          if (const float a = std::max(0.0f, part[2] - part[0]) * std::max(0.0f, part[3] - part[1]); a > best) best = a, plan = part;
+      }
+      if (onScreen(plan)) out << "plan " << plan[0] << " " << plan[1] << " " << plan[2] << " " << plan[3] << "\n";
+    }
     std::printf("stylemark %s: %d text(s)%s%s\n", shot.c_str(), texts, focus ? ", a card" : "", toast ? ", a toast" : "");
     return true;
   }
@@ -605,6 +649,21 @@ class DashboardPage final : public DesktopPage {
       return true;
     }
     return TapWorldPoint("tapdevice", id, icon->transform().position());
+  }
+
+  // "tapwall ROOM I": a tap on the middle of wall I (in the room's order) of that room on the
+  // plan shown now, where a finger sees it.
+  bool TapWall(const std::string& name, int index) {
+    if (FloorDisplayer* view = controller()->currentDisplayer())
+      for (const auto& room : view->roomControllers()) {
+        if (!room || !room->room() || room->room()->name() != name) continue;
+        const auto& walls = room->room()->linearWalls();
+        if (index < 0 || index >= static_cast<int>(walls.size()) || !walls[index]) break;
+        const engine::Vector3 c = (walls[index]->start() + walls[index]->end()) * 0.5f;
+        return TapWorldPoint("tapwall", name + "." + std::to_string(index), room->transform().TransformPoint({c.x, 0, c.z}));
+      }
+    std::printf("tapwall %s %d: skipped, no such wall on the floor shown\n", name.c_str(), index);
+    return true;
   }
 
   // "taproom NAME": a tap on that room's floor on the floor shown now, where a finger sees it: in
@@ -794,10 +853,12 @@ class DashboardPage final : public DesktopPage {
   std::unique_ptr<QuillModuleScene> module_;
   std::unique_ptr<GuidesDesk> guides_;
   PlanChecks plan_;
+  LayoutChecks layout_;
   bool failed_ = false;
   std::string planPath_;
   std::string initialWalls_;
   std::optional<std::filesystem::path> shots_;
+  std::optional<engine::Vector2> tap_;  // see TakeTap
   int initialSixWallRooms_ = 0;
 };
 

@@ -153,6 +153,7 @@ struct App {
 
   void Shot(const RenderContext& context, const std::string& name) {
     const auto path = shots / (name + ".png");
+    if (page) page->BeforeShot(name);
     if (WritePng(path, ReadPixels(context))) {
       std::printf("screenshot %s\n", path.c_str());
       ++shotsWritten;
@@ -230,7 +231,9 @@ struct App {
             [this](const std::string& text) { UiSystem::Of(scene).TypeText(text); },
             [this](engine::UiKey key) { UiSystem::Of(scene).PressKey(key); },
             [this](const std::vector<std::string>& words) { return Command(words); },
-            [this](const std::string& name) { return FindFingerTarget(scene, name); }};
+            [this] { return page ? page->TakeTap() : std::nullopt; },
+            [this](const std::string& name) { return FindFingerTarget(scene, name); },
+            [this](engine::Vector2 metres) { return page ? page->PlanPoint(metres) : std::nullopt; }};
   }
 };
 

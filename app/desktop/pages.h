@@ -8,11 +8,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "desktop/options.h"
 #include "engine/render/ui_draw_list.h"
+#include "engine/scene/math.h"
 
 namespace engine {
 class Archive;
@@ -49,6 +51,15 @@ class DesktopPage {
   virtual bool Back() { return false; }
   // The program's exit status once the run is over (a page's failed checks give 1).
   virtual int ExitCode() const { return 0; }
+  // A tap the last Command step asked for (a point on the screen), taken once: the runner plays it
+  // with its fingers as a `tap` step does (down one frame, lifted the next).
+  virtual std::optional<engine::Vector2> TakeTap() { return std::nullopt; }
+  // Where the plan shown now draws the plan point `metres` (x, z), screen pixels from the bottom
+  // left; none when no plan shows.
+  virtual std::optional<engine::Vector2> PlanPoint(engine::Vector2 metres) { return std::nullopt; }
+  // Just before the screenshot NAME is written (the page may write what its picture checks need
+  // beside it).
+  virtual void BeforeShot(const std::string& name) {}
   // The module scene the page runs on, or null for pages that show a part on its own.
   virtual QuillModuleScene* moduleScene() { return nullptr; }
 };

@@ -38,16 +38,36 @@ bool Number(const std::string& word, float& out) {
   return !word.empty() && end == word.c_str() + word.size() && std::isfinite(out);
 }
 
-// "longdrag X1 Y1 X2 Y2 [SECONDS [HOLD]]" or "longdrag NAME X2 Y2 [SECONDS [HOLD]]".
+// A point: "X Y" in screen pixels, or "plan X Z" in metres on the plan shown (`plan` set).
+bool ReadPoint(std::istringstream& words, engine::Vector2& point, bool& plan) {
+  std::string first;
+  if (!(words >> first)) return false;
+  plan = first == "plan";
+  if (plan) return static_cast<bool>(words >> point.x >> point.y) && std::isfinite(point.x) && std::isfinite(point.y);
+  return Number(first, point.x) && static_cast<bool>(words >> point.y) && std::isfinite(point.y);
+}
+
+// "longdrag X1 Y1 X2 Y2 [SECONDS [HOLD]]" or "longdrag NAME X2 Y2 [SECONDS [HOLD]]", either
+// point may be "plan X Z".
 bool ReadLongDrag(std::istringstream& words, ScriptStep& s) {
   std::vector<std::string> w;
-  for (std::string word; words >> word && word[0] != '#';) w.push_back(word);
+  for (std::string word; words >> word && word[0] != '#';) {
+    if (word == "plan") {
+      // Only before the first point (with no name) or before the second.
+      if (w.empty()) s.fromPlan = true;
+      else if ((w.size() == 1 && !s.fromPlan) || w.size() == 2) s.toPlan = true;
+      else return false;
+      continue;
+    }
+    w.push_back(word);
+  }
   words.clear();
   words.str("");  // all read: nothing trails
   std::vector<float> n(w.size());
   size_t at = 0;
   if (w.empty()) return false;
-  if (Number(w[0], n[0])) {
+  if (s.fromPlan || Number(w[0], n[0])) {
+    if (!Number(w[0], n[0])) return false;
     if (w.size() < 4 || !Number(w[1], n[1])) return false;
     s.from = {n[0], n[1]};
     at = 2;
@@ -83,28 +103,28 @@ ParsedScript ParseScript(std::string_view text) {
     std::string rest;
     if (verb == "tap") {
       s.kind = ScriptStep::Kind::Tap;
-      ok = static_cast<bool>(words >> s.from.x >> s.from.y);
-      s.to = s.from;
+      ok = ReadPoint(words, s.from, s.fromPlan);
+      s.to = s.from, s.toPlan = s.fromPlan;
     } else if (verb == "drag") {
       s.kind = ScriptStep::Kind::Drag;
       s.seconds = 0.3f;
-      ok = static_cast<bool>(words >> s.from.x >> s.from.y >> s.to.x >> s.to.y);
+      ok = ReadPoint(words, s.from, s.fromPlan) && ReadPoint(words, s.to, s.toPlan);
       float seconds = 0;
       if (ok && words >> seconds) s.seconds = seconds;
       else words.clear();
       ok = ok && s.seconds >= 0 && std::isfinite(s.seconds);
     } else if (verb == "hold") {
       s.kind = ScriptStep::Kind::Hold;
-      ok = static_cast<bool>(words >> s.from.x >> s.from.y >> s.seconds) && s.seconds >= 0 && std::isfinite(s.seconds) &&
+      ok = ReadPoint(words, s.from, s.fromPlan) && static_cast<bool>(words >> s.seconds) && s.seconds >= 0 && std::isfinite(s.seconds) &&
            s.seconds < 3600;
-      s.to = s.from;
+      s.to = s.from, s.toPlan = s.fromPlan;
     } else if (verb == "down") {
       s.kind = ScriptStep::Kind::Down;
-      ok = static_cast<bool>(words >> s.from.x >> s.from.y);
+      ok = ReadPoint(words, s.from, s.fromPlan);
     } else if (verb == "move") {
       s.kind = ScriptStep::Kind::Move;
       s.seconds = 0.3f;
-      ok = static_cast<bool>(words >> s.to.x >> s.to.y);
+      ok = ReadPoint(words, s.to, s.toPlan);
       float seconds = 0;
       if (ok && words >> seconds) s.seconds = seconds;
       else words.clear();
@@ -186,9 +206,29 @@ ScriptOutcome PlayScript(const std::vector<ScriptStep>& steps, engine::ScriptedF
     return t.point;
   };
   auto framesFor = [&](float seconds) { return static_cast<int>(std::ceil(seconds / dt - 1e-4f)); };
+  // The step's points on the screen now (a plan point where the plan draws it), or false after
+  // stopping the run with the reason.
+  auto place = [&](const ScriptStep& step, ScriptStep& out) {
+    out = step;
+    for (auto [point, plan] : {std::pair{&out.from, step.fromPlan}, std::pair{&out.to, step.toPlan}}) {
+      if (!plan) continue;
+      const std::optional<engine::Vector2> at = hooks.planPoint ? hooks.planPoint(*point) : std::nullopt;
+      if (!at) {
+        char text[64];
+        std::snprintf(text, sizeof text, "plan %g %g: no plan shows", point->x, point->y);
+        stop(step, 1, text);
+        return false;
+      }
+      std::printf("plan point %.2f %.2f at %.0f %.0f\n", point->x, point->y, at->x, at->y);
+      *point = *at;
+    }
+    return true;
+  };
   std::optional<engine::Vector2> held;  // where the finger of "down" is, while it is down
-  for (const ScriptStep& s : steps) {
+  for (const ScriptStep& step : steps) {
     if (outcome.status != 0) break;
+    ScriptStep s;
+    if (!place(step, s)) break;
     switch (s.kind) {
       case ScriptStep::Kind::Tap:
         fingers.Down(0, s.from);
@@ -313,6 +353,11 @@ ScriptOutcome PlayScript(const std::vector<ScriptStep>& steps, engine::ScriptedF
           std::string line;
           for (const std::string& w : s.words) line += (line.empty() ? "" : " ") + w;
           stop(s, 2, "unknown step \"" + line + "\"");
+        } else if (const std::optional<engine::Vector2> at = hooks.commandTap ? hooks.commandTap() : std::nullopt) {
+          fingers.Down(0, *at);
+          frame();
+          fingers.Up(0);
+          frame();
         }
         break;
     }

@@ -25,12 +25,15 @@
 //   key NAME                     an editing key: backspace, delete, left, right, home, end, enter
 //   anything else                the words go to the page shown (see pages.h), which may know them
 //
-// Points are screen pixels from the bottom-left corner. Blank lines and lines starting '#' are
+// Points are screen pixels from the bottom-left corner, or, in tap, drag, hold, down and move,
+// "plan X Z": the point X, Z (metres) of the plan the editor shows, where it draws on the screen
+// when the step starts (the run stops with status 1 when no plan shows). Blank lines and lines starting '#' are
 // ignored. A line that does not parse is an error with its number, and so is, when the script
 // plays, a step nothing knows: either stops the run with status 2.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +52,7 @@ struct ScriptStep {
   enum class Kind { Tap, Drag, Hold, LongDrag, Down, Move, Up, TapUi, Pinch, Wait, Shot, Back, Type, Key, Command };
   Kind kind = Kind::Wait;
   engine::Vector2 from, to;
+  bool fromPlan = false, toPlan = false;  // the point is in metres on the plan shown ("plan X Z")
   float seconds = 0;
   float hold = 0;    // LongDrag: the still press before the move
   float factor = 1;  // Pinch
@@ -76,10 +80,14 @@ struct ScriptHooks {
   // Typed text and editing keys for the focused input field; each is followed by a frame.
   std::function<void(const std::string& utf8)> type;
   std::function<void(engine::UiKey key)> key;
-  // A Command step; false when nothing knows it (the run then stops with status 2).
+  // A Command step; false when nothing knows it (the run then stops with status 2). A step that
+  // names a point to tap (the page's "taproom NAME" and the like) leaves it for `commandTap`.
   std::function<bool(const std::vector<std::string>& words)> command;
+  std::function<std::optional<engine::Vector2>()> commandTap;
   // Where a finger reaches the control of that name now (FindFingerTarget on the scene shown).
   std::function<FingerTarget(const std::string& name)> locate;
+  // The screen point where the plan shown now draws a plan point (metres), or none.
+  std::function<std::optional<engine::Vector2>(engine::Vector2 metres)> planPoint;
 };
 
 struct ScriptOutcome {

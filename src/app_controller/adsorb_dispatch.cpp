@@ -81,6 +81,9 @@ void AppController::MoveRoomElement(BaseActionElement* actionElement, FingerGest
     room->CaculateInRoomElements();
   }
   if (RunsEngine(state)) executor.UpdateTranslate(panDiff, TranslateStateByGestureState(state), false, false);
+  // A room let go under the chrome or past the screen's edge is brought back where a finger can
+  // reach it.
+  if (state == FingerGestureState::Ended && roomRef && roomRef->gameObject().activeInHierarchy()) KeepRoomInView2D(*roomRef);
 }
 
 engine::Vector3 AppController::WallPanningAdsorbDelegate(RoomController* panRoomController,

@@ -379,6 +379,18 @@ class AppController final : public engine::Component,
   void AutoFitOrthographicSizeCamera2D();
   void AdjustFloor2DToFitScreen();
   void AdjustFloor2DToAlignScreenCenter();
+  // The part of the screen (pixels from the bottom left) the plan may use: what the editor's bars,
+  // pick menu and bottom controls leave free. Unset, or an empty answer: the whole screen.
+  std::function<engine::Rect()> camera2DFreeArea;
+  // Frames the 2D camera on the free area: its projection is centred there (a lens shift, so the
+  // plan and its grid still draw under the translucent chrome and to the screen's edges), and the
+  // fit, the centring and KeepRoomInView2D use that area. A metre keeps its pixels.
+  void FitCamera2DViewport();
+  // The area the plan is framed in (the whole screen until the first fit).
+  engine::Rect camera2DPlanArea() const;
+  // Pans the 2D view (at the same zoom) so that the room lies inside the plan's area, with a
+  // margin; a room larger than the area is centred in it. Nothing in 3D or when it is in.
+  void KeepRoomInView2D(RoomController& room);
   void CorrectCamPosition();
   engine::Vector4 Camera2dBound();
   engine::Vector4 CameraRectDiffWithValidArea();
@@ -428,6 +440,7 @@ class AppController final : public engine::Component,
   void OnDestroy() override;
 
  private:
+  engine::Rect planArea_{};  // see camera2DPlanArea; empty: the whole screen
   static bool IsLandscapeOrientation();
   void SlideFloor(engine::SceneObject& object, engine::Vector3 to, std::function<void()> done);
   static engine::Routine ResizeRoutine(AppController* self);

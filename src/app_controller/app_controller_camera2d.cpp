@@ -183,7 +183,73 @@ const engine::Transform& AppController::FloorBoundsFrame() {
   return transform();
 }
 
+engine::Rect AppController::camera2DPlanArea() const {
+  if (planArea_.width > 0 && planArea_.height > 0) return planArea_;
+  const engine::ScreenInfo& screen = const_cast<AppController*>(this)->scene().screen;
+  return {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+}
+
+void AppController::FitCamera2DViewport() {
+  engine::Camera* camera = camera2DRef.get();
+  if (!camera) return;
+  const engine::ScreenInfo& screen = scene().screen;
+  const float sw = static_cast<float>(screen.width), sh = static_cast<float>(screen.height);
+  if (sw <= 0 || sh <= 0) return;
+  engine::Rect area{0, 0, sw, sh};
+  if (camera2DFreeArea) {
+    const engine::Rect free = camera2DFreeArea();
+    // A free area too small to show a plan (a screen full of chrome) leaves the whole screen.
+    if (free.width >= 0.25f * sw && free.height >= 0.25f * sh) {
+      const float x0 = std::clamp(free.xMin(), 0.0f, sw), y0 = std::clamp(free.yMin(), 0.0f, sh);
+      const float x1 = std::clamp(free.xMax(), x0, sw), y1 = std::clamp(free.yMax(), y0, sh);
+      area = engine::Rect::MinMaxRect(x0, y0, x1, y1);
+    }
+  }
+  planArea_ = area;
+  // The camera keeps the whole screen (the plan and its grid draw under the chrome too); its view
+  // axis moves to the area's middle, so the camera's position is what shows there.
+  const engine::Rect view = camera->pixelRect();
+  if (view.width <= 0 || view.height <= 0) return;
+  const engine::Vector2 c = area.center(), v = view.center();
+  const engine::Vector2 shift{(c.x - v.x) / view.width, (c.y - v.y) / view.height};
+  if (camera->lensShift == shift) return;
+  camera->lensShift = shift;
+  CorrectCamPosition();
+}
+
+void AppController::KeepRoomInView2D(RoomController& room) {
+  engine::Camera* camera = camera2DRef.get();
+  if (!CanProject(camera) || !camera->isActiveAndEnabled()) return;
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (engine::Vector2 p : room.FloorPoints()) {
+    const engine::Vector3 s = camera->WorldToScreenPoint(room.transform().TransformPoint({p.x, 0, p.y}));
+    x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
+  }
+  if (!(x1 >= x0) || !(y1 >= y0)) return;
+  const engine::Rect view = camera2DPlanArea();
+  const float margin = std::min(24.0f, std::min(view.width, view.height) / 8);
+  // The shift of the room on the screen that brings it in, along one axis.
+  auto shift = [margin](float lo, float hi, float viewLo, float viewHi) {
+    const float a = viewLo + margin, b = viewHi - margin;
+    if (hi - lo > b - a) return (a + b) / 2 - (lo + hi) / 2;
+    if (lo < a) return a - lo;
+    if (hi > b) return b - hi;
+    return 0.0f;
+  };
+  const float dx = shift(x0, x1, view.xMin(), view.xMax());
+  const float dy = shift(y0, y1, view.yMin(), view.yMax());
+  if (dx == 0 && dy == 0) return;
+  // Moving the room by (dx, dy) on the screen is moving the camera the other way in the world.
+  const engine::Vector2 c = view.center();
+  const engine::Vector3 from = camera->ScreenToWorldPoint({c.x, c.y, 1});
+  const engine::Vector3 to = camera->ScreenToWorldPoint({c.x + dx, c.y + dy, 1});
+  engine::Transform& t = camera->transform();
+  t.SetPosition(t.position() - engine::Vector3{to.x - from.x, 0, to.z - from.z});
+  CorrectCamPosition();
+}
+
 void AppController::AdjustFloor2DToFitScreen() {
+  FitCamera2DViewport();
   const engine::Bounds b = abstractLayer.GetFloorBounds();
   if (b.size() == engine::Vector3{}) return;
   engine::Camera* camera = camera2DRef.get();
@@ -191,18 +257,20 @@ void AppController::AdjustFloor2DToFitScreen() {
   const engine::Transform& frame = FloorBoundsFrame();
   const engine::Vector3 lo = camera->WorldToScreenPoint(frame.TransformPoint(b.min()));
   const engine::Vector3 hi = camera->WorldToScreenPoint(frame.TransformPoint(b.max()));
-  const engine::ScreenInfo& screen = scene().screen;
   const float spanX = std::fabs(hi.x - lo.x);
   const float spanY = std::fabs(hi.y - lo.y);
-  // A floor that is a line on the screen fits along its other direction only.
+  // The share is of the plan's area: the part of the screen the chrome leaves free. A floor
+  // that is a line on the screen fits along its other direction only.
   float factor = INFINITY;
-  if (spanX > 0) factor = std::min(factor, static_cast<float>(screen.width) / spanX);
-  if (spanY > 0) factor = std::min(factor, static_cast<float>(screen.height) / spanY);
+  const engine::Rect area = camera2DPlanArea();
+  if (spanX > 0) factor = std::min(factor, area.width / spanX);
+  if (spanY > 0) factor = std::min(factor, area.height / spanY);
   if (!std::isfinite(factor) || factor <= 0) return;
   SetFloor2DScale(_floor2DScale * factor * kFitScreenShare);
 }
 
 void AppController::AdjustFloor2DToAlignScreenCenter() {
+  FitCamera2DViewport();
   const engine::Bounds b = abstractLayer.GetFloorBounds();
   if (b.size() == engine::Vector3{}) return;
   engine::Camera* camera = camera2DRef.get();

@@ -31,6 +31,41 @@ constexpr float kBarHeight = 156;
 constexpr float kMargin = 48;
 constexpr float kDustBinDiameter = 160;
 
+// Where the bottom controls go as the chrome's screen turns: taller than wide, Preview in the
+// bottom left, under the pick menu; wider than tall, beside undo and redo on the right, so that the
+// pick menu can run down to the bottom margin.
+constexpr Vector2 kPreviewTall{kMargin + 130, 264 + 56};
+constexpr Vector2 kPreviewWide{-(kMargin + 200 + 24 + 200 + 24 + 130), 264 + 56};
+
+class EditorChromeLayout final : public engine::Component {
+ public:
+  EditorChromeLayout() { SetTicks(false); }
+  engine::Ref<SceneObject> previewButton;
+
+  void Place() {
+    SceneObject* preview = previewButton.get();
+    RectTransform* root = engine::AsRect(gameObject());
+    if (!preview || !root || root->rect().height <= 0) return;
+    const bool wide = root->rect().width > root->rect().height;
+    RectTransform& r = engine::UseRect(*preview);
+    const AnchorPresets anchors = wide ? AnchorPresets::BottomRight : AnchorPresets::BottomLeft;
+    UiRectExtensions::SetAnchorPresets(r, anchors);
+    const Vector2 at = wide ? kPreviewWide : kPreviewTall;
+    if (r.anchoredPosition() != at) r.SetAnchoredPosition(at);
+  }
+
+ protected:
+  void Awake() override {
+    handler_ = engine::UseRect(gameObject()).dimensionsChanged.Add([this] { Place(); });
+  }
+  void OnDestroy() override {
+    if (RectTransform* r = engine::AsRect(gameObject())) r->dimensionsChanged.Remove(handler_);
+  }
+
+ private:
+  uint64_t handler_ = 0;
+};
+
 // The first text under `o` shows `key` from the live string table.
 void LiveLabel(SceneObject& o, const char* key) {
   if (Text* text = o.GetComponentInChildren<Text>(true)) BindLiveText(*text, key);
@@ -243,9 +278,10 @@ SceneObject* BuildEditorChrome(engine::TemplateRegistry& registry, Scene& scene,
   if (const auto* seg = registry.Find("EditTargetSegmentBar")) (*seg)(scene, &root);
 
   // 2D editing's floating buttons in the bottom corners, above the tool bars.
-  LiveLabel(PillButton(scene, "previewButton", root, AnchorPresets::BottomLeft, {kMargin + 130, 264 + 56}, 260,
-                       strings->preview, false, nullptr).gameObject(),
-            "preview");
+  engine::Button& preview = PillButton(scene, "previewButton", root, AnchorPresets::BottomLeft, kPreviewTall, 260,
+                                       strings->preview, false, nullptr);
+  LiveLabel(preview.gameObject(), "preview");
+  root.AddComponent<EditorChromeLayout>().previewButton = &preview.gameObject();
   StepButton(scene, "undoButton", root, {-(kMargin + 200 + 24), 264}, "navigation_undo");
   StepButton(scene, "redoButton", root, {-kMargin, 264}, "navigation_redo");
   MultiGraphicsButton& iconSize = IconButton(scene, "deviceIconSettingBtn", root, AnchorPresets::BottomRight,
@@ -295,6 +331,7 @@ SceneObject* BuildEditorChrome(engine::TemplateRegistry& registry, Scene& scene,
   previewSave.gameObject().SetActive(false);
   AddDarkColors(root, {{&hintCard, DarkOf(Role::Surface).WithAlpha(0.92f)}, {&hintText, DarkOf(Role::Text)}});
   root.SetActive(true);
+  if (auto* layout = root.GetComponent<EditorChromeLayout>()) layout->Place();
   return &root;
 }
 

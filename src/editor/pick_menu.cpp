@@ -252,6 +252,37 @@ void PickMenu::Awake() {
     listReady_ = true;
   }
   if (!currentSelectedRoomDoorTrigger) currentSelectedRoomDoorTrigger = room_btn;
+  if (SceneObject* parent = gameObject().parent(); parent && engine::AsRect(*parent)) {
+    bandParent_ = parent;
+    parentSizeHandler_ = engine::UseRect(*parent).dimensionsChanged.Add([this] { FitToBand(); });
+  }
+  FitToBand();
+}
+
+void PickMenu::OnDestroy() {
+  if (SceneObject* parent = bandParent_.get())
+    if (RectTransform* r = engine::AsRect(*parent)) r->dimensionsChanged.Remove(parentSizeHandler_);
+  BasePopupControl::OnDestroy();
+}
+
+void PickMenu::FitToBand() {
+  RectTransform& r = engine::UseRect(gameObject());
+  if (wantedHeight_ <= 0) wantedHeight_ = r.sizeDelta().y > 0 ? r.sizeDelta().y : kMenuHeight;
+  SceneObject* parent = gameObject().parent();
+  RectTransform* area = parent ? engine::AsRect(*parent) : nullptr;
+  if (!area || area->rect().height <= 0) return;
+  const Vector2 size = area->rect().size();
+  const float top = size.y - kBandTop;
+  const float bottom = size.x > size.y ? kBandBottomWide : kBandBottomTall;
+  // Never shorter than its two strips and a row: on a screen too short for that it runs under
+  // the bottom controls rather than lose its tabs.
+  const float least = kTopStripHeight + kBottomStripStackedHeight + kRoomRowHeight;
+  const float height = std::max(std::min(wantedHeight_, top - bottom), least);
+  // Centred on the screen when the band holds it there, else as close to that as the band allows.
+  const float lowest = bottom + height / 2, highest = std::max(lowest, top - height / 2);
+  const float middle = std::clamp(size.y / 2, lowest, highest) - size.y / 2;
+  if (r.sizeDelta().y != height) r.SetSizeDelta({r.sizeDelta().x, height});
+  if (r.anchoredPosition().y != middle) r.SetAnchoredPosition({r.anchoredPosition().x, middle});
 }
 
 void PickMenu::Start() {
@@ -352,8 +383,8 @@ void PickMenu::AdjustFitContentHeight() {
   engine::ScrollRect* scroll = list ? list->scrollRect() : nullptr;
   RectTransform* content = scroll ? scroll->contentRect() : nullptr;
   if (!content) return;
-  RectTransform& r = engine::UseRect(gameObject());
-  r.SetSizeDelta({r.sizeDelta().x, content->size().y + listTopInset_ + bottomStripHeight_});
+  wantedHeight_ = content->size().y + listTopInset_ + bottomStripHeight_;
+  FitToBand();
 }
 
 bool PickMenu::emptyMessageShown() const { return emptyTextObject && emptyTextObject->activeSelf(); }

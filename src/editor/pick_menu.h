@@ -81,6 +81,16 @@ class PickMenu final : public BasePopupControl {
   void UpdateExpand();
   void UpdateBottomBtnPosition();
   void AdjustFitContentHeight();
+  // The menu in the band the editor's chrome leaves on the left of the screen: under the
+  // navigation and edit-target bars and, when taller than wide, above the Preview button (a wide
+  // screen has Preview with undo and redo on the right), centred in it, its height the one it
+  // wants (the template's or its content's) at most. Runs when the screen's size changes.
+  void FitToBand();
+  // Units the bars take at the top of the screen and the bottom controls at the bottom of a
+  // screen taller than wide (with their gaps); a wide screen keeps its margin at the bottom.
+  static constexpr float kBandTop = 156 + 24 + 108 + 24;
+  static constexpr float kBandBottomTall = 264 + 112 + 24;
+  static constexpr float kBandBottomWide = 48;
   engine::ListItem* OnGetItemByIndex(engine::RecyclingListView& list, int index);
   // The theme's surface and text colours; the shown rows bind again for the themed icons.
   void SetBgColor(bool isDark) override;
@@ -110,8 +120,12 @@ class PickMenu final : public BasePopupControl {
  protected:
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
  private:
+  float wantedHeight_ = 0;  // 0 until the template's height is read
+  uint64_t parentSizeHandler_ = 0;
+  engine::Ref<engine::SceneObject> bandParent_;
   float bottomStripHeight_ = kBottomStripHeight;
   float listTopInset_ = kTopStripHeight;
   bool reloadPending_ = false;

@@ -393,7 +393,10 @@ Vector3 FloorDisplayer::screenCenterInWorld() const {
   engine::Camera* camera = GetCamera2D();
   engine::MeshCollider* plane = fullScreenGridPlaneMeshCollider.get();
   if (!camera || !plane) return {};
-  const engine::Ray ray = camera->ScreenPointToRay(Vector2{camera->pixelWidth() * 0.5f, camera->pixelHeight() * 0.5f});
+  // The middle of what the camera frames: its view axis, which a lens shift moves off the screen's
+  // middle to the part of the screen the editor's chrome leaves the plan.
+  const engine::Ray ray = camera->ScreenPointToRay(Vector2{camera->pixelWidth() * (0.5f + camera->lensShift.x),
+                                                           camera->pixelHeight() * (0.5f + camera->lensShift.y)});
   engine::RaycastHit hit;
   if (!plane->Raycast(ray, hit)) return {};
   return {hit.point.x, 0, hit.point.z};

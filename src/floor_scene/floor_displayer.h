@@ -137,8 +137,9 @@ class FloorDisplayer final : public engine::Component {
   void RefreshFloorSizeHintLineWidth(float newScale);
   void calculateShape();
   void LookAtCenter(bool resetPos);
-  // The world point under the screen centre (the background plane's hit), or the origin when
-  // there is no camera or plane.
+  // The world point under the middle of the 2D camera's framing (the background plane's hit on
+  // its view axis: the screen's centre, or the plan area's when the editor shifts the view off
+  // it), or the origin when there is no camera or plane.
   engine::Vector3 screenCenterInWorld() const;
   // The one pair of conversions between the two frames (see the top of this file). A plane point
   // (x, z) converts as the point (x, 0, z).

@@ -365,9 +365,10 @@ const std::vector<Kind>& Kinds() {
   return kinds;
 }
 
-// Plan drawing sizes, in metres: the outline's width, and its height above the floor (over the
-// room's fill, under the room's name).
-constexpr float kPlanLineWidth = 0.014f;
+// Plan drawing sizes, in metres: the outline's width (a pixel or more where the editor's fit
+// shows a floor at 25 pixels a metre; thinner bands fall between the pixels and vanish), and its
+// height above the floor (over the room's fill, under the room's name).
+constexpr float kPlanLineWidth = 0.04f;
 constexpr float kPlanLift = 0.02f;
 
 // Adds a quad facing up and down (the plan camera looks down; the winding does not matter).

@@ -13,6 +13,7 @@
 #include "app_controller/free_camera.h"
 #include "editor/editor_templates.h"
 #include "editor/floor2d_editor.h"
+#include "editor/pick_menu.h"
 #include "engine/assets/template_registry.h"
 #include "engine/base/kv_store.h"
 #include "engine/scene/camera.h"
@@ -40,6 +41,7 @@
 #include "ui/base_popup_control.h"
 #include "ui/popup_stack.h"
 #include "ui/gui_manager.h"
+#include "ui/themed_controls.h"
 #include "ui/scene_object_extensions.h"
 #include "ui/ui_rect_extensions.h"
 #include "ui/ui_templates.h"
@@ -188,14 +190,15 @@ TestFilter* AddDebugPanels(engine::Scene& scene, SceneObject& canvas) {
 // within its 48-unit side margins, less every showing piece of `chrome` (the side menu, the edit
 // button, the preview's bar, title and save button), each cut off with a 24-unit gap along the
 // side that keeps the most room.
-engine::Rect FreeScreenArea(const engine::Scene& scene, const std::vector<engine::Ref<SceneObject>>& chrome) {
+engine::Rect FreeScreenArea(const engine::Scene& scene, const std::vector<engine::Ref<SceneObject>>& chrome,
+                            bool includeInactive = false) {
   const float sw = static_cast<float>(scene.screen.width), sh = static_cast<float>(scene.screen.height);
-  // UI units to pixels: the canvases scale from the reference portrait width.
+  // UI units to pixels: the canvases scale the screen's shorter side to the reference width.
   const float margin = 48 * std::min(sw, sh) / 1080;
   float x0 = margin, y0 = margin, x1 = sw - margin, y1 = sh - margin;
   for (const auto& ref : chrome) {
     SceneObject* o = ref.get();
-    auto* r = o && o->activeInHierarchy() ? dynamic_cast<engine::RectTransform*>(&o->transform()) : nullptr;
+    auto* r = o && (includeInactive || o->activeInHierarchy()) ? dynamic_cast<engine::RectTransform*>(&o->transform()) : nullptr;
     if (!r) continue;
     const auto corners = r->WorldCorners();
     const float w = r->rect().width;
@@ -262,6 +265,7 @@ QuillModuleScene::QuillModuleScene(engine::Scene& scene, QuillModuleOptions opti
   BuildSideMenu();
   WireEditors();
   FrameInFreeArea();
+  FramePlanInFreeArea();
   controllerObject.SetActive(true);
 }
 
@@ -482,6 +486,39 @@ void QuillModuleScene::FrameInFreeArea() {
         chrome.push_back(*part);
   engine::Scene* scene = &scene_;
   free->framingArea = [scene, chrome] { return FreeScreenArea(*scene, chrome); };
+}
+
+void QuillModuleScene::FramePlanInFreeArea() {
+  AppController* c = controller_.get();
+  if (!c) return;
+  // The plan's chrome of both editors (only the live one's is active): the navigation bar, the
+  // edit-target bar, the pick menu and the bottom controls (Preview, undo, redo, the icon-size
+  // button).
+  engine::Ref<Floor2DEditor> editors[] = {landscapeEditor_, portraitEditor_};
+  engine::Scene* scene = &scene_;
+  c->camera2DFreeArea = [scene, editors] {
+    std::vector<engine::Ref<SceneObject>> chrome;
+    for (const engine::Ref<Floor2DEditor>& ref : editors) {
+      Floor2DEditor* editor = ref.get();
+      if (!editor || !editor->gameObject().activeInHierarchy()) continue;
+      chrome.push_back(editor->navigationBar);
+      if (!editor->editTargetSegments.empty())
+        if (engine::Button* segment = editor->editTargetSegments.front().get())
+          chrome.emplace_back(segment->gameObject().parent());
+      // The pick menu is made on its first show, which may come after the fit: made now, hidden.
+      if (PickMenu* menu = editor->EnsurePickMenu()) {
+        chrome.emplace_back(menu->content() ? menu->content() : &menu->gameObject());
+        if (ZentTrigger* expand = menu->expand_btn.get()) chrome.emplace_back(&expand->gameObject());
+      }
+      chrome.push_back(editor->previewButton);
+      if (MultiGraphicsButton* b = editor->undoButton.get()) chrome.emplace_back(&b->gameObject());
+      if (MultiGraphicsButton* b = editor->redoButton.get()) chrome.emplace_back(&b->gameObject());
+      if (MultiGraphicsButton* b = editor->deviceIconSettingBtn.get()) chrome.emplace_back(&b->gameObject());
+    }
+    // The chrome of 2D editing as it will show: the fit runs as the editor enters editing, while
+    // its bars and the pick menu are still waking.
+    return FreeScreenArea(*scene, chrome, true);
+  };
 }
 
 // ---- Access --------------------------------------------------------------------------------------

@@ -165,6 +165,8 @@ class QuillModuleScene {
   // The free camera frames in the part of the screen the side menu and the edit and preview
   // buttons leave free.
   void FrameInFreeArea();
+  // The 2D plan's area: the part of the screen the editor's chrome leaves free.
+  void FramePlanInFreeArea();
 
   engine::Scene& scene_;
   QuillModuleOptions options_;

@@ -239,6 +239,42 @@ TEST_F(Camera2DTest, FitAndAlignWideTallAndEmptyFloors) {
   }
 }
 
+// With a free area the chrome leaves, the plan is framed in it: the floor fills 0.7 of its tighter
+// direction and is centred in it, a metre keeps 140 pixels at zoom 1, the camera still draws the
+// whole screen, and no free area (or one too small for a plan) is the whole screen again.
+TEST_F(Camera2DTest, FitAndAlignInTheFreeArea) {
+  AppController& c = *controller;
+  LoadFloor({{{8, 3, 28, 7}}, {{8, 7, 14, 12}}});
+  const struct {
+    const char* what;
+    engine::Rect free, expected;
+  } cases[] = {
+      {"below the bars, right of a side menu", {300, 400, 780, 1600}, {300, 400, 780, 1600}},
+      {"past the screen's edges: clamped", {-100, 200, 1000, 3000}, {0, 200, 900, 2140}},
+      {"too small for a plan: the screen", {0, 0, 100, 100}, {0, 0, 1080, 2340}},
+      {"unset: the screen", {}, {0, 0, 1080, 2340}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    if (k.free.width > 0) c.camera2DFreeArea = [&k] { return k.free; };
+    else c.camera2DFreeArea = nullptr;
+    c.AdjustFloor2DToFitScreen();
+    c.AdjustFloor2DToAlignScreenCenter();
+    EXPECT_EQ(cam->pixelRect(), (engine::Rect{0, 0, 1080, 2340}));
+    const engine::Rect view = c.camera2DPlanArea();
+    EXPECT_NEAR(view.x, k.expected.x, 0.5f);
+    EXPECT_NEAR(view.y, k.expected.y, 0.5f);
+    EXPECT_NEAR(view.width, k.expected.width, 0.5f);
+    EXPECT_NEAR(view.height, k.expected.height, 0.5f);
+    EXPECT_NEAR(c.World2DSizeToScreen(1), 140 * c.floor2DScale(), 0.05f);
+    auto [lo, hi] = FloorOnScreen();
+    const float w = std::fabs(hi.x - lo.x), h = std::fabs(hi.y - lo.y);
+    EXPECT_NEAR(std::max(w / view.width, h / view.height), 0.7f, 0.01f);
+    EXPECT_NEAR((lo.x + hi.x) / 2, view.x + view.width / 2, 0.5f);
+    EXPECT_NEAR((lo.y + hi.y) / 2, view.y + view.height / 2, 0.5f);
+  }
+}
+
 TEST_F(Camera2DTest, GridValuesPerTheme) {
   AppController& c = *controller;
   engine::SceneObject& grid = scene.CreateObject("grid");

@@ -2,7 +2,9 @@
 // the run with status 2; the long press then drag plays press, hold, move and lift.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/script.h"
@@ -25,6 +27,9 @@ TEST(ScriptTest, LinesThatDoNotParseAreErrorsWithTheirNumbers) {
       "tap 1",                          // half a point
       "wait forever",                   // not seconds
       "shot ../escape",                 // a picture outside the folder
+      "tap plan 1",                     // half a plan point
+      "drag plan 1 2 plan",             // a second plan point without numbers
+      "longdrag 1 2 3 4 plan",          // "plan" after both points
   };
   for (const char* line : bad) {
     const ParsedScript script = ParseScript(std::string("wait 0.1\n\n# fine\n") + line + "\nwait 0.1\n");
@@ -108,6 +113,61 @@ TEST(ScriptTest, LongDragPressesHoldsMovesAndLifts) {
   EXPECT_EQ(refused.line, 1);
   EXPECT_EQ(refused.message, "longdrag Lamp: covered by Bar");
   EXPECT_TRUE(frames.empty());
+}
+
+// Plan points (metres) go where the page says the plan draws them when their step starts, mixed
+// freely with pixel points; a command naming a point to tap is played as a tap (down one frame,
+// lifted the next); with no plan on the screen the run stops with status 1 before any finger
+// goes down.
+TEST(ScriptTest, PlanPointsAndCommandTapsPlayAsFingers) {
+  engine::ScriptedFingers fingers;
+  std::vector<std::vector<engine::FingerInput>> frames;
+  ScriptHooks hooks;
+  hooks.frame = [&] {
+    engine::FingerFrame f;
+    fingers.Poll(f);
+    frames.push_back(f.fingers);
+  };
+  bool planShown = true;
+  float pixelsPerMetre = 10;
+  hooks.planPoint = [&](Vector2 m) -> std::optional<Vector2> {
+    if (!planShown) return std::nullopt;
+    return Vector2{100 + m.x * pixelsPerMetre, 200 + m.y * pixelsPerMetre};
+  };
+  std::optional<Vector2> asked;
+  hooks.command = [&](const std::vector<std::string>& words) {
+    if (words[0] == "zoom") pixelsPerMetre = 20;
+    if (words[0] == "tapthing") asked = Vector2{7, 8};
+    return true;
+  };
+  hooks.commandTap = [&] { return std::exchange(asked, std::nullopt); };
+  const ParsedScript script =
+      ParseScript("tap plan 1 2\ndrag plan 0 0 50 60 0.1\nzoom\nlongdrag Sofa plan 1 1 0.1 0.1\nhold plan -1 0 0.1\ntapthing\nzoom\n");
+  ASSERT_TRUE(script.errors.empty()) << script.errors[0].message;
+  hooks.locate = [](const std::string&) { return FingerTarget{Vector2{5, 5}, "", nullptr, false}; };
+  const ScriptOutcome outcome = PlayScript(script.steps, fingers, hooks, 0.1f);
+  ASSERT_EQ(outcome.status, 0) << outcome.message;
+  // tap (2) + drag (down, 1 move, up) + longdrag (down, 1 still, 1 move, up) + hold (down, 1, up) + tapthing (2).
+  ASSERT_EQ(frames.size(), 2u + 3u + 4u + 3u + 2u);
+  EXPECT_EQ(frames[0][0].screenPosition, (Vector2{110, 220}));
+  EXPECT_EQ(frames[2][0].screenPosition, (Vector2{100, 200}));
+  EXPECT_EQ(frames[3][0].screenPosition, (Vector2{50, 60}));
+  // After the zoom the same metre is twice the pixels.
+  EXPECT_EQ(frames[5][0].screenPosition, (Vector2{5, 5}));
+  EXPECT_EQ(frames[7][0].screenPosition, (Vector2{120, 220}));
+  EXPECT_EQ(frames[9][0].screenPosition, (Vector2{80, 200}));
+  EXPECT_TRUE(frames[12][0].pressed);
+  EXPECT_EQ(frames[12][0].screenPosition, (Vector2{7, 8}));
+  EXPECT_FALSE(frames[13][0].pressed);
+
+  frames.clear();
+  planShown = false;
+  const ScriptOutcome refused = PlayScript(ParseScript("wait 0.1\ndrag 1 1 plan 2 3\ntap 5 5\n").steps, fingers, hooks, 0.1f);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.line, 2);
+  EXPECT_EQ(refused.message, "plan 2 3: no plan shows");
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_TRUE(frames[0].empty());
 }
 
 // A finger kept down between steps, so a journey can look at the screen mid-drag; a move or lift

@@ -140,7 +140,8 @@ TEST_F(ModuleSceneTest, StartsOnTheHostsArchiveWithEveryResource) {
 }
 
 // In 2D editing the floor view's screen centre is the background plane's hit under the middle of
-// the screen, wherever the 2D camera looks.
+// the camera's framing (the plan's area, which the editor's chrome moves off the screen's middle),
+// wherever the 2D camera looks.
 TEST_F(ModuleSceneTest, ScreenCentreIsTheBackgroundPlanesHit) {
   Start();
   EXPECT_FALSE(module_->backgroundPlane()->activeInHierarchy());  // 2D editing only
@@ -149,6 +150,7 @@ TEST_F(ModuleSceneTest, ScreenCentreIsTheBackgroundPlanesHit) {
   FloorDisplayer* view = module_->controller()->currentDisplayer();
   ASSERT_NE(view, nullptr);
   engine::Camera& camera = *module_->camera2D();
+  EXPECT_NE(camera.lensShift, engine::Vector2{}) << "the plan's area is the screen's middle: nothing shifted to check";
   for (const engine::Vector3 at : {engine::Vector3{3, 0, 4}, engine::Vector3{-2.5f, 0, 1.25f}, engine::Vector3{0.5f, 0, -7}}) {
     const engine::Vector3 p = camera.transform().position();
     camera.transform().SetPosition({at.x, p.y, at.z});

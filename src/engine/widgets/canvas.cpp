@@ -65,9 +65,15 @@ Canvas* Canvas::Of(const SceneObject& object) {
 float CanvasScaler::ScaleFor(float screenWidth, float screenHeight) const {
   if (mode == Mode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1;
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenWidth <= 0 || screenHeight <= 0) return 1;
-  const float w = std::log2(screenWidth / referenceResolution.x);
-  const float h = std::log2(screenHeight / referenceResolution.y);
-  const float t = Mathf::Clamp01(matchWidthOrHeight);
+  Vector2 reference = referenceResolution;
+  float t = Mathf::Clamp01(matchWidthOrHeight);
+  if (turnsWithScreen && reference.x != reference.y && (screenWidth > screenHeight) != (reference.x > reference.y) &&
+      screenWidth != screenHeight) {
+    reference = {reference.y, reference.x};
+    t = 1 - t;
+  }
+  const float w = std::log2(screenWidth / reference.x);
+  const float h = std::log2(screenHeight / reference.y);
   return std::exp2(w + (h - w) * t);
 }
 

@@ -55,6 +55,11 @@ class CanvasScaler : public Component {
   Vector2 referenceResolution{1080, 2340};
   // 0 matches the width, 1 the height, between: log-space blend.
   float matchWidthOrHeight = 0;
+  // A screen turned the other way from the reference (landscape against a portrait reference, or
+  // the reverse) is scaled from the turned reference with the match on the other side: the same
+  // screen side keeps the same number of units whichever way the device is held, so controls keep
+  // their size. Off: the reference and match as they are, in both orientations.
+  bool turnsWithScreen = true;
   // ConstantPixelSize: the factor used.
   float constantScaleFactor = 1;
 

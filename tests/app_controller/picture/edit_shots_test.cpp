@@ -1,6 +1,7 @@
 // The edit journey's screenshots (app_controller.EditPageJourney writes them on the module scene
-// at 540 x 1170): the dragged room's guide line shows, the room has left its place, and after the
-// bedrooms are united their shared wall is drawn broken where it was solid.
+// at 540 x 1170, each shot of the plan with its plan map): the dragged room's guide line shows, the
+// room has left its place, and after the bedrooms are united their shared wall is drawn broken
+// where it was solid. Plan boxes are placed in metres.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,16 +11,21 @@
 
 namespace {
 
+using quill::testing::Box;
+using quill::testing::PlanMap;
 using quill::testing::Shot;
 
-Shot Load(const std::string& name) { return quill::testing::LoadJourneyShot("QUILL_EDIT_SHOTS", name); }
+Shot Load(const std::string& name) { return quill::testing::LoadJourneyShot("QUILL_EDIT_SHOTS", name + ".png"); }
+PlanMap Map(const std::string& name) { return quill::testing::LoadPlanMap("QUILL_EDIT_SHOTS", name); }
 
 bool GuideRed(const unsigned char* p) { return p[0] > 200 && p[1] < 160 && p[2] < 160 && p[1] + 20 < p[0]; }
 bool Dark(const unsigned char* p) { return p[0] < 130 && p[1] < 130 && p[2] < 130; }
 bool SelectionBlue(const unsigned char* p) { return p[2] > 200 && p[2] > p[0] + 25; }
 
-// The largest share of columns that have a guide-red pixel in one 5-pixel high band of rows.
-double LongestRedRowShare(const Shot& s) {
+// The longest guide-red line across the screen: the largest share of the width (of columns with a
+// red pixel in one 5-pixel band of rows) or of the height (rows with one in a 5-pixel band of
+// columns).
+double LongestRedLineShare(const Shot& s) {
   double best = 0;
   for (int y0 = 0; y0 + 5 <= s.height; y0 += 3) {
     int columns = 0;
@@ -31,56 +37,70 @@ double LongestRedRowShare(const Shot& s) {
         }
     best = std::max(best, static_cast<double>(columns) / s.width);
   }
+  for (int x0 = 0; x0 + 5 <= s.width; x0 += 3) {
+    int rows = 0;
+    for (int y = 0; y < s.height; ++y)
+      for (int x = x0; x < x0 + 5; ++x)
+        if (GuideRed(s.at(x, y))) {
+          ++rows;
+          break;
+        }
+    best = std::max(best, static_cast<double>(rows) / s.height);
+  }
   return best;
 }
 
-// The share of rows of the bedrooms' shared wall (image column 249, rows 340 to 495: x = 4 m,
-// z from 6 to 10 m on the sample floor as the editor frames it) drawn dark.
-double SharedWallInk(const Shot& s) {
+// The share of rows of the bedrooms' shared wall (x = 4 m, z from 6 to 10 m on the sample floor)
+// drawn dark within 4 pixels of its line.
+double SharedWallInk(const Shot& s, const PlanMap& map) {
+  const Box wall = map.Of(4, 6.2, 4, 9.8);
   int rows = 0, dark = 0;
-  for (int y = 340; y < 495; ++y, ++rows)
-    for (int x = 245; x <= 253; ++x)
+  for (int y = wall.y0; y < wall.y1; ++y, ++rows)
+    for (int x = wall.x0 - 4; x <= wall.x0 + 4; ++x)
       if (Dark(s.at(x, y))) {
         ++dark;
         break;
       }
-  return static_cast<double>(dark) / rows;
+  return rows ? static_cast<double>(dark) / rows : 0;
 }
 
-// Selection-blue pixels in a box of the image (rows from the top).
-int BlueIn(const Shot& s, int x0, int y0, int x1, int y1) {
+// Selection-blue pixels in a box of the image.
+int BlueIn(const Shot& s, Box b) {
   int n = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) n += SelectionBlue(s.at(x, y)) ? 1 : 0;
+  for (int y = b.y0; y < b.y1; ++y)
+    for (int x = b.x0; x < b.x1; ++x) n += SelectionBlue(s.at(x, y)) ? 1 : 0;
   return n;
 }
 
+// The hall stood at x 7 to 9 m, z 0 to 6 m; dragged two metres right and two down (its lower edge
+// onto the balcony's), selected: its blue fill now covers x 9 to 11, z -2 to 4, where nothing stood,
+// and no longer its old top.
 TEST(EditShots, TheDraggedRoomLeavesItsPlace) {
-  const Shot before = Load("edit-start.png"), moved = Load("edit-moved.png");
-  ASSERT_TRUE(before.pixels && moved.pixels) << "run app_controller.EditPageJourney first";
+  const Shot before = Load("edit-start"), moved = Load("edit-moved");
+  const PlanMap beforeMap = Map("edit-start"), movedMap = Map("edit-moved");
+  ASSERT_TRUE(before.pixels && moved.pixels && beforeMap.ok && movedMap.ok) << "run app_controller.EditPageJourney first";
   ASSERT_EQ(moved.width, 540);
-  // The hall stood at image x 375 to 459, rows 501 to 753; dragged a metre right and two down,
-  // selected: its blue fill now reaches right of x 470 and below row 780, where nothing stood.
-  EXPECT_EQ(BlueIn(before, 470, 600, 495, 740), 0);
-  EXPECT_GT(BlueIn(moved, 470, 600, 495, 740), 1000);
-  EXPECT_GT(BlueIn(moved, 420, 790, 495, 825), 1000);
+  EXPECT_EQ(BlueIn(before, beforeMap.Of(9.2, -1.8, 10.8, 3.8, before.width, before.height)), 0);
+  const Box now = movedMap.Of(9.2, -1.8, 10.8, 3.8, moved.width, moved.height);
+  EXPECT_GT(BlueIn(moved, now), now.area() * 3 / 4);
+  const Box old = movedMap.Of(7.2, 4.2, 8.8, 5.8);
+  EXPECT_LT(BlueIn(moved, old), old.area() / 20);
 }
 
-// The guide line of a dragged room does not show on the module scene yet: the line objects are
-// made (the journey's "expect lines 1" holds) but nothing red reaches the screen.
-TEST(EditShots, DISABLED_TheDraggedRoomShowsItsGuideLine) {
-  const Shot before = Load("edit-start.png"), during = Load("edit-guide-line.png");
+TEST(EditShots, TheDraggedRoomShowsItsGuideLine) {
+  const Shot before = Load("edit-start"), during = Load("edit-guide-line");
   ASSERT_TRUE(before.pixels && during.pixels) << "run app_controller.EditPageJourney first";
-  EXPECT_LT(LongestRedRowShare(before), 0.01);
-  EXPECT_GT(LongestRedRowShare(during), 0.6);
+  EXPECT_LT(LongestRedLineShare(before), 0.01);
+  EXPECT_GT(LongestRedLineShare(during), 0.6);
 }
 
 TEST(EditShots, TheUnitedWallShowsAGap) {
-  const Shot before = Load("edit-start.png"), after = Load("edit-united.png");
-  ASSERT_TRUE(before.pixels && after.pixels) << "run app_controller.EditPageJourney first";
+  const Shot before = Load("edit-start"), after = Load("edit-united");
+  const PlanMap beforeMap = Map("edit-start"), afterMap = Map("edit-united");
+  ASSERT_TRUE(before.pixels && after.pixels && beforeMap.ok && afterMap.ok) << "run app_controller.EditPageJourney first";
   ASSERT_EQ(after.width, 540);
-  EXPECT_GT(SharedWallInk(before), 0.95);
-  EXPECT_LT(SharedWallInk(after), 0.8);
+  EXPECT_GT(SharedWallInk(before, beforeMap), 0.95);
+  EXPECT_LT(SharedWallInk(after, afterMap), 0.8);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The editor's screens journey (editor.ScreensJourney.light and .dark write them at 540 x 1170):
 // each screen in its theme's background, the plan's walls drawn in the theme's ink, the room's
 // tool bar slid up once a room is tapped, the furniture menu shown for the furniture target and
-// the floors in 3D in the preview. Rows count from the image's top.
+// the floors in 3D in the preview. Rows count from the image's top; the plan's wall is found by
+// the frame's plan map.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,12 +50,14 @@ TEST(ScreensShots, EachScreenIsInItsThemesBackground) {
   }
 }
 
-// The bedrooms' shared wall (x = 4 m, image column 249, rows 340 to 495) in the theme's ink: a
-// dark theme must not hide the plan.
+// The bedrooms' shared wall (x = 4 m, z 6 to 10 m) in the theme's ink, a pixel or more in nearly
+// every row of it: a dark theme must not hide the plan.
 TEST(ScreensShots, ThePlansWallsShowInTheThemesInk) {
   const Shot frame = Load("frame.png");
-  ASSERT_TRUE(frame.pixels) << "run editor.ScreensJourney first";
-  EXPECT_GT(Count(frame, 245, 340, 254, 495, Ink), 200);
+  const quill::testing::PlanMap map = quill::testing::LoadPlanMap("QUILL_SCREENS_SHOTS", "frame");
+  ASSERT_TRUE(frame.pixels && map.ok) << "run editor.ScreensJourney first";
+  const quill::testing::Box wall = map.Of(4, 6.2, 4, 9.8);
+  EXPECT_GT(Count(frame, wall.x0 - 4, wall.y0, wall.x0 + 5, wall.y1, Ink), (wall.y1 - wall.y0) * 9 / 10);
 }
 
 TEST(ScreensShots, TheRoomBarAndTheFurnitureMenuShowWhenAsked) {

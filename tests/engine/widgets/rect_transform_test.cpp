@@ -135,6 +135,36 @@ TEST_F(RectTransformTest, CanvasScalerFitsTheScreen) {
   EXPECT_FLOAT_EQ(scaler.ScaleFor(0, 0), 1);
 }
 
+// Held either way, a screen's shorter side keeps the reference's units (a width match against a
+// portrait reference matches the height in landscape); a square screen or scaler, or one told not
+// to turn, scales as the reference says.
+TEST_F(RectTransformTest, CanvasScalerTurnsWithTheScreen) {
+  auto& scaler = canvasObject.AddComponent<CanvasScaler>();
+  scaler.referenceResolution = {1080, 2340};
+  struct Case {
+    float w, h, match;
+    bool turns;
+    float factor;
+  };
+  const Case cases[] = {
+      {1080, 2340, 0, true, 1},          {2340, 1080, 0, true, 1},       {2560, 1600, 0, true, 1600.0f / 1080},
+      {720, 1280, 0, true, 720.0f / 1080}, {1280, 720, 0, true, 720.0f / 1080}, {1600, 2560, 1, true, 2560.0f / 2340},
+      {2560, 1600, 1, true, 2560.0f / 2340}, {2560, 1600, 0, false, 2560.0f / 1080}, {1500, 1500, 0, true, 1500.0f / 1080},
+  };
+  for (const Case& c : cases) {
+    scaler.matchWidthOrHeight = c.match;
+    scaler.turnsWithScreen = c.turns;
+    EXPECT_NEAR(scaler.ScaleFor(c.w, c.h), c.factor, 1e-4f) << c.w << " x " << c.h << " match " << c.match;
+  }
+  scene.screen.width = 2560;
+  scene.screen.height = 1600;
+  scaler.matchWidthOrHeight = 0;
+  scaler.turnsWithScreen = true;
+  canvas().FitToScreen();
+  EXPECT_NEAR(root().size().x, 1728, 0.01f);
+  EXPECT_NEAR(root().size().y, 1080, 0.01f);
+}
+
 }  // namespace
 }  // namespace engine::testing_widgets
 

@@ -1,6 +1,6 @@
 // The floor scene journeys' screenshots: the plan and floor journeys' (floor_scene.PlanPageJourney
-// and FloorPageJourney write them on the module scene at 540 x 1170, the sample floor framed by
-// the editor at 42 pixels a metre) and the overlays page's (floor_scene.OverlaysPageJourney, at
+// and FloorPageJourney write them on the module scene at 540 x 1170; the plan's boxes are placed
+// in plan metres by each shot's plan map) and the overlays page's (floor_scene.OverlaysPageJourney, at
 // 1080 x 2340): what each step changed is seen in the pixels. Rows count from the image's top.
 #include <gtest/gtest.h>
 
@@ -30,29 +30,46 @@ bool IconBlue(const unsigned char* p) { return p[2] > 200 && p[0] < 60 && p[1] >
 // The 3D floors' oak, where the 2D plan's floors are a neutral grey.
 bool WarmFloor(const unsigned char* p) { return p[0] > 170 && p[0] > p[1] && p[1] > p[2] && p[0] - p[2] > 30; }
 
+using quill::testing::Box;
+using quill::testing::PlanMap;
+
+int Count(const Shot& s, Box b, const Test& test) { return Count(s, b.x0, b.y0, b.x1, b.y1, test); }
+
 Shot Plan(const std::string& name) { return quill::testing::LoadJourneyShot("QUILL_PLAN_SHOTS", name + ".png"); }
+PlanMap PlanMapOf(const std::string& name) { return quill::testing::LoadPlanMap("QUILL_PLAN_SHOTS", name); }
 Shot Floor(const std::string& name) { return quill::testing::LoadJourneyShot("QUILL_FLOOR_SHOTS", name + ".png"); }
 
-// The kitchen: x 4 to 7 m, z 3 to 6 m, image columns 249 to 375 and rows 501 to 627.
+// The kitchen: x 4 to 7 m, z 3 to 6 m (the boxes keep a little inside it).
 TEST(PlanShots, TheTappedRoomIsSelectedAndItsWallMoves) {
   const Shot start = Plan("plan-start"), selected = Plan("plan-room-selected"), dragged = Plan("plan-wall-dragged");
+  const PlanMap startMap = PlanMapOf("plan-start"), selectedMap = PlanMapOf("plan-room-selected"),
+                draggedMap = PlanMapOf("plan-wall-dragged");
   ASSERT_TRUE(start.pixels && selected.pixels && dragged.pixels) << "run floor_scene.PlanPageJourney first";
+  ASSERT_TRUE(startMap.ok && selectedMap.ok && draggedMap.ok);
   ASSERT_EQ(start.width, 540);
-  EXPECT_EQ(Count(start, 265, 508, 360, 620, SelectionBlue), 0);
-  EXPECT_GT(Count(selected, 265, 508, 360, 620, SelectionBlue), 8000);
-  // The top wall dragged from z 6 down to 5: the metre above it is no longer the kitchen's.
-  EXPECT_GT(Count(selected, 265, 508, 360, 536, SelectionBlue), 2000);
-  EXPECT_LT(Count(dragged, 265, 508, 360, 536, SelectionBlue), 200);
-  EXPECT_GT(Count(dragged, 265, 550, 360, 620, SelectionBlue), 6000);
+  EXPECT_EQ(Count(start, startMap.Of(4.4, 3.2, 6.6, 5.8), SelectionBlue), 0);
+  const Box room = selectedMap.Of(4.4, 3.2, 6.6, 5.8);
+  EXPECT_GT(Count(selected, room, SelectionBlue), room.area() * 3 / 4);
+  // The top wall dragged from z 6 down to 4.5 (a shorter drag at this scale stays on the line of
+  // the rooms above): the metre below it is no longer the kitchen's.
+  const Box top = selectedMap.Of(4.4, 5.2, 6.6, 5.8), topAfter = draggedMap.Of(4.4, 5.2, 6.6, 5.8);
+  EXPECT_GT(Count(selected, top, SelectionBlue), top.area() * 3 / 4);
+  EXPECT_LT(Count(dragged, topAfter, SelectionBlue), topAfter.area() / 12);
+  const Box rest = draggedMap.Of(4.4, 3.2, 6.6, 4.3);
+  EXPECT_GT(Count(dragged, rest, SelectionBlue), rest.area() * 9 / 10);
 }
 
-// The merge suggestion's white card right of the collapsed corner, over the hall; gone once merged.
+// The merge suggestion's white card right of the collapsed corner (x 7, z 4.4), over the hall; gone
+// once merged.
 TEST(PlanShots, TheMergeSuggestionShowsAndGoes) {
   const Shot start = Plan("plan-start"), merge = Plan("plan-merge"), merged = Plan("plan-merged");
+  const PlanMap startMap = PlanMapOf("plan-start"), mergeMap = PlanMapOf("plan-merge"), mergedMap = PlanMapOf("plan-merged");
   ASSERT_TRUE(start.pixels && merge.pixels && merged.pixels) << "run floor_scene.PlanPageJourney first";
-  const int before = Count(start, 395, 560, 490, 575, White);
-  EXPECT_GT(Count(merge, 395, 560, 490, 575, White), before + 300);
-  EXPECT_LT(Count(merged, 395, 560, 490, 575, White), before + 50);
+  ASSERT_TRUE(startMap.ok && mergeMap.ok && mergedMap.ok);
+  const Box card = mergeMap.Of(7.5, 4.25, 8.9, 4.6);
+  const int before = Count(start, startMap.Of(7.5, 4.25, 8.9, 4.6), White);
+  EXPECT_GT(Count(merge, card, White), before + card.area() / 5);
+  EXPECT_LT(Count(merged, mergedMap.Of(7.5, 4.25, 8.9, 4.6), White), before + card.area() / 25);
 }
 
 TEST(FloorShots, DeviceIconsShowOnlyForTheDeviceTarget) {

@@ -29,18 +29,28 @@ double ChangedShare(const Shot& a, const Shot& b, float x0, float y0, float x1, 
   return total ? static_cast<double>(changed) / total : 0;
 }
 
+// The same over an image box.
+double ChangedShare(const Shot& a, const Shot& b, quill::testing::Box box) {
+  return ChangedShare(a, b, static_cast<float>(box.x0) / a.width, static_cast<float>(box.y0) / a.height,
+                      static_cast<float>(box.x1) / a.width, static_cast<float>(box.y1) / a.height);
+}
+
 bool SameSize(const Shot& a, const Shot& b) { return a.pixels && b.pixels && a.width == b.width && a.height == b.height; }
 
 // The suggestion appears once the wall between collapses, and goes with Merge, which redraws the
-// room; undo brings the drawing of before the merge back.
+// room; undo brings the drawing of before the merge back. Measured over the living room (x 0 to
+// 7 m, z 0 to 6 m) and a metre round it, where the start shot's plan map puts it.
 TEST(ModuleEditingShots, MergeSuggestionShowsAndMergeRedrawsTheRoom) {
   const Shot start = Edit("merge-start.png"), suggested = Edit("merge-suggested.png"), merged = Edit("merged.png"),
              undone = Edit("merge-undone.png");
   ASSERT_TRUE(SameSize(start, suggested) && SameSize(start, merged) && SameSize(start, undone))
       << "run desktop.ModuleEditingJourney first";
-  EXPECT_GT(ChangedShare(start, suggested, 0, 0.15f, 1, 0.85f), 0.004) << "no suggestion, no moved wall";
-  EXPECT_GT(ChangedShare(suggested, merged, 0, 0.15f, 1, 0.85f), 0.002) << "Merge changed nothing on screen";
-  EXPECT_GT(ChangedShare(merged, undone, 0, 0.15f, 1, 0.85f), 0.0005) << "undo changed nothing on screen";
+  const quill::testing::PlanMap map = quill::testing::LoadPlanMap("QUILL_MODULE_EDIT_SHOTS", "merge-start");
+  ASSERT_TRUE(map.ok) << "no plan map beside merge-start.png";
+  const quill::testing::Box room = map.Of(-1, -1, 8, 7, start.width, start.height);
+  EXPECT_GT(ChangedShare(start, suggested, room), 0.01) << "no suggestion, no moved wall";
+  EXPECT_GT(ChangedShare(suggested, merged, room), 0.0025) << "Merge changed nothing on screen";
+  EXPECT_GT(ChangedShare(merged, undone, room), 0.0025) << "undo changed nothing on screen";
 }
 
 // The refused save's failure toast: a card in the middle of the screen the shot before the save

@@ -141,19 +141,23 @@ std::string Hex(const Rgb& c) {
 
 // The most common colour of a box (colours within 6 levels count as one): what is behind a text.
 Rgb CommonColour(const Shot& shot, const Box& box) {
-  std::map<std::array<int, 3>, int> counts;
-  std::map<std::array<int, 3>, Rgb> sample;
+  // Near colours are counted together; the answer is the most frequent exact colour of the most
+  // frequent group (not whichever pixel of it came last: an edge's blend of the same group).
+  std::map<Rgb, int> counts;
+  std::map<Rgb, std::map<Rgb, int>> exact;
   const float step = std::max(1.0f, std::min(box.w(), box.h()) / 40);
   for (float y = box.y0 + 0.5f; y < box.y1; y += step)
     for (float x = box.x0 + 0.5f; x < box.x1; x += step) {
       const Rgb c = PixelAt(shot, x, y);
-      const std::array<int, 3> key{c[0] / 6, c[1] / 6, c[2] / 6};
+      const Rgb key{c[0] / 6, c[1] / 6, c[2] / 6};
       ++counts[key];
-      sample[key] = c;
+      ++exact[key][c];
     }
   if (counts.empty()) return {0, 0, 0};
-  const auto best = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-  return sample[best->first];
+  const auto most = [](const auto& a, const auto& b) { return a.second < b.second; };
+  const auto best = std::max_element(counts.begin(), counts.end(), most);
+  const auto& colours = exact[best->first];
+  return std::max_element(colours.begin(), colours.end(), most)->first;
 }
 
 // The pixel of the box farthest from `background`.
@@ -324,8 +328,10 @@ void ExpectRoundCorner(const Shot& shot, const std::string& what, float cx, floa
                        const Rgb& inside) {
   const Rgb onEdge = PixelAt(shot, cx + dx * 1.0f, cy + dy * 0.4f * r);
   const Rgb diagonal = PixelAt(shot, cx + dx * 0.4f * r, cy + dy * 0.4f * r);
-  // What lies behind the card, just beyond its corner.
-  const Rgb outside = PixelAt(shot, cx - dx * 3.0f, cy - dy * 3.0f);
+  // What lies behind the card, just beyond its corner: the common colour of a few pixels there, so
+  // a grid line crossing the spot does not stand for the background.
+  const float ox = cx - dx * 5.0f, oy = cy - dy * 5.0f;
+  const Rgb outside = CommonColour(shot, Clip(Box{ox - 3, oy - 3, ox + 4, oy + 4}, shot));
   EXPECT_LE(Distance(diagonal, inside), 10) << what << ": inside the arc " << Hex(diagonal) << " vs " << Hex(inside);
   // A card barely apart from what is behind it (a dark card on the dark grid) shows no corner either way.
   if (Distance(outside, inside) < 24) return;
