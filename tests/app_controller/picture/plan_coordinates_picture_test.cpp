@@ -151,7 +151,8 @@ TEST_F(PlanCoordinatesPicture, GuideLineOfARoomDragLiesOnTheNeighboursWall) {
 }
 
 // On the centred floor of the module scene, a door and a new room pinned to the screen centre
-// land under the middle of the screen, and the saved home holds them there.
+// land under the middle of the plan's area (the part of the screen the editor's chrome leaves
+// the plan, off the screen's middle), and the saved home holds them there.
 TEST_F(PlanCoordinatesPicture, PinnedDoorsAndRoomsLandUnderTheScreenCentre) {
   module_->currentEditor()->EditButtonClicked();
   Run(0.5f);
@@ -161,7 +162,9 @@ TEST_F(PlanCoordinatesPicture, PinnedDoorsAndRoomsLandUnderTheScreenCentre) {
   FloorDisplayer* view = c.currentDisplayer();
   ASSERT_NE(view, nullptr);
   ASSERT_GT((view->transform().position()).magnitude(), 1) << "the floor view is centred off the origin";
-  const Vector2 middle{kWidth / 2.0f, kHeight / 2.0f};
+  const engine::Rect area = c.camera2DPlanArea();
+  ASSERT_LT(area.width * area.height, 0.9f * kWidth * kHeight) << "the chrome leaves the plan the whole screen";
+  const Vector2 middle = area.center();
   auto underTheMiddle = [&](Vector3 model) {
     const Vector2 s = ScreenOf(*view, {model.x, model.z});
     EXPECT_NEAR(s.x, middle.x, 2);
