@@ -64,8 +64,8 @@ class TextReader {
   std::vector<std::string> skipKeys_;  // keys of the objects Skip is inside, outermost first
 };
 
-// Reads one JSON text value by value for the direct record read, over simdjson's On-Demand
-// parser (structure found by SIMD first, values parsed as they are asked for). It accepts what
+// Reads one JSON text value by value for the direct record read, over the structure simdjson's
+// first pass finds by SIMD (values are parsed where they stand, as they are asked for). It accepts what
 // TextReader accepts, or less; every value it passes over is still checked in full, and an
 // object that gives a key twice is turned down wherever it is.
 //
