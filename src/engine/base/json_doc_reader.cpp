@@ -31,38 +31,31 @@ struct DocReader::State {
   std::unique_ptr<char[]> keyStore;  // unescaped keys, kept for the read
   size_t keyCapacity = 0;
   size_t keyUsed = 0;
-  const char* text = nullptr;
-  const uint32_t* at = nullptr;     // the position of the next token to read
-  const uint32_t* end = nullptr;    // past the last token (it holds the text's length)
-  const uint32_t* value = nullptr;  // where the current value starts
-  std::vector<uint8_t> frames;      // open containers, innermost last (kObject, kStarted)
   std::vector<std::string_view> keys;  // keys of the objects Skip is inside, outermost first
-  bool ok = false;
   bool busy = false;
-
-  bool Fail() {
-    ok = false;
-    return false;
-  }
-  const char* Token() const { return text + *at; }
 };
+static_assert(simdjson::SIMDJSON_PADDING >= DocReader::kPadding);
 
 namespace {
 
 using State = DocReader::State;
+using Cursor = DocReader::Cursor;
 
 // The helpers below run once per token: they are built into their callers.
 #define QUILL_JSON_INLINE inline __attribute__((always_inline))
 
-constexpr uint8_t kObject = 1;   // the container is an object
-constexpr uint8_t kStarted = 2;  // its first element or field was reached
+bool Fail(Cursor& c) {
+  c.ok = false;
+  return false;
+}
+QUILL_JSON_INLINE const char* Token(const Cursor& c) { return c.text + *c.at; }
 
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // Whether only white space lies between `p` and the next token.
-QUILL_JSON_INLINE bool ReachesNext(const State& s, const char* p) {
-  const char* next = s.text + s.at[1];
+QUILL_JSON_INLINE bool ReachesNext(const Cursor& c, const char* p) {
+  const char* next = c.text + c.at[1];
   while (p < next && IsSpace(*p)) ++p;
   return p == next;
 }
@@ -86,33 +79,60 @@ QUILL_JSON_INLINE const char* QuoteOrBackslash(const char* p) {
 
 // A string token with escapes, checked and unescaped by the byte reader (it spans up to the
 // next token, so anything but white space after its closing quote turns it down).
-bool EscapedString(const State& s, std::string& out) {
-  const char* start = s.Token();
-  TextReader reader(std::string_view(start, static_cast<size_t>(s.text + s.at[1] - start)));
+bool EscapedString(const Cursor& c, std::string& out) {
+  const char* start = Token(c);
+  TextReader reader(std::string_view(start, static_cast<size_t>(c.text + c.at[1] - start)));
   out.clear();
   return reader.String(out) && reader.Finish();
 }
 
+// A string token with escapes, unescaped here when they are all of one letter (\" \\ \/ \b \f
+// \n \r \t) and by the byte reader when any is a \u escape (or not an escape at all).
+bool UnescapeString(const Cursor& c, std::string& out) {
+  const char* run = Token(c) + 1;
+  out.clear();
+  out.reserve(static_cast<size_t>(c.text + c.at[1] - run));  // unescaping only shortens
+  for (;;) {
+    const char* stop = QuoteOrBackslash(run);
+    out.append(run, static_cast<size_t>(stop - run));
+    if (*stop == '"') return ReachesNext(c, stop + 1);
+    char plain;
+    switch (stop[1]) {
+      case '"': plain = '"'; break;
+      case '\\': plain = '\\'; break;
+      case '/': plain = '/'; break;
+      case 'b': plain = '\b'; break;
+      case 'f': plain = '\f'; break;
+      case 'n': plain = '\n'; break;
+      case 'r': plain = '\r'; break;
+      case 't': plain = '\t'; break;
+      default: return EscapedString(c, out);
+    }
+    out.push_back(plain);
+    run = stop + 2;
+  }
+}
+
 // The string token at the reader: its text without escapes, or false (then `escaped` says
 // whether that is because it holds an escape). The token is not consumed.
-QUILL_JSON_INLINE bool PlainString(const State& s, std::string_view& text, bool& escaped) {
+QUILL_JSON_INLINE bool PlainString(const Cursor& c, std::string_view& text, bool& escaped) {
   escaped = false;
-  const char* start = s.Token();
+  const char* start = Token(c);
   if (*start != '"') return false;
   const char* close = QuoteOrBackslash(start + 1);
   if (*close == '\\') {
     escaped = true;
     return false;
   }
-  if (!ReachesNext(s, close + 1)) return false;
+  if (!ReachesNext(c, close + 1)) return false;
   text = std::string_view(start + 1, static_cast<size_t>(close - start - 1));
   return true;
 }
 
 // A key with escapes, unescaped into the key store, which lasts as long as the read.
-bool EscapedKey(State& s, std::string_view& key) {
+bool EscapedKey(Cursor& c, State& s, std::string_view& key) {
   std::string unescaped;
-  if (!EscapedString(s, unescaped)) return false;
+  if (!EscapedString(c, unescaped)) return false;
   if (s.keyUsed + unescaped.size() > s.keyCapacity) return false;  // never: unescaping shortens
   char* to = s.keyStore.get() + s.keyUsed;
   std::memcpy(to, unescaped.data(), unescaped.size());
@@ -121,50 +141,34 @@ bool EscapedKey(State& s, std::string_view& key) {
   return true;
 }
 
-// Whether `raw` starts with `expected` (whose first byte was compared already): record keys
-// are short, and a call to memcmp costs more than the compare.
-QUILL_JSON_INLINE bool SameBytes(const char* raw, std::string_view expected) {
-  const char* want = expected.data();
-  const size_t n = expected.size();
-  size_t i = 1;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t a, b;
-    std::memcpy(&a, raw + i, 8);
-    std::memcpy(&b, want + i, 8);
-    if (a != b) return false;
-  }
-  for (; i < n; ++i)
-    if (raw[i] != want[i]) return false;
-  return true;
-}
-
 // The key token at the reader, then its colon; the reader moves on to the field's value. A
 // key without data is a failure. (Handed back by value: a view stored through a reference and
 // read back whole waits for the two halves' stores.)
-QUILL_JSON_INLINE std::string_view Key(State& s, std::string_view expected) {
-  const char* start = s.Token();
+QUILL_JSON_INLINE std::string_view Key(Cursor& c, State& s, std::string_view expected) {
+  const char* start = Token(c);
   if (*start != '"') return {};
   const char* raw = start + 1;
   const size_t n = expected.size();
   std::string_view key;
   // The expected key, byte for byte and then its closing quote: a shorter key in the text
   // differs at its quote at the latest, and the padding after the text covers a longer one.
-  if (n > 0 && n < simdjson::SIMDJSON_PADDING && raw[n] == '"' && raw[0] == expected[0] && SameBytes(raw, expected)) {
-    if (!ReachesNext(s, raw + n + 1)) return {};
+  if (n > 0 && n < simdjson::SIMDJSON_PADDING && raw[n] == '"' && raw[0] == expected[0] &&
+      DocReader::SameBytes(raw + 1, expected.data() + 1, n - 1)) {
+    if (!ReachesNext(c, raw + n + 1)) return {};
     key = expected;
   } else {
     bool escaped = false;
-    if (!PlainString(s, key, escaped) && !(escaped && EscapedKey(s, key))) return {};
+    if (!PlainString(c, key, escaped) && !(escaped && EscapedKey(c, s, key))) return {};
   }
-  if (s.text[s.at[1]] != ':') return {};
-  s.at += 2;
-  s.value = s.at;
+  if (c.text[c.at[1]] != ':') return {};
+  c.at += 2;
+  c.value = c.at;
   return key;
 }
 
 // The number token at the reader, classified as TextNumber says; consumed when read.
-QUILL_JSON_INLINE bool ParseNumber(State& s, TextNumber& out) {
-  const char* const start = s.Token();
+QUILL_JSON_INLINE bool ParseNumber(Cursor& c, TextNumber& out) {
+  const char* const start = Token(c);
   const char* p = start;
   const bool negative = *p == '-';
   p += negative;
@@ -201,7 +205,7 @@ QUILL_JSON_INLINE bool ParseNumber(State& s, TextNumber& out) {
     }
     exponent += negativeExponent ? -e : e;
   }
-  if (!ReachesNext(s, p)) return false;
+  if (!ReachesNext(c, p)) return false;
   if (whole && digitCount <= 19) {
     if (!negative) {
       if (mantissa <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
@@ -211,13 +215,13 @@ QUILL_JSON_INLINE bool ParseNumber(State& s, TextNumber& out) {
         out.kind = TextNumber::Kind::UInt;
         out.u = mantissa;
       }
-      ++s.at;
+      ++c.at;
       return true;
     }
     if (mantissa <= uint64_t{1} << 63) {
       out.kind = TextNumber::Kind::Int;
       out.i = static_cast<int64_t>(0 - mantissa);
-      ++s.at;
+      ++c.at;
       return true;
     }
   } else if (whole && digitCount == 20 && !negative) {
@@ -226,7 +230,7 @@ QUILL_JSON_INLINE bool ParseNumber(State& s, TextNumber& out) {
     if (ec == std::errc() && end == p) {
       out.kind = TextNumber::Kind::UInt;
       out.u = u;
-      ++s.at;
+      ++c.at;
       return true;
     }
   }
@@ -239,7 +243,7 @@ QUILL_JSON_INLINE bool ParseNumber(State& s, TextNumber& out) {
     double d = static_cast<double>(mantissa);
     if (mantissa != 0) d = exponent < 0 ? d / kPowers[-exponent] : d * kPowers[exponent];
     out.d = negative ? -d : d;
-    ++s.at;
+    ++c.at;
     return true;
   }
   // Numbers that overflow or fall below a double's range (to 0) are left to the parse tree.
@@ -247,54 +251,54 @@ QUILL_JSON_INLINE bool ParseNumber(State& s, TextNumber& out) {
   const auto [end, ec] = std::from_chars(start, p, d);
   if (ec != std::errc() || end != p || !std::isfinite(d)) return false;
   out.d = d;
-  ++s.at;
+  ++c.at;
   return true;
 }
 
-QUILL_JSON_INLINE bool Literal(State& s, std::string_view word) {
-  const char* p = s.Token();
-  if (std::memcmp(p, word.data(), word.size()) != 0 || !ReachesNext(s, p + word.size())) return false;
-  ++s.at;
+QUILL_JSON_INLINE bool Literal(Cursor& c, std::string_view word) {
+  const char* p = Token(c);
+  if (std::memcmp(p, word.data(), word.size()) != 0 || !ReachesNext(c, p + word.size())) return false;
+  ++c.at;
   return true;
 }
 
 // Checks the value at the reader in full and passes over it; `depth` is the nesting it stands at.
-bool SkipValue(State& s, size_t depth) {
-  switch (*s.Token()) {
+bool SkipValue(Cursor& c, State& s, size_t depth) {
+  switch (*Token(c)) {
     case '[': {
       if (depth + 1 > static_cast<size_t>(DocReader::kMaxDepth)) return false;
-      ++s.at;
-      if (*s.Token() == ']') {
-        ++s.at;
+      ++c.at;
+      if (*Token(c) == ']') {
+        ++c.at;
         return true;
       }
       for (;;) {
-        if (!SkipValue(s, depth + 1)) return false;
-        const char c = *s.Token();
-        ++s.at;
-        if (c == ']') return true;
-        if (c != ',') return false;
+        if (!SkipValue(c, s, depth + 1)) return false;
+        const char next = *Token(c);
+        ++c.at;
+        if (next == ']') return true;
+        if (next != ',') return false;
       }
     }
     case '{': {
       if (depth + 1 > static_cast<size_t>(DocReader::kMaxDepth)) return false;
-      ++s.at;
-      if (*s.Token() == '}') {
-        ++s.at;
+      ++c.at;
+      if (*Token(c) == '}') {
+        ++c.at;
         return true;
       }
       const size_t from = s.keys.size();
       for (;;) {
-        const std::string_view key = Key(s, {});
+        const std::string_view key = Key(c, s, {});
         if (key.data() == nullptr) return false;
         bool tooMany = false;
         if (KeySeen(s.keys, from, key, tooMany) || tooMany) return false;
         s.keys.push_back(key);
-        if (!SkipValue(s, depth + 1)) return false;
-        const char c = *s.Token();
-        ++s.at;
-        if (c == '}') break;
-        if (c != ',') return false;
+        if (!SkipValue(c, s, depth + 1)) return false;
+        const char next = *Token(c);
+        ++c.at;
+        if (next == '}') break;
+        if (next != ',') return false;
       }
       s.keys.resize(from);
       return true;
@@ -302,27 +306,27 @@ bool SkipValue(State& s, size_t depth) {
     case '"': {
       std::string_view text;
       bool escaped = false;
-      if (!PlainString(s, text, escaped)) {
+      if (!PlainString(c, text, escaped)) {
         std::string unescaped;
-        if (!escaped || !EscapedString(s, unescaped)) return false;
+        if (!escaped || !EscapedString(c, unescaped)) return false;
       }
-      ++s.at;
+      ++c.at;
       return true;
     }
-    case 't': return Literal(s, "true");
-    case 'f': return Literal(s, "false");
-    case 'n': return Literal(s, "null");
+    case 't': return Literal(c, "true");
+    case 'f': return Literal(c, "false");
+    case 'n': return Literal(c, "null");
     default: {
       TextNumber ignored;
-      return ParseNumber(s, ignored);
+      return ParseNumber(c, ignored);
     }
   }
 }
 
 // Before the next element or field: a value the caller left unread is checked and passed over.
-bool PassUnread(State& s) {
-  if (s.at != s.value) return true;
-  return SkipValue(s, s.frames.size());
+bool PassUnread(Cursor& c, State& s) {
+  if (c.at != c.value) return true;
+  return SkipValue(c, s, static_cast<size_t>(c.depth));
 }
 
 #undef QUILL_JSON_INLINE
@@ -335,8 +339,6 @@ DocReader::DocReader(std::string_view text) {
   s_ = owned_ ? new State : &shared;
   State& s = *s_;
   s.busy = true;
-  s.ok = false;
-  s.frames.clear();
   s.keys.clear();
   s.keyUsed = 0;
   if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
@@ -360,52 +362,51 @@ DocReader::DocReader(std::string_view text) {
     if (s.pass->set_capacity(length)) return;
   }
   if (s.pass->stage1(reinterpret_cast<const uint8_t*>(buffer), length, simdjson::stage1_mode::regular)) return;
-  s.text = buffer;
-  s.at = s.pass->structural_indexes.get();
-  s.end = s.at + s.pass->n_structural_indexes;
-  s.value = s.at;
-  s.ok = true;
+  c_.text = buffer;
+  c_.at = s.pass->structural_indexes.get();
+  c_.end = c_.at + s.pass->n_structural_indexes;
+  c_.value = c_.at;
+  c_.ok = true;
 }
 
 DocReader::~DocReader() {
   s_->busy = false;
-  s_->frames.clear();
   if (owned_) delete s_;
 }
 
 bool DocReader::Null(bool& isNull) {
-  State& s = *s_;
-  if (!s.ok) return false;
-  isNull = *s.Token() == 'n';
-  if (isNull && !Literal(s, "null")) return s.Fail();
+  Cursor& c = c_;
+  if (!c.ok) return false;
+  isNull = *Token(c) == 'n';
+  if (isNull && !Literal(c, "null")) return Fail(c);
   return true;
 }
 
 bool DocReader::Bool(bool& out) {
-  State& s = *s_;
-  if (!s.ok) return false;
-  const char c = *s.Token();
-  if (c == 't' && Literal(s, "true")) {
+  Cursor& c = c_;
+  if (!c.ok) return false;
+  const char first = *Token(c);
+  if (first == 't' && Literal(c, "true")) {
     out = true;
     return true;
   }
-  if (c == 'f' && Literal(s, "false")) {
+  if (first == 'f' && Literal(c, "false")) {
     out = false;
     return true;
   }
-  return s.Fail();
+  return Fail(c);
 }
 
 bool DocReader::Number(TextNumber& out) {
-  State& s = *s_;
-  if (!s.ok || !ParseNumber(s, out)) return s.Fail();
+  Cursor& c = c_;
+  if (!c.ok || !ParseNumber(c, out)) return Fail(c);
   return true;
 }
 
 bool DocReader::Double(double& out) {
-  State& s = *s_;
+  Cursor& c = c_;
   TextNumber n;
-  if (!s.ok || !ParseNumber(s, n)) return s.Fail();
+  if (!c.ok || !ParseNumber(c, n)) return Fail(c);
   switch (n.kind) {
     case TextNumber::Kind::Int: out = static_cast<double>(n.i); break;  // "-0" is the integer 0
     case TextNumber::Kind::UInt: out = static_cast<double>(n.u); break;
@@ -417,109 +418,92 @@ bool DocReader::Double(double& out) {
 bool DocReader::Integer(TextNumber& out) { return Number(out); }
 
 bool DocReader::String(std::string& out) {
-  State& s = *s_;
-  if (!s.ok) return false;
+  Cursor& c = c_;
+  if (!c.ok) return false;
   std::string_view text;
   bool escaped = false;
-  if (PlainString(s, text, escaped)) {
+  if (PlainString(c, text, escaped)) {
     out.assign(text.data(), text.size());
-  } else if (!escaped || !EscapedString(s, out)) {
-    return s.Fail();
+  } else if (!escaped || !UnescapeString(c, out)) {
+    return Fail(c);
   }
-  ++s.at;
+  ++c.at;
   return true;
 }
 
-bool DocReader::BeginArray() {
-  State& s = *s_;
-  if (!s.ok || *s.Token() != '[' || s.frames.size() + 1 > static_cast<size_t>(kMaxDepth)) return s.Fail();
-  ++s.at;
-  s.frames.push_back(0);
-  s.value = nullptr;
-  return true;
+// After a container's last element or field: the enclosing container (if any) has its current
+// value read. `at` has moved past the closing bracket, so the position before it is never `at`.
+static void CloseContainer(Cursor& c, bool& more) {
+  ++c.at;
+  --c.depth;
+  c.value = c.at - 1;
+  more = false;
 }
 
-bool DocReader::NextItem(bool& more) {
+bool DocReader::NextItemAnyForm(bool& more) {
+  Cursor& c = c_;
   State& s = *s_;
-  if (!s.ok || s.frames.empty() || (s.frames.back() & kObject) || !PassUnread(s)) return s.Fail();
-  uint8_t& frame = s.frames.back();
-  const char c = *s.Token();
-  if (c == ']') {
-    ++s.at;
-    s.frames.pop_back();
-    s.value = nullptr;  // the array was read
-    more = false;
+  if (!c.ok || c.depth == 0 || c.object[c.depth - 1] || !PassUnread(c, s)) return Fail(c);
+  const char next = *Token(c);
+  if (next == ']') {
+    CloseContainer(c, more);
     return true;
   }
-  if (frame & kStarted) {
-    if (c != ',') return s.Fail();
-    ++s.at;
+  if (c.value != nullptr) {  // after an element
+    if (next != ',') return Fail(c);
+    ++c.at;
   }
-  frame |= kStarted;
   more = true;
-  s.value = s.at;
+  c.value = c.at;
   return true;
 }
 
-bool DocReader::BeginObject() {
+bool DocReader::NextKeyAnyForm(std::string_view& key, bool& more, std::string_view expected) {
+  Cursor& c = c_;
   State& s = *s_;
-  if (!s.ok || *s.Token() != '{' || s.frames.size() + 1 > static_cast<size_t>(kMaxDepth)) return s.Fail();
-  ++s.at;
-  s.frames.push_back(kObject);
-  s.value = nullptr;
-  return true;
-}
-
-bool DocReader::NextKey(std::string_view& key, bool& more, std::string_view expected) {
-  State& s = *s_;
-  if (!s.ok || s.frames.empty() || !(s.frames.back() & kObject) || !PassUnread(s)) return s.Fail();
-  uint8_t& frame = s.frames.back();
-  const char c = *s.Token();
-  if (c == '}') {
-    ++s.at;
-    s.frames.pop_back();
-    s.value = nullptr;  // the object was read
-    more = false;
+  if (!c.ok || c.depth == 0 || !c.object[c.depth - 1] || !PassUnread(c, s)) return Fail(c);
+  const char next = *Token(c);
+  if (next == '}') {
+    CloseContainer(c, more);
     return true;
   }
-  if (frame & kStarted) {
-    if (c != ',') return s.Fail();
-    ++s.at;
+  if (c.value != nullptr) {  // after a field
+    if (next != ',') return Fail(c);
+    ++c.at;
   }
-  frame |= kStarted;
   more = true;
-  const std::string_view found = Key(s, expected);
-  if (found.data() == nullptr) return s.Fail();
+  const std::string_view found = Key(c, s, expected);
+  if (found.data() == nullptr) return Fail(c);
   key = found;
   return true;
 }
 
 bool DocReader::Skip() {
-  State& s = *s_;
-  if (!s.ok || !SkipValue(s, s.frames.size())) return s.Fail();
+  Cursor& c = c_;
+  if (!c.ok || !SkipValue(c, *s_, static_cast<size_t>(c.depth))) return Fail(c);
   return true;
 }
 
 bool DocReader::Extent(std::string_view& span) {
-  State& s = *s_;
-  if (!s.ok) return false;
-  const char* start = s.Token();
+  Cursor& c = c_;
+  if (!c.ok) return false;
+  const char* start = Token(c);
   if (!Skip()) return false;
-  const char* end = s.text + *s.at;
+  const char* end = c.text + *c.at;
   while (end > start && IsSpace(end[-1])) --end;
-  if (end <= start) return s.Fail();
+  if (end <= start) return Fail(c);
   span = std::string_view(start, static_cast<size_t>(end - start));
   return true;
 }
 
 bool DocReader::Finish() {
-  State& s = *s_;
-  if (!s.ok || !s.frames.empty() || s.at != s.end || s.at == s.value) return false;
+  const Cursor& c = c_;
+  if (!c.ok || c.depth != 0 || c.at != c.end || c.at == c.value) return false;
   // A scalar checked what follows it when it was read; after a closing bracket, only white space.
-  const char last = s.text[s.at[-1]];
+  const char last = c.text[c.at[-1]];
   if (last != '}' && last != ']') return true;
-  const char* p = s.text + s.at[-1] + 1;
-  const char* end = s.text + *s.end;
+  const char* p = c.text + c.at[-1] + 1;
+  const char* end = c.text + *c.end;
   while (p < end && IsSpace(*p)) ++p;
   return p == end;
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,16 +95,82 @@ class DocReader {
   // A string value, in place of what `out` held.
   bool String(std::string& out);
   // An array: BeginArray, then NextItem before each element; `more` false at the end.
-  bool BeginArray();
-  bool NextItem(bool& more);
+  [[gnu::always_inline]] bool BeginArray() {
+    if (c_.ok && c_.text[*c_.at] == '[' && c_.depth < kMaxDepth) {
+      c_.object[c_.depth++] = false;
+      ++c_.at;
+      c_.value = nullptr;
+      return true;
+    }
+    c_.ok = false;
+    return false;
+  }
+  [[gnu::always_inline]] bool NextItem(bool& more) {
+    const uint32_t* at = c_.at;
+    if (c_.ok && at != c_.value && c_.depth > 0 && !c_.object[c_.depth - 1]) {
+      const char next = c_.text[*at];
+      if (next == ']') {  // the array's end
+        --c_.depth;
+        c_.at = at + 1;
+        c_.value = at;  // the array is read: the position before the reader's
+        more = false;
+        return true;
+      }
+      if (c_.value == nullptr || next == ',') {  // the first element, or one after a comma
+        c_.at = at + (c_.value == nullptr ? 0 : 1);
+        c_.value = c_.at;
+        more = true;
+        return true;
+      }
+    }
+    return NextItemAnyForm(more);
+  }
   // An object: BeginObject, then NextKey before each field; the key view lasts as long as the
   // reader; `more` false at the end.
-  bool BeginObject();
+  [[gnu::always_inline]] bool BeginObject() {
+    if (c_.ok && c_.text[*c_.at] == '{' && c_.depth < kMaxDepth) {
+      c_.object[c_.depth++] = true;
+      ++c_.at;
+      c_.value = nullptr;
+      return true;
+    }
+    c_.ok = false;
+    return false;
+  }
   bool NextKey(std::string_view& key, bool& more) { return NextKey(key, more, {}); }
   // As NextKey, with the key most likely to come next: when the field's key is `expected` as it
   // stands in the text (no escapes), `key` is `expected` itself (the same view), found without
   // unescaping or scanning the key. `expected` holds no quote or backslash.
-  bool NextKey(std::string_view& key, bool& more, std::string_view expected);
+  [[gnu::always_inline]] bool NextKey(std::string_view& key, bool& more, std::string_view expected) {
+    // The usual field, read where records are read: first in its object or after a value read
+    // whole and a comma, the expected key with nothing between its quotes and its colon.
+    const uint32_t* at = c_.at;
+    const size_t n = expected.size();
+    if (c_.ok && at != c_.value && n - 1 < kPadding - 1) {
+      const bool first = c_.value == nullptr;  // just after the object opened
+      const char next = c_.text[at[0]];
+      if (next == '}' && c_.depth > 0 && c_.object[c_.depth - 1]) {  // the object's end
+        --c_.depth;
+        c_.at = at + 1;
+        c_.value = at;  // the object is read: the position before the reader's
+        more = false;
+        return true;
+      }
+      if (first || next == ',') {
+        at += first ? 0 : 1;
+        const char* quote = c_.text + at[0];
+        if (quote[0] == '"' && quote[n + 1] == '"' && c_.text + at[1] == quote + n + 2 && quote[n + 2] == ':' &&
+            SameBytes(quote + 1, expected.data(), n)) {
+          c_.at = at + 2;
+          c_.value = c_.at;
+          key = expected;
+          more = true;
+          return true;
+        }
+      }
+    }
+    return NextKeyAnyForm(key, more, expected);
+  }
   // Checks and passes over the value (repeated keys turn it down, as in TextReader::Skip).
   bool Skip();
   // As Skip, giving the value's text.
@@ -112,8 +179,40 @@ class DocReader {
   bool Finish();
 
   struct State;
+  // Where the reader stands: the text (with zero padding after it) and the positions of its
+  // tokens, as simdjson's first pass lists them (the list ends with the text's length).
+  struct Cursor {
+    const char* text = nullptr;
+    const uint32_t* at = nullptr;     // the next token to read
+    const uint32_t* end = nullptr;    // past the last token
+    const uint32_t* value = nullptr;  // where the current value starts; none just after a container opens
+    bool ok = false;                  // false once anything failed
+    int depth = 0;                    // containers open
+    bool object[kMaxDepth];           // for each, outermost first: whether it is an object
+  };
+  // Bytes readable past the end of the text, and so past any token.
+  static constexpr size_t kPadding = 64;
+
+  // Whether `a` starts with the `n` bytes of `b`: keys are short, and a call to memcmp costs
+  // more than comparing them.
+  static bool SameBytes(const char* a, const char* b, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return false;
+    }
+    for (; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
 
  private:
+  bool NextKeyAnyForm(std::string_view& key, bool& more, std::string_view expected);
+  bool NextItemAnyForm(bool& more);
+
+  Cursor c_;
   State* s_;
   bool owned_;
 };
