@@ -28,8 +28,9 @@ struct DocReader::State {
   std::unique_ptr<simdjson::internal::dom_parser_implementation> pass;  // simdjson's first pass
   std::unique_ptr<char[]> buffer;
   size_t capacity = 0;
-  std::unique_ptr<char[]> keyStore;  // unescaped keys, kept for the read
+  std::unique_ptr<char[]> keyStore;  // unescaped keys, kept for the read (made when first needed)
   size_t keyCapacity = 0;
+  size_t textLength = 0;
   size_t keyUsed = 0;
   std::vector<std::string_view> keys;  // keys of the objects Skip is inside, outermost first
   bool busy = false;
@@ -133,7 +134,11 @@ QUILL_JSON_INLINE bool PlainString(const Cursor& c, std::string_view& text, bool
 bool EscapedKey(Cursor& c, State& s, std::string_view& key) {
   std::string unescaped;
   if (!EscapedString(c, unescaped)) return false;
-  if (s.keyUsed + unescaped.size() > s.keyCapacity) return false;  // never: unescaping shortens
+  if (s.keyCapacity < s.textLength) {  // room for every key of the text, unescaping shortens them
+    s.keyStore.reset(new char[s.textLength]);
+    s.keyCapacity = s.textLength;
+  }
+  if (s.keyUsed + unescaped.size() > s.keyCapacity) return false;
   char* to = s.keyStore.get() + s.keyUsed;
   std::memcpy(to, unescaped.data(), unescaped.size());
   s.keyUsed += unescaped.size();
@@ -347,10 +352,9 @@ DocReader::DocReader(std::string_view text) {
   const size_t needed = length + simdjson::SIMDJSON_PADDING;
   if (s.capacity < needed) {
     s.buffer.reset(new char[needed]);
-    s.keyStore.reset(new char[needed]);
     s.capacity = needed;
-    s.keyCapacity = needed;
   }
+  s.textLength = length;
   char* buffer = s.buffer.get();
   std::memcpy(buffer, text.data(), length);
   std::memset(buffer + length, 0, simdjson::SIMDJSON_PADDING);
@@ -403,7 +407,7 @@ bool DocReader::Number(TextNumber& out) {
   return true;
 }
 
-bool DocReader::Double(double& out) {
+bool DocReader::DoubleAnyForm(double& out) {
   Cursor& c = c_;
   TextNumber n;
   if (!c.ok || !ParseNumber(c, n)) return Fail(c);

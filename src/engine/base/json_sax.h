@@ -66,9 +66,10 @@ class TextReader {
 };
 
 // Reads one JSON text value by value for the direct record read, over the structure simdjson's
-// first pass finds by SIMD (values are parsed where they stand, as they are asked for). It accepts what
-// TextReader accepts, or less; every value it passes over is still checked in full, and an
-// object that gives a key twice is turned down wherever it is.
+// first pass finds by SIMD (values are parsed where they stand, as they are asked for). It
+// accepts what TextReader accepts, or less; every value it passes over is still checked in full,
+// and an object that gives a key twice is turned down wherever it is. The usual steps of a
+// record read are built in where it is read; the rest, and every failure, are out of line.
 //
 // The reader stands on one value at a time, the current one: at the start the text's top value,
 // after NextItem an element, after NextKey a field's value. Each call on the current value reads
@@ -88,7 +89,38 @@ class DocReader {
   bool Bool(bool& out);
   bool Number(TextNumber& out);
   // A number for a floating-point field, as Number would give it, converted to a double.
-  bool Double(double& out);
+  [[gnu::always_inline]] bool Double(double& out) {
+    // The usual one, read where records are read: up to 15 digits with or without a fraction
+    // part, no exponent, the next token right after it. The digits and the power of ten are
+    // exact doubles, so the one division rounds as a full parse does. Anything else (and
+    // anything that is not a number) is read out of line.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (c_.ok && c_.at < c_.end) {
+      const char* p = c_.text + c_.at[0];
+      const char* const next = c_.text + c_.at[1];
+      const bool negative = *p == '-';
+      p += negative;
+      const char* const digits = p;
+      uint64_t mantissa = 0;
+      while (static_cast<unsigned char>(*p - '0') < 10) mantissa = 10 * mantissa + static_cast<uint64_t>(*p++ - '0');
+      const ptrdiff_t whole = p - digits;
+      int scale = 0;
+      if (*p == '.' && static_cast<unsigned char>(p[1] - '0') < 10) {
+        const char* const fraction = ++p;
+        while (static_cast<unsigned char>(*p - '0') < 10) mantissa = 10 * mantissa + static_cast<uint64_t>(*p++ - '0');
+        scale = static_cast<int>(p - fraction);
+      }
+      if (p == next && whole > 0 && (whole == 1 || *digits != '0') && whole + scale <= 15) {
+        // A whole number is an integer: "-0" is 0, without a sign.
+        const double d = scale == 0 ? static_cast<double>(mantissa) : static_cast<double>(mantissa) / kPowers[scale];
+        out = negative && (scale > 0 || mantissa != 0) ? -d : d;
+        ++c_.at;
+        return true;
+      }
+    }
+    return DoubleAnyForm(out);
+  }
   // A number for an integer field: as Number, with whole numbers that fit 64 bits signed read
   // without classifying them first.
   bool Integer(TextNumber& out);
@@ -211,6 +243,7 @@ class DocReader {
  private:
   bool NextKeyAnyForm(std::string_view& key, bool& more, std::string_view expected);
   bool NextItemAnyForm(bool& more);
+  bool DoubleAnyForm(double& out);
 
   Cursor c_;
   State* s_;
