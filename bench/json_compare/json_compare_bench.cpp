@@ -158,7 +158,10 @@ void BM_ReadOverDomParsers(benchmark::State& state) {
   state.counters["read_over_rapidjson"] = over(model, rapid);
   state.counters["free_over_simdjson_dom"] = over(freeing, simd);
   state.counters["read_and_free_over_simdjson_dom"] = over(model + freeing, simd);
-  state.SetLabel(std::to_string(s.text.size() / 1024) + " KB");
+  // simdjson picks its kernel when it first runs; the model's read takes its first pass from the
+  // same one, so both sides of the ratio run the same SIMD code.
+  const std::string kernel(simdjson::get_active_implementation()->name());
+  state.SetLabel(std::to_string(s.text.size() / 1024) + " KB, simdjson " + kernel);
 }
 
 // Argument 1: the worst case within the limits (about 2.6 MB); 0: a typical large home.

@@ -528,4 +528,55 @@ TEST(JsonRecordSax, RandomRecordsReadAsTheParseTreeReadsThem) {
   EXPECT_GT(directReads, 0);
 }
 
+// Numbers on both sides of where the reader stops computing a double itself (digits that fit 53
+// bits, powers of ten up to 1e22) and hands the text to the standard parser instead.
+TEST(JsonRecordSax, NumbersAtTheBordersOfTheExactReadReadAsTheParseTreeReadsThem) {
+  const char* const numbers[] = {
+      "9007199254740992",     "9007199254740993",      "9007199254740993.5",    "900719925474099.35",
+      "1e22",                 "1e23",                  "-7e22",                 "7e23",
+      "1.5e-22",              "1.5e-23",               "9007199254740993e-22",  "0.1234567890123456789",
+      "1234567890123456789",  "12345678901234567890",  "18446744073709551615",  "18446744073709551616",
+      "-9223372036854775808", "-9223372036854775809",  "123456789012345678.5",  "2.2250738585072011e-308",
+      "4.9e-324",             "1.7976931348623157e308", "0.0000000000000000000000000001", "1E+2",
+      "1e-0",                 "-0.0e5",                "100000000000000000000000e-2",   "0.30000000000000004",
+  };
+  for (const char* number : numbers) {
+    for (const char* key : {"d", "f", "ubig", "big"}) {
+      const std::string text = std::string("{\"") + key + "\":" + number + ",\"count\":1}";
+      ExpectSame<Sample>(text, Sentinel());
+      if (std::string_view(key) == "d") EXPECT_TRUE(DirectReads(text)) << text;
+    }
+  }
+  ExpectSame<Sample>(R"({"d":1.7976931348623159e308})", Sentinel());
+  EXPECT_FALSE(DirectReads(R"({"d":1.7976931348623159e308})"));
+}
+
+// White space may stand around every token: the reader's quick way through a record (a comma,
+// the expected key, its colon) gives way to the full one and reads the same record.
+TEST(JsonRecordSax, WhiteSpaceAroundEveryTokenReadsAsWithout) {
+  RandomSamples random(20261227);
+  for (int i = 0; i < 100; ++i) {
+    const std::string text = engine::json::ToJson(random.Make());
+    std::string spaced;
+    bool inString = false;
+    for (size_t k = 0; k < text.size(); ++k) {
+      const char c = text[k];
+      const bool structural = !inString && std::string_view("{}[],:").find(c) != std::string_view::npos;
+      if (structural) spaced += (k % 2 != 0) ? "\n " : "\t";
+      spaced += c;
+      if (c == '\\' && inString) {
+        spaced += text[++k];
+        continue;
+      }
+      if (c == '"') inString = !inString;
+      if (structural) spaced += (k % 3 != 0) ? " " : "\r\n";
+    }
+    Sample compact, loose;
+    ASSERT_TRUE(engine::json::detail::ReadFromText(text, compact)) << text;
+    ASSERT_TRUE(engine::json::detail::ReadFromText(spaced, loose)) << spaced;
+    EXPECT_EQ(engine::json::ToJson(loose), engine::json::ToJson(compact));
+    ExpectSame<Sample>(spaced, Sentinel());
+  }
+}
+
 }  // namespace
