@@ -342,6 +342,27 @@ bool ToolMenuHorizontal::ScrollsFurther() {
   return scroll->normalizedPosition().x < 0.99f;
 }
 
+void ToolMenuHorizontal::Awake() {
+  ToolMenu::Awake();
+  if (SceneObject* cue = scrollCue.get())
+    if (auto* button = cue->GetComponent<engine::Button>())
+      button->onClick.Add([this] { ScrollOn(); });
+}
+
+void ToolMenuHorizontal::ScrollOn() {
+  engine::ScrollRect* scroll = scrollRect.get();
+  SceneObject* content = _container.get();
+  if (!scroll || !content) return;
+  const float contentWidth = engine::UseRect(*content).rect().width;
+  const float viewWidth = scroll->viewRect().rect().width;
+  const float range = contentWidth - viewWidth;
+  if (range <= 0.5f) return;
+  // Keep the cue's width of the last view in sight, so the row is seen to move on.
+  const float step = std::max(viewWidth - kScrollCueWidth * 2, viewWidth / 2);
+  const engine::Vector2 at = scroll->normalizedPosition();
+  scroll->SetNormalizedPosition({std::min(1.0f, at.x + step / range), at.y});
+}
+
 void ToolMenuHorizontal::LateUpdate() {
   SceneObject* cue = scrollCue.get();
   if (!cue) return;

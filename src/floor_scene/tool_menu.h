@@ -117,8 +117,12 @@ class ToolMenuHorizontal : public ToolMenu {
   void FitButtonsToWidth(float width);
   // Whether buttons lie beyond the row's right end.
   bool ScrollsFurther();
+  // The cue's tap: the row scrolls on by the width it shows less one button's overlap (clamped
+  // at its end), so the next buttons come into view.
+  void ScrollOn();
 
  protected:
+  void Awake() override;
   void LateUpdate() override;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/widgets/layout.h"
 #include "engine/widgets/scroll_rect.h"
 #include "engine/widgets/selectable.h"
+#include "engine/widgets/selectable.h"
 #include "floor_scene/tool_menu.h"
 #include "resources/resource_getter.h"
 #include "ui/color_extension.h"
@@ -186,6 +187,8 @@ SceneObject* BuildToolMenuHorizontal(Scene& scene, SceneObject* parent) {
   auto& cueImage = cue.gameObject().AddComponent<Image>();
   cueImage.SetCornerRadii({0, 36, 36, 0});
   cueImage.SetColor(LightOf(Role::ArrowSurface));
+  // A tap on the cue scrolls the row on (ToolMenuHorizontal::ScrollOn).
+  cue.gameObject().AddComponent<engine::Button>();
   RectTransform& chevron = Ui(scene, "Chevron", &cue.gameObject(), AnchorPresets::StretchAll, {});
   auto& chevronText = chevron.gameObject().AddComponent<Text>();
   chevronText.SetFontSize(56);

@@ -22,6 +22,8 @@
 #include "engine/base/clock.h"
 #include "engine/base/files.h"
 #include "engine/scene/scene.h"
+#include "engine/touch/finger_sources.h"
+#include "engine/touch/touch.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/input_field.h"
 #include "engine/widgets/rect_transform.h"
@@ -201,9 +203,21 @@ TEST_P(TextInBoxTest, RowMenusShowWholeButtons) {
   EXPECT_GE(whole, 1);
   if (scrolls) {
     EXPECT_LT(whole, row->buttonCount());
-    bar->GetComponentInChildren<engine::ScrollRect>()->SetHorizontalNormalizedPosition(1);
-    Run(0.2f);
+    // A finger on the cue scrolls the row on, a tap at a time, until its end shows and the cue goes.
+    auto fingers = std::make_shared<engine::ScriptedFingers>();
+    engine::Touch::Of(*scene_).SetSource(fingers);
+    engine::ScrollRect* scroll = bar->GetComponentInChildren<engine::ScrollRect>();
+    int taps = 0;
+    for (float before = scroll->normalizedPosition().x; cue->activeInHierarchy() && taps < 6; ++taps) {
+      fingers->Down(0, engine::ScreenRectOf(engine::UseRect(*cue)).center());
+      scene_->Step(kFrame);
+      fingers->Up(0);
+      Run(0.2f);
+      EXPECT_GT(scroll->normalizedPosition().x, before) << "tap " << taps << " on the cue did not scroll the row";
+      before = scroll->normalizedPosition().x;
+    }
     EXPECT_FALSE(cue->activeInHierarchy()) << "the cue stays at the row's end";
+    EXPECT_LE(taps, 3) << "the cue scrolls the row on by too little";
   }
 
   editor()->ShowMenu(ToolMenuCategory::RoomChangeType);
