@@ -2,6 +2,7 @@
 // the run with status 2; the long press then drag plays press, hold, move and lift.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,15 @@ namespace quill::desktop {
 namespace {
 
 using engine::Vector2;
+
+// A frame hook that keeps what the fingers report each frame.
+std::function<void()> RecordFrames(engine::ScriptedFingers& fingers, std::vector<std::vector<engine::FingerInput>>& frames) {
+  return [&fingers, &frames] {
+    engine::FingerFrame f;
+    fingers.Poll(f);
+    frames.push_back(f.fingers);
+  };
+}
 
 TEST(ScriptTest, LinesThatDoNotParseAreErrorsWithTheirNumbers) {
   const char* bad[] = {
@@ -76,11 +86,7 @@ TEST(ScriptTest, LongDragPressesHoldsMovesAndLifts) {
   engine::ScriptedFingers fingers;
   std::vector<std::vector<engine::FingerInput>> frames;
   ScriptHooks hooks;
-  hooks.frame = [&] {
-    engine::FingerFrame f;
-    fingers.Poll(f);
-    frames.push_back(f.fingers);
-  };
+  hooks.frame = RecordFrames(fingers, frames);
   hooks.locate = [](const std::string& name) {
     FingerTarget t;
     if (name == "Sofa") t.point = Vector2{100, 100};
@@ -123,11 +129,7 @@ TEST(ScriptTest, PlanPointsAndCommandTapsPlayAsFingers) {
   engine::ScriptedFingers fingers;
   std::vector<std::vector<engine::FingerInput>> frames;
   ScriptHooks hooks;
-  hooks.frame = [&] {
-    engine::FingerFrame f;
-    fingers.Poll(f);
-    frames.push_back(f.fingers);
-  };
+  hooks.frame = RecordFrames(fingers, frames);
   bool planShown = true;
   float pixelsPerMetre = 10;
   hooks.planPoint = [&](Vector2 m) -> std::optional<Vector2> {
@@ -177,11 +179,7 @@ TEST(ScriptTest, DownMoveUpKeepTheFingerDownBetweenSteps) {
   std::vector<std::vector<engine::FingerInput>> frames;
   ScriptHooks hooks;
   int shots = 0;
-  hooks.frame = [&] {
-    engine::FingerFrame f;
-    fingers.Poll(f);
-    frames.push_back(f.fingers);
-  };
+  hooks.frame = RecordFrames(fingers, frames);
   hooks.shot = [&](const std::string&) { ++shots; };
   const ParsedScript script = ParseScript("down 10 20\nmove 30 20 0.2\nshot mid\nmove 30 60 0.1\nup\n");
   ASSERT_TRUE(script.errors.empty());

@@ -20,6 +20,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/base/json_escape.h"
 #include "engine/base/json_sax.h"
 
 namespace engine::json::detail {
@@ -98,17 +99,7 @@ bool UnescapeString(const Cursor& c, std::string& out) {
     out.append(run, static_cast<size_t>(stop - run));
     if (*stop == '"') return ReachesNext(c, stop + 1);
     char plain;
-    switch (stop[1]) {
-      case '"': plain = '"'; break;
-      case '\\': plain = '\\'; break;
-      case '/': plain = '/'; break;
-      case 'b': plain = '\b'; break;
-      case 'f': plain = '\f'; break;
-      case 'n': plain = '\n'; break;
-      case 'r': plain = '\r'; break;
-      case 't': plain = '\t'; break;
-      default: return EscapedString(c, out);
-    }
+    if (!OneLetterEscape(stop[1], plain)) return EscapedString(c, out);
     out.push_back(plain);
     run = stop + 2;
   }

@@ -1,5 +1,7 @@
 #include "engine/base/json_sax.h"
 
+#include "engine/base/json_escape.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -125,34 +127,24 @@ bool TextReader::Hex4(uint32_t& out) {
 
 bool TextReader::Escape(std::string* sink) {
   if (p_ >= end_) return false;
+  const char letter = *p_++;
   char plain;
-  switch (*p_++) {
-    case '"': plain = '"'; break;
-    case '\\': plain = '\\'; break;
-    case '/': plain = '/'; break;
-    case 'b': plain = '\b'; break;
-    case 'f': plain = '\f'; break;
-    case 'n': plain = '\n'; break;
-    case 'r': plain = '\r'; break;
-    case 't': plain = '\t'; break;
-    case 'u': {
-      uint32_t cp;
-      if (!Hex4(cp)) return false;
-      if (cp >= 0xDC00 && cp <= 0xDFFF) return false;  // a low surrogate alone
-      if (cp >= 0xD800 && cp <= 0xDBFF) {
-        uint32_t low;
-        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
-        p_ += 2;
-        if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
-        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-      }
-      if (sink) AppendUtf8(*sink, cp);
-      return true;
-    }
-    default:
-      return false;
+  if (OneLetterEscape(letter, plain)) {
+    if (sink) sink->push_back(plain);
+    return true;
   }
-  if (sink) sink->push_back(plain);
+  if (letter != 'u') return false;
+  uint32_t cp;
+  if (!Hex4(cp)) return false;
+  if (cp >= 0xDC00 && cp <= 0xDFFF) return false;  // a low surrogate alone
+  if (cp >= 0xD800 && cp <= 0xDBFF) {
+    uint32_t low;
+    if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+    p_ += 2;
+    if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+  }
+  if (sink) AppendUtf8(*sink, cp);
   return true;
 }
 

@@ -26,28 +26,24 @@ bool SelectionBlue(const unsigned char* p) { return p[2] > 200 && p[2] > p[0] + 
 // red pixel in one 5-pixel band of rows) or of the height (rows with one in a 5-pixel band of
 // columns).
 double LongestRedLineShare(const Shot& s) {
-  double best = 0;
-  for (int y0 = 0; y0 + 5 <= s.height; y0 += 3) {
-    int columns = 0;
-    for (int x = 0; x < s.width; ++x)
-      for (int y = y0; y < y0 + 5; ++y)
-        if (GuideRed(s.at(x, y))) {
-          ++columns;
-          break;
-        }
-    best = std::max(best, static_cast<double>(columns) / s.width);
-  }
-  for (int x0 = 0; x0 + 5 <= s.width; x0 += 3) {
-    int rows = 0;
-    for (int y = 0; y < s.height; ++y)
-      for (int x = x0; x < x0 + 5; ++x)
-        if (GuideRed(s.at(x, y))) {
-          ++rows;
-          break;
-        }
-    best = std::max(best, static_cast<double>(rows) / s.height);
-  }
-  return best;
+  // Along `length` pixels, in bands 5 across of `across` (stepping 3): the largest share of the
+  // length with a red pixel in one band; `at(i, j)` reads the pixel i along, j across.
+  auto longest = [&](int length, int across, auto at) {
+    double best = 0;
+    for (int j0 = 0; j0 + 5 <= across; j0 += 3) {
+      int hits = 0;
+      for (int i = 0; i < length; ++i)
+        for (int j = j0; j < j0 + 5; ++j)
+          if (GuideRed(at(i, j))) {
+            ++hits;
+            break;
+          }
+      best = std::max(best, static_cast<double>(hits) / length);
+    }
+    return best;
+  };
+  return std::max(longest(s.width, s.height, [&](int x, int y) { return s.at(x, y); }),
+                  longest(s.height, s.width, [&](int y, int x) { return s.at(x, y); }));
 }
 
 // The share of rows of the bedrooms' shared wall (x = 4 m, z from 6 to 10 m on the sample floor)
