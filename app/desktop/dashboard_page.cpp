@@ -61,6 +61,7 @@
 #include "model/linear_wall_model.h"
 #include "model/room_model.h"
 #include "module/quill_module_scene.h"
+#include "ui/loading_toast.h"
 #include "ui/base_popup_control.h"
 #include "ui/popup_stack.h"
 #include "ui/gui_manager.h"
@@ -604,7 +605,9 @@ class DashboardPage final : public DesktopPage {
       std::array<float, 4> plan{r.x + 0.15f * r.width, r.y + 0.15f * r.height, r.x + 0.85f * r.width, r.y + 0.85f * r.height};
       const float planArea = (plan[2] - plan[0]) * (plan[3] - plan[1]);
       std::vector<engine::SceneObject*> over;
-      for (engine::SceneObject* layer : {module_->guideCanvas(), module_->popupCanvas(), toast})
+      LoadingToast* loading = LoadingToastHelper::loadingToast();
+      engine::SceneObject* loadingObject = loading ? &loading->gameObject() : nullptr;
+      for (engine::SceneObject* layer : {module_->guideCanvas(), module_->popupCanvas(), toast, loadingObject})
         if (layer)
           for (engine::SceneObject* o : layer->Descendants(true))
             if (o->GetComponent<engine::Image>() && shown(*o)) over.push_back(o);

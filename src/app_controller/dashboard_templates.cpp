@@ -110,7 +110,10 @@ SceneObject* BuildLeftSideMenu(Scene& scene, SceneObject* parent) {
   RectTransform& rect = engine::UseRect(root);
   UiRectExtensions::SetAnchorPresets(rect, AnchorPresets::VertStretchLeft);
   UiRectExtensions::SetPivotPresets(rect, PivotPresets::MiddleLeft);
-  rect.SetSizeDelta({kTouchTarget, -480});
+  // The column keeps the screen's margins above and below and centres its items: a landscape
+  // screen is too short for a 240-unit inset at each end, and a column shorter than its items
+  // squeezes the round buttons into pills.
+  rect.SetSizeDelta({kTouchTarget, -2 * 48});
   rect.SetAnchoredPosition({48, 0});
   auto& column = root.AddComponent<engine::VerticalLayoutGroup>();
   column.spacing = 48;

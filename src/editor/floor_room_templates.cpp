@@ -32,6 +32,8 @@ SceneObject& Card(Scene& scene, const char* name, SceneObject* parent, Vector2 s
   UiRectExtensions::SetAnchorPresets(r, AnchorPresets::MiddleCenter);
   r.SetSizeDelta(size);
   r.SetAnchoredPosition(position);
+  // On a short landscape screen the card keeps the screen's margins and its list scrolls.
+  UiRectExtensions::FitInsideParent(r, {48, 96});
   Surface(root);
   AddCardShadow(scene, root);
   return root;
@@ -182,6 +184,8 @@ SceneObject* BuildNameLocationPanel(Scene& scene, SceneObject* parent) {
   UiRectExtensions::SetPivotPresets(r, PivotPresets::TopCenter);
   r.SetSizeDelta({984, 1560});
   r.SetAnchoredPosition({0, -160});
+  // Below the status bar, 48 clear of the bottom on a short landscape screen.
+  UiRectExtensions::FitInsideParent(r, {48, 160 + 48});
   Surface(root);
   AddCardShadow(scene, root);
   SceneObject* barObject = InstantiateTemplate(ResourceGetter::LoadTemplate("PopupNavigationBar"), scene, &root);

@@ -1,5 +1,6 @@
 // Templates of the guide and settings views, built in code (looks per STYLE.md): pages are full
 // screen over the editor, lists and cards are rounded popups with the theme's surface colours.
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
@@ -168,12 +169,16 @@ struct ListCard {
 // `listHeight` above 0: the list hangs from `top` with that height (the controller sets it again);
 // otherwise it fills the card between `top` and `bottom`.
 ListCard ListPopup(Scene& scene, const std::string& name, SceneObject* parent, Vector2 size, float top, float bottom,
-                   float listHeight = 0) {
+                   float listHeight = 0, bool fitsScreen = false) {
   ListCard out;
   SceneObject& root = InactiveRoot(scene, name, parent);
   RectTransform& r = engine::UseRect(root);
   UiRectExtensions::SetAnchorPresets(r, AnchorPresets::MiddleCenter);
   r.SetSizeDelta(size);
+  // A centred card on a short landscape screen keeps the screen's margins; a list of a fixed
+  // height gives up what the card did.
+  if (fitsScreen) UiRectExtensions::FitInsideParent(r, {48, 96});
+  if (listHeight > 0) listHeight = std::max(0.0f, listHeight - (size.y - r.sizeDelta().y));
   // The shadow first, the surface over it: the popup's own shadow would tint a surface on the root.
   RectTransform& shadow = Ui(scene, "Shadow", &root, AnchorPresets::StretchAll, {72, 72}, {0, -8});
   Image& shadowImage = shadow.gameObject().AddComponent<Image>();
@@ -389,7 +394,7 @@ SceneObject* BuildGuideTopicRow(Scene& scene, SceneObject* parent) {
 }
 
 SceneObject* BuildUserGuideListController(Scene& scene, SceneObject* parent) {
-  ListCard card = ListPopup(scene, "UserGuideListController", parent, {880, 1090}, 152, 24, 914);
+  ListCard card = ListPopup(scene, "UserGuideListController", parent, {880, 1090}, 152, 24, 914, true);
   RectTransform& title = Ui(scene, "guideTitle", card.root, AnchorPresets::HorStretchTop, {-2 * kMargin, 152}, {0, 0},
                             PivotPresets::TopCenter);
   // Centred as on the guide pages it opens, whose navigation bars centre theirs.

@@ -450,7 +450,10 @@ void UserGuideListController::ReloadWithItems(const std::string& titleText,
   }
   if (engine::SceneObject* scroll = scrollRect.get()) {
     engine::RectTransform& r = engine::UseRect(*scroll);
-    r.SetSizeDelta({r.sizeDelta().x, 914});
+    // Under the 152-unit title and 24 clear of the card's bottom: 914 on the full card, less where
+    // a short landscape screen made the card shorter.
+    const float card = engine::UseRect(gameObject()).sizeDelta().y;
+    r.SetSizeDelta({r.sizeDelta().x, std::clamp(card - 152 - 24, 0.0f, 914.0f)});
   }
   if (list && row >= 0) {
     list->UpdateShownRows();

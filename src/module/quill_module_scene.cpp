@@ -186,16 +186,22 @@ TestFilter* AddDebugPanels(engine::Scene& scene, SceneObject& canvas) {
   return &filter;
 }
 
-// The part of the screen the chrome around the 3D view leaves free, in screen pixels: the screen
-// within its 48-unit side margins, less every showing piece of `chrome` (the side menu, the edit
-// button, the preview's bar, title and save button), each cut off with a 24-unit gap along the
-// side that keeps the most room.
+// The part of the screen the chrome around the 3D view leaves free, in screen pixels: the largest
+// rectangle within the screen's 48-unit side margins that no showing piece of `chrome` (the side
+// menu, the edit button, the preview's bar, title and save button, the editor's bars and buttons)
+// reaches, each piece kept 24 units away. "Largest" is by the rectangle's shorter side, which is
+// what a fitted plan's size follows, then by its area: on a landscape screen, controls in a corner
+// leave a tall column beside them rather than a thin strip above them.
 engine::Rect FreeScreenArea(const engine::Scene& scene, const std::vector<engine::Ref<SceneObject>>& chrome,
                             bool includeInactive = false) {
   const float sw = static_cast<float>(scene.screen.width), sh = static_cast<float>(scene.screen.height);
   // UI units to pixels: the canvases scale the screen's shorter side to the reference width.
   const float margin = 48 * std::min(sw, sh) / 1080;
-  float x0 = margin, y0 = margin, x1 = sw - margin, y1 = sh - margin;
+  const float x0 = margin, y0 = margin, x1 = sw - margin, y1 = sh - margin;
+  struct Box {
+    float left, bottom, right, top;
+  };
+  std::vector<Box> boxes;
   for (const auto& ref : chrome) {
     SceneObject* o = ref.get();
     auto* r = o && (includeInactive || o->activeInHierarchy()) ? dynamic_cast<engine::RectTransform*>(&o->transform()) : nullptr;
@@ -203,19 +209,44 @@ engine::Rect FreeScreenArea(const engine::Scene& scene, const std::vector<engine
     const auto corners = r->WorldCorners();
     const float w = r->rect().width;
     const float gap = w > 0 ? 24 * (corners[2].x - corners[0].x) / w : 0;
-    const float left = corners[0].x - gap, right = corners[2].x + gap;
-    const float bottom = corners[0].y - gap, top = corners[2].y + gap;
-    if (right <= x0 || left >= x1 || top <= y0 || bottom >= y1) continue;
-    // The remaining area for each cut: right of it, left of it, above it, below it.
-    const float cuts[4] = {(x1 - right) * (y1 - y0), (left - x0) * (y1 - y0), (x1 - x0) * (y1 - top),
-                           (x1 - x0) * (bottom - y0)};
-    const int best = static_cast<int>(std::max_element(cuts, cuts + 4) - cuts);
-    if (best == 0) x0 = right;
-    else if (best == 1) x1 = left;
-    else if (best == 2) y0 = top;
-    else y1 = bottom;
+    const Box b{corners[0].x - gap, corners[0].y - gap, corners[2].x + gap, corners[2].y + gap};
+    if (b.right <= x0 || b.left >= x1 || b.top <= y0 || b.bottom >= y1) continue;
+    boxes.push_back(b);
   }
-  return engine::Rect::MinMaxRect(x0, y0, std::max(x0, x1), std::max(y0, y1));
+  // Each edge of the best rectangle lies on the margin or on a piece's edge.
+  std::vector<float> lefts{x0}, rights{x1}, bottoms{y0}, tops{y1};
+  for (const Box& b : boxes) {
+    if (b.right > x0 && b.right < x1) lefts.push_back(b.right);
+    if (b.left > x0 && b.left < x1) rights.push_back(b.left);
+    if (b.top > y0 && b.top < y1) bottoms.push_back(b.top);
+    if (b.bottom > y0 && b.bottom < y1) tops.push_back(b.bottom);
+  }
+  std::vector<engine::Rect> clear;
+  float longestShortSide = 0;
+  for (float l : lefts)
+    for (float r : rights) {
+      if (r <= l) continue;
+      for (float b : bottoms)
+        for (float t : tops) {
+          if (t <= b) continue;
+          if (std::any_of(boxes.begin(), boxes.end(), [&](const Box& o) {
+                return o.left < r && o.right > l && o.bottom < t && o.top > b;
+              }))
+            continue;
+          clear.push_back(engine::Rect::MinMaxRect(l, b, r, t));
+          longestShortSide = std::max(longestShortSide, std::min(r - l, t - b));
+        }
+    }
+  // Shorter sides within a tenth of the longest count as equal: a column a few pixels narrower
+  // than a short block beside a control is the better place for the plan.
+  engine::Rect best = engine::Rect::MinMaxRect(x0, y0, x0, y0);
+  float bestArea = -1;
+  for (const engine::Rect& rect : clear) {
+    if (std::min(rect.width, rect.height) < 0.9f * longestShortSide) continue;
+    const float area = rect.width * rect.height;
+    if (area > bestArea) best = rect, bestArea = area;
+  }
+  return best;
 }
 
 SceneObject* Instantiate(engine::Scene& scene, const char* name, SceneObject* parent) {

@@ -1,5 +1,7 @@
 #include "ui/ui_rect_extensions.h"
 
+#include <algorithm>
+
 namespace quill {
 
 using engine::Vector2;
@@ -13,6 +15,16 @@ void UiRectExtensions::SetSize(RectTransform& r, Vector2 newSize) {
   const Vector2 offsetMax = r.offsetMax();
   r.SetOffsetMin({offsetMin.x - d.x * pivot.x, offsetMin.y - d.y * pivot.y});
   r.SetOffsetMax({offsetMax.x + d.x * (1 - pivot.x), offsetMax.y + d.y * (1 - pivot.y)});
+}
+
+void UiRectExtensions::FitInsideParent(RectTransform& r, Vector2 room) {
+  const auto* parent = r.gameObject().parent() ? engine::AsRect(*r.gameObject().parent()) : nullptr;
+  if (!parent || r.anchorMin() != r.anchorMax()) return;
+  const Vector2 space = parent->rect().size();
+  if (space.x <= 0 || space.y <= 0) return;
+  const Vector2 size = r.sizeDelta();
+  const Vector2 fitted{std::min(size.x, std::max(0.0f, space.x - 2 * room.x)), std::min(size.y, std::max(0.0f, space.y - room.y))};
+  if (fitted != size) r.SetSizeDelta(fitted);
 }
 
 void UiRectExtensions::SetLeft(RectTransform& r, float left) {

@@ -60,6 +60,12 @@ struct UiRectExtensions {
   static void SetLeft(RectTransform& r, float left);
   static void SetRight(RectTransform& r, float right);
 
+  // Shrinks a rectangle of point anchors (a card made at its phone size) so that it keeps `room`
+  // free of its parent's edges on each side (left and right take room.x each, and the top and
+  // bottom together take room.y): a short landscape screen gets a shorter card. The size never
+  // grows; a parent without a size yet leaves it alone.
+  static void FitInsideParent(RectTransform& r, Vector2 room);
+
   static void SetAnchoredX(RectTransform& r, float x);
   static void SetAnchoredY(RectTransform& r, float y);
 

@@ -76,6 +76,8 @@ PopupFrame BuildFrame(Scene& scene, SceneObject* parent, const char* name, const
   PopupFrame f;
   RectTransform& root = Ui(scene, name, parent, AnchorPresets::MiddleCenter,
                            {kRobotChooserCardWidth, kRobotChooserCardHeight}, {0, 0});
+  // On a short landscape screen the card keeps the screen's margins and its list scrolls.
+  UiRectExtensions::FitInsideParent(root, {kMargin, 2 * kMargin});
   root.gameObject().SetActive(false);  // fields are wired before the popup wakes
   f.root = &root.gameObject();
   // The surface is a child: the popup's shadow goes below it, as its first child.

@@ -305,9 +305,11 @@ TEST(ModuleStyleShots, ToastTextStaysInsideItsBox) {
     ++toasts;
     const Box box = Clip(n.toast, shot);
     const Rgb fill = CommonColour(shot, box);
-    // Rows of the box holding glyph pixels (far from the box's fill), kept off its rounded ends.
+    // Rows of the box holding glyph pixels (far from the box's fill), kept off its rounded ends
+    // and off its own edge rows, which blend into the card behind where the box's edge falls
+    // between pixels (a screen of a fractional scale).
     float top = -1, bottom = 1e9f;
-    for (float y = box.y0 + 0.5f; y < box.y1; y += 1)
+    for (float y = box.y0 + 2.5f; y < box.y1 - 2; y += 1)
       for (float x = box.x0 + 40 * n.scale; x < box.x1 - 40 * n.scale; x += 1)
         if (Distance(PixelAt(shot, x, y), fill) > 96) {
           top = std::max(top, y);
