@@ -41,12 +41,20 @@ class EditorChromeLayout final : public engine::Component {
  public:
   EditorChromeLayout() { SetTicks(false); }
   engine::Ref<SceneObject> previewButton;
+  engine::Ref<SceneObject> previewHint;
 
   void Place() {
     SceneObject* preview = previewButton.get();
     RectTransform* root = engine::AsRect(gameObject());
     if (!preview || !root || root->rect().height <= 0) return;
     const bool wide = root->rect().width > root->rect().height;
+    // The preview's hint spans the top between the margins; on a wide screen the dashboard's side
+    // menu runs up to the top too, so the hint keeps clear of its column on both sides.
+    if (SceneObject* hint = previewHint.get()) {
+      RectTransform& h = engine::UseRect(*hint);
+      const float inset = wide ? kMargin + style::kTouchTarget + 24 : kMargin;
+      if (h.sizeDelta().x != -2 * inset) h.SetSizeDelta({-2 * inset, h.sizeDelta().y});
+    }
     RectTransform& r = engine::UseRect(*preview);
     const AnchorPresets anchors = wide ? AnchorPresets::BottomRight : AnchorPresets::BottomLeft;
     UiRectExtensions::SetAnchorPresets(r, anchors);
@@ -325,6 +333,7 @@ SceneObject* BuildEditorChrome(engine::TemplateRegistry& registry, Scene& scene,
   RectTransform& hintTextRect = Ui(scene, "Text", &hint.gameObject(), AnchorPresets::StretchAll, {-48, -16});
   Text& hintText = AddWrappedText(hintTextRect.gameObject(), 32, LightOf(Role::Text), engine::TextAnchor::MiddleCenter);
   hint.gameObject().SetActive(false);
+  if (auto* layout = root.GetComponent<EditorChromeLayout>()) layout->previewHint = &hint.gameObject();
   engine::Button& previewSave = PillButton(scene, "previewSaveBtn", root, AnchorPresets::BottomCenter,
                                            {0, kMargin + 56}, 480, strings->save, true, nullptr);
   LiveLabel(previewSave.gameObject(), "save");

@@ -292,6 +292,36 @@ TEST_P(TextInBoxTest, LongNameKeepsItsEndInsideTheField) {
   EXPECT_GT(width, clip->width) << "the name should be longer than the field";
 }
 
+// The 3D preview, opened by a finger on Preview: its hint stands inside the screen and clear of
+// every button of the side menu beside it (on a wide screen the menu's column runs up to the
+// hint's height).
+TEST_P(TextInBoxTest, PreviewHintStandsClearOfTheSideMenu) {
+  StartEditing();
+  auto fingers = std::make_shared<engine::ScriptedFingers>();
+  engine::Touch::Of(*scene_).SetSource(fingers);
+  engine::SceneObject* preview = Shown("previewButton");
+  ASSERT_NE(preview, nullptr);
+  fingers->Down(0, engine::ScreenRectOf(engine::UseRect(*preview)).center());
+  scene_->Step(kFrame);
+  fingers->Up(0);
+  Run(1);
+  engine::SceneObject* hint = Shown("previewTitle");
+  ASSERT_NE(hint, nullptr) << "the preview did not open";
+  const engine::Rect hintRect = engine::ScreenRectOf(engine::UseRect(*hint));
+  EXPECT_TRUE(Inside(hintRect, Screen()));
+  engine::SceneObject* menu = Shown("LeftSideMenu");
+  ASSERT_NE(menu, nullptr) << "no side menu in the preview";
+  int buttons = 0;
+  // Each button and floor item draws its round disc on a child of that name.
+  for (engine::SceneObject* o : menu->Descendants(false)) {
+    if (o->name() != "Disc" || !o->activeInHierarchy()) continue;
+    ++buttons;
+    EXPECT_FALSE(Overlap(engine::ScreenRectOf(engine::UseRect(*o)), hintRect))
+        << o->parent()->name() << " stands in the preview's hint";
+  }
+  EXPECT_GE(buttons, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, TextInBoxTest, ::testing::Values(kPhone, kSmallPhone, kOldPhone, kTablet),
                          [](const ::testing::TestParamInfo<ScreenSize>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
