@@ -126,21 +126,6 @@ class StaticFrameBaseline {
     uint32_t glyphFirst = 0, glyphEnd = 0;
   };
 
-  static int PixelLightCount(int level) {
-    switch (level) {
-      case 2: return 1;
-      case 3: return 2;
-      case 4:
-      case 6: return 4;
-      default: return 0;
-    }
-  }
-  static bool ShadowsAllowed(int level) {
-    if (level == 5) level = 0;
-    if (level == 6) level = 4;
-    return level >= 2 && level <= 4;
-  }
-
   bool Gather(Scene& scene, Camera& cam) {
     pieces_.clear();
     sprites_.BeginFrame(glyphs_.get());

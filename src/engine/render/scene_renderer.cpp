@@ -66,24 +66,6 @@ ProgramKind ProgramFor(ShaderKind kind) {
   return ProgramKind::Unlit;
 }
 
-// Point and spot lights shaded per pixel at each quality level (the rest per vertex); the lowest
-// levels light by vertex only.
-int PixelLightCount(int level) {
-  switch (level) {
-    case 2: return 1;
-    case 3: return 2;
-    case 4:
-    case 6: return 4;
-    default: return 0;
-  }
-}
-
-// Quality levels 5 and 6 are the phone-specific twins of 0 and 4.
-bool ShadowsAllowed(int level) {
-  if (level == 5) level = 0;
-  if (level == 6) level = 4;
-  return level >= 2 && level <= 4;
-}
 
 const Material& DefaultMeshMaterial() {
   static const Material m("Quill/Standard");

@@ -1,7 +1,7 @@
 // What every drawer of the renderer's vertices sets up alike: the attributes of a Vertex in a
 // bound array buffer, the constant placement that world-space geometry draws with where no
-// instance buffer is bound, the layout of a 3D text mesh's glyphs, and the view frustum the
-// renderer culls against.
+// instance buffer is bound, the layout of a 3D text mesh's glyphs, the view frustum the renderer
+// culls against, and what each quality level lights per pixel and shadows.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -15,6 +15,25 @@
 #include "engine/scene/renderers.h"
 
 namespace engine {
+
+// Point and spot lights shaded per pixel at each quality level (the rest per vertex); the lowest
+// levels light by vertex only.
+inline int PixelLightCount(int level) {
+  switch (level) {
+    case 2: return 1;
+    case 3: return 2;
+    case 4:
+    case 6: return 4;
+    default: return 0;
+  }
+}
+
+// Quality levels 5 and 6 are the phone-specific twins of 0 and 4.
+inline bool ShadowsAllowed(int level) {
+  if (level == 5) level = 0;
+  if (level == 6) level = 4;
+  return level >= 2 && level <= 4;
+}
 
 // Position, normal, uv and colour of a Vertex (or of a larger vertex that starts with one).
 inline void BindVertexLayout(size_t vertexStride = sizeof(Vertex)) {
