@@ -226,6 +226,9 @@ class Floor2DEditor final : public engine::Component,
   void DeselectElements();
   // destroyAllBubble, with or without hiding the floor list.
   void DestroyBubblesAndLists(bool hideFloorList);
+  // Removes the hint cards beside the pick menu (add-room, furniture, device): an option list
+  // opened while one shows would otherwise open under it, the hint's moment having passed.
+  void DestroyHintCards();
   void PreviewButtonClicked(bool fromSave);
   void OnEnterPreview(int focusFloorIndex);
 

@@ -84,6 +84,7 @@ void Floor2DEditor::SwitchSelectedFloorToIndex(int index, bool onlySwitchFloor) 
 void Floor2DEditor::ShowSwitchFloorList() {
   AppController* c = controller();
   if (!c) return;
+  DestroyHintCards();
   Report("btn_click_edit", {{"page", std::string(PageOfTarget(c->editTarget()))},
                             {"btn", std::string("menu_expand")},
                             {"data", std::string("spread")}});

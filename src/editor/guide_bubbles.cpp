@@ -231,10 +231,14 @@ void Floor2DEditor::ShowtopToast3DUserGuideBubble() {
 
 void Floor2DEditor::destroyAllBubble() { DestroyBubblesAndLists(true); }
 
-void Floor2DEditor::DestroyBubblesAndLists(bool hideFloorList) {
+void Floor2DEditor::DestroyHintCards() {
   DestroyRef(guideUi.addRoomeGuideBubble);
   DestroyRef(furnitureGuideBubble);
   DestroyRef(selectDeviceGuideBubble);
+}
+
+void Floor2DEditor::DestroyBubblesAndLists(bool hideFloorList) {
+  DestroyHintCards();
   DestroyRef(topToastGuideBubble);
   if (LeftSideMenuneMgr* menu = guideUi.sideMenu.get(); menu && menu->deviceToast) menu->deviceToast->Hide();
   DestroyRef(bottomToastGuideBubble);

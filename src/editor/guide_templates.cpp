@@ -70,6 +70,87 @@ Image& PageSurface(SceneObject& root) {
   return Fill(root, LightOf(Role::Surface));
 }
 
+// The guide page's body. Upright, the media sit under the navigation bar with the subtitle under
+// them and the main button across the bottom. On a wide screen that column is taller than the
+// screen, so the media go on the left, as tall as fits between the bar and the bottom margin,
+// and the subtitle and the button form a column on their right (the button at the media's bottom
+// edge); the pair is centred across the screen.
+class GuidePageLayout final : public engine::Component {
+ public:
+  static constexpr Vector2 kMedia{984, 656};
+  static constexpr float kGap = 48;
+  static constexpr float kMinColumn = 480;
+  static constexpr float kMaxColumn = 720;
+
+  engine::Ref<SceneObject> media;
+  engine::Ref<SceneObject> subtitle;
+  engine::Ref<SceneObject> mainButton;
+
+  void Place() {
+    RectTransform* root = engine::AsRect(gameObject());
+    SceneObject* m = media.get();
+    SceneObject* s = subtitle.get();
+    SceneObject* b = mainButton.get();
+    if (!root || !m || !s || !b || root->rect().height <= 0) return;
+    const auto area = root->rect();
+    RectTransform& mr = engine::UseRect(*m);
+    RectTransform& sr = engine::UseRect(*s);
+    RectTransform& br = engine::UseRect(*b);
+    const float top = kNavigationBarHeight + kGap;
+    Text* text = s->GetComponent<Text>();
+    if (area.width <= area.height) {
+      Align(text, engine::TextAnchor::UpperCenter);
+      SetRect(mr, AnchorPresets::TopCenter, PivotPresets::TopCenter, kMedia, {0, -top});
+      SetRect(sr, AnchorPresets::HorStretchTop, PivotPresets::TopCenter, {-2 * kMargin, 400}, {0, -(top + kMedia.y + kGap)});
+      SetRect(br, AnchorPresets::HorStretchBottom, PivotPresets::BottomCenter, {-2 * kMargin, kButtonHeight}, {0, 96});
+      return;
+    }
+    // Wide: the media keep their 3:2 frame, shrunk to the height left under the bar and to the
+    // width that leaves the column its least width.
+    float height = std::min(kMedia.y, area.height - top - kGap);
+    float width = height * kMedia.x / kMedia.y;
+    const float room = area.width - 2 * kMargin - kGap;
+    if (room - width < kMinColumn) {
+      width = std::max(0.0f, room - kMinColumn);
+      height = width * kMedia.y / kMedia.x;
+    }
+    const float column = std::clamp(room - width, 0.0f, kMaxColumn);
+    Align(text, engine::TextAnchor::UpperLeft);  // read beside the media
+    const float left = (area.width - (width + kGap + column)) / 2;
+    // The pair sits in the middle of the space under the bar.
+    const float mediaTop = top - kGap + (area.height - (top - kGap) - height) / 2;
+    SetRect(mr, AnchorPresets::TopLeft, PivotPresets::TopLeft, {width, height}, {left, -mediaTop});
+    const float columnLeft = left + width + kGap;
+    SetRect(br, AnchorPresets::TopLeft, PivotPresets::BottomLeft, {column, kButtonHeight}, {columnLeft, -(mediaTop + height)});
+    SetRect(sr, AnchorPresets::TopLeft, PivotPresets::TopLeft, {column, std::max(0.0f, height - kButtonHeight - kGap)},
+            {columnLeft, -mediaTop});
+  }
+
+ protected:
+  void Awake() override {
+    handler_ = engine::UseRect(gameObject()).dimensionsChanged.Add([this] { Place(); });
+  }
+  void OnEnable() override { Place(); }
+  void OnDestroy() override {
+    if (RectTransform* r = engine::AsRect(gameObject())) r->dimensionsChanged.Remove(handler_);
+  }
+
+ private:
+  static void Align(Text* text, engine::TextAnchor anchor) {
+    if (!text || text->alignment == anchor) return;
+    text->alignment = anchor;
+    text->SetLayoutDirty();
+  }
+  static void SetRect(RectTransform& r, AnchorPresets anchors, PivotPresets pivot, Vector2 size, Vector2 at) {
+    UiRectExtensions::SetAnchorPresets(r, anchors);
+    UiRectExtensions::SetPivotPresets(r, pivot);
+    if (r.sizeDelta() != size) r.SetSizeDelta(size);
+    if (r.anchoredPosition() != at) r.SetAnchoredPosition(at);
+  }
+
+  uint64_t handler_ = 0;
+};
+
 SceneObject* BuildNewUserGuideMenu(Scene& scene, SceneObject* parent) {
   SceneObject& root = InactiveRoot(scene, "NewUserGuideMenu", parent);
   Image& surface = PageSurface(root);
@@ -111,6 +192,10 @@ SceneObject* BuildNewUserGuideMenu(Scene& scene, SceneObject* parent) {
   // Later pages go back a page; the first page's back closes the guide: the same arrow here.
   auto back = ResourceGetter::LoadSprite("navigation_back");
   menu.leftIcons = {back, back};
+  auto& layout = root.AddComponent<GuidePageLayout>();
+  layout.media = &media.gameObject();
+  layout.subtitle = &sub.gameObject();
+  layout.mainButton = &next->gameObject();
   root.SetActive(true);
   return &root;
 }

@@ -28,6 +28,7 @@ std::vector<std::shared_ptr<BaseCollectionViewItem>> AsRows(const Items& items) 
 void Floor2DEditor::showOrHideRenderListView() { ShowSwitchRenderList(); }
 
 void Floor2DEditor::ShowSwitchRenderList() {
+  DestroyHintCards();
   if (LeftSideMenuneMgr* menu = guideUi.sideMenu.get()) {
     if (engine::SceneObject* icon = menu->switchRenderIcon)
       if (auto* image = icon->GetComponent<engine::Image>()) image->SetSprite(ResourceGetter::LoadSprite("icon_SwitchRender_Selected"));
@@ -87,6 +88,7 @@ void Floor2DEditor::ReloadRenderUIs() {
 }
 
 void Floor2DEditor::ShowSwitchDeviceIconSizeList() {
+  DestroyHintCards();
   if (SwitchDeviceIconSizeListController* old = guideUi.switchDeviceIconSizeListController.get())
     SceneObjectExtensions::DestroyUniversal(&old->gameObject());
   engine::SceneObject* parent = mainCanvasContainer ? mainCanvasContainer.get() : &gameObject();
