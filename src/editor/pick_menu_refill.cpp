@@ -147,7 +147,15 @@ void Floor2DEditor::LinkPickMenuToGuides(PickMenu& menu) {
     if (!ref) return 0.0f;
     const engine::RectTransform* rect = engine::AsRect(ref->gameObject());
     const float left = rect ? rect->anchoredPosition().x - rect->pivot().x * ref->width() : 0.0f;
-    return std::max(0.0f, left) + ref->width();
+    float width = ref->width();
+    // The expand button stands out past the menu's right edge: a card beside the menu keeps
+    // clear of it too.
+    if (ZentTrigger* expand = ref->expand_btn.get(); expand && rect && expand->gameObject().activeInHierarchy())
+      if (engine::RectTransform* button = engine::AsRect(expand->gameObject())) {
+        const float right = rect->InverseTransformPoint(button->WorldCorners()[2]).x - rect->rect().x;
+        width = std::max(width, right);
+      }
+    return std::max(0.0f, left) + width;
   };
   guideUi.pickMenuExpanded = [ref] { return ref && ref->isExpanded; };
 }
