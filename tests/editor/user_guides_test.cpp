@@ -246,6 +246,48 @@ TEST_F(GuidesTest, EveryGuideScreenCentresItsTitle) {
   EXPECT_EQ(checked, 6);
 }
 
+// A guide page's media, subtitle and main button lie on the screen and apart, upright and on a
+// wide screen (where the upright column is taller than the screen), and the media keep their 3:2
+// frame.
+TEST_F(GuidesTest, GuidePageBodyFitsUprightAndWideScreens) {
+  Edit();
+  editor->ShowAddRoomGuideIfNeed(false);
+  scene.Step(0.02f);
+  Next();  // page 2: a clip and a subtitle
+  NewUserGuideMenu* page = Page(1);
+  ASSERT_TRUE(page && page->guideSubTitle && page->nextButton);
+  ASSERT_FALSE(page->guideSubTitle->text().empty());
+  struct Box {
+    float x0, y0, x1, y1;
+  };
+  auto box = [](engine::SceneObject& o) {
+    const auto c = engine::UseRect(o).WorldCorners();
+    return Box{c[0].x, c[0].y, c[2].x, c[2].y};
+  };
+  auto apart = [](Box a, Box b) { return a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0; };
+  for (engine::Vector2 screen : {engine::Vector2{1080, 2340}, engine::Vector2{1728, 1080}, engine::Vector2{2340, 1080},
+                                 engine::Vector2{1080, 1920}}) {
+    SCOPED_TRACE(std::to_string(screen.x) + " x " + std::to_string(screen.y));
+    engine::UseRect(*canvas).SetSizeDelta(screen);
+    scene.Step(0.02f);
+    const Box area = box(*canvas);
+    engine::SceneObject* media = page->guideVideo->gameObject().parent();
+    ASSERT_TRUE(media);
+    const Box m = box(*media), s = box(page->guideSubTitle->gameObject()), b = box(page->nextButton->gameObject());
+    for (const Box& x : {m, s, b}) {
+      EXPECT_GE(x.x0, area.x0 + 47);
+      EXPECT_LE(x.x1, area.x1 - 47);
+      EXPECT_GE(x.y0, area.y0);
+      EXPECT_LE(x.y1, area.y1 - 176);  // under the navigation bar
+    }
+    EXPECT_TRUE(apart(m, s));
+    EXPECT_TRUE(apart(m, b));
+    EXPECT_TRUE(apart(s, b));
+    EXPECT_NEAR((m.x1 - m.x0) / (m.y1 - m.y0), 1.5f, 0.01f);
+    EXPECT_GE(s.y1 - s.y0, 120);  // room for a few lines of the subtitle
+  }
+}
+
 TEST_F(GuidesTest, DarkModeAsksForDarkMediaAndImagesFallBack) {
   Edit();
   gui->SetSystemLuminanceMode(true);
@@ -376,6 +418,32 @@ TEST_F(GuidesTest, QualityChoiceAppliesAtTheNextDrainAndTheNextContext) {
   editor->HideSwitchRenderList();
   EXPECT_FALSE(editor->guideUi.switchRenderListController);
   editor->HideSwitchRenderList();  // nothing to hide
+}
+
+// A hint card beside the pick menu goes when one of the option lists opens (it would otherwise
+// stand over the list); the other bubbles stay.
+TEST_F(GuidesTest, OptionListOpenedOverAHintCardRemovesTheCard) {
+  Edit();
+  Floor2DEditor& e = *editor;
+  const std::vector<std::pair<const char*, std::function<void()>>> lists = {
+      {"icon size", [&e] { e.ShowSwitchDeviceIconSizeList(); }},
+      {"quality", [&e] { e.ShowSwitchRenderList(); }},
+      {"floors", [&e] { e.ShowSwitchFloorList(); }}};
+  for (const auto& [name, openList] : lists) {
+    SCOPED_TRACE(name);
+    editor->ShowDeviceGuideBubble();
+    editor->ShowFurnitureGuideBubble();
+    editor->ShowaddRoomGuideUserGuideBubble();
+    editor->ShowtopToastUserGuideBubble("hint");
+    ASSERT_TRUE(editor->selectDeviceGuideBubble && editor->furnitureGuideBubble && editor->guideUi.addRoomeGuideBubble);
+    openList();
+    scene.Step(0.02f);
+    EXPECT_FALSE(editor->selectDeviceGuideBubble);
+    EXPECT_FALSE(editor->furnitureGuideBubble);
+    EXPECT_FALSE(editor->guideUi.addRoomeGuideBubble);
+    EXPECT_TRUE(editor->topToastGuideBubble);
+    editor->destroyAllBubble();
+  }
 }
 
 TEST_F(GuidesTest, IconSizeChoiceStoresAndTicks) {
