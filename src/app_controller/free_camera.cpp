@@ -144,7 +144,7 @@ void FreeCamera::ApplyFramingArea() {
   // Less than a tenth of the screen either way is no place to frame in: the whole screen.
   if (area.width < sw * 0.1f || area.height < sh * 0.1f) area = whole;
   if (engine::Camera* camera = gameObject().GetComponent<engine::Camera>())
-    camera->lensShift = {area.center().x / sw - 0.5f, area.center().y / sh - 0.5f};
+    camera->lensShift = {(area.center().x + boxShift_.x) / sw - 0.5f, (area.center().y + boxShift_.y) / sh - 0.5f};
   const bool sameScreen = appliedWidth_ == s.width && appliedHeight_ == s.height;
   if (sameScreen && std::fabs(area.x - appliedArea_.x) < 0.5f && std::fabs(area.y - appliedArea_.y) < 0.5f &&
       std::fabs(area.width - appliedArea_.width) < 0.5f && std::fabs(area.height - appliedArea_.height) < 0.5f)
@@ -157,14 +157,14 @@ void FreeCamera::ApplyFramingArea() {
   appliedWidth_ = s.width;
   appliedHeight_ = s.height;
 
-  // The 60-degree view's focal length in pixels. Seen from the start direction at distance d, a
-  // model's width spans about width f / d pixels across the screen and its depth about
-  // depth sin(elevation) f / d up it: a metre across needs f / area width of distance for the
-  // model's near edge to fill `framingFill` of the area's width (SetModelDistances).
+  // The 60-degree view's focal length in pixels and the part of the area the model may fill
+  // (SetModelDistances fits the model's box into it).
   const float f = sh / kViewSpan;
-  elevation_ = std::clamp(InitDirection().y, 0.2f, 1.0f);
-  acrossPerMetre_ = f / (area.width * std::clamp(framingFill, 0.1f, 1.0f));
-  areaAspect_ = area.width / area.height;
+  const float fill = std::clamp(framingFill, 0.1f, 1.0f);
+  focal_ = f;
+  halfAreaWidth_ = area.width * fill / 2;
+  halfAreaHeight_ = area.height * fill / 2;
+  acrossPerMetre_ = f / (area.width * fill);
   // The formula's distance is then StandardDistance x ((a - 1) / kViewSpan + 1) with a the model's
   // binding extent in metres (SetModelDistances sets the standard sizes to give that a).
   StandardDistanceLand = StandardDistancePort = acrossPerMetre_ * kViewSpan;
@@ -215,20 +215,76 @@ void FreeCamera::ResetModelParamForArea(Vector4 area, Vector3 center, float look
   modelHeight = depth;
   if (!(width > 0) || !(depth > 0)) return;
   cameraRoteCenter = modelCenter = center;
+  // The area is in the floor's own coordinates and the floor view stands shifted by minus its
+  // centre: the box about the orbit centre (not centred on it when the centre is the rooms'
+  // mean point).
+  const Vector3 floorCentre = curFloor_ ? curFloor_->FloorCenter : Vector3{};
+  boxMin_ = {area.x - floorCentre.x - center.x, area.y - floorCentre.z - center.z};
+  boxMax_ = {area.z - floorCentre.x - center.x, area.w - floorCentre.z - center.z};
   SetModelDistances(width, depth);
   lookDownHeight = calculateLookDownHeight(width, depth, lookDownScale);
 }
 
 void FreeCamera::SetModelDistances(float width, float depth) {
-  if (framingArea && acrossPerMetre_ > 0 && width > 0 && depth > 0) {
-    // The standard sizes follow the framed shape within the area, so that `a` below becomes the
-    // extent that binds, in metres across the area: the width, widened for the near edge the
-    // perspective draws larger (half the depth nearer), or the depth with the walls' height as
-    // it rises up the screen, in the area's proportion.
-    const float cosElevation = std::sqrt(std::max(0.0f, 1 - elevation_ * elevation_));
-    const float across = width + 0.5f * depth * cosElevation / acrossPerMetre_;
-    const float up = (depth * elevation_ + IPlanController::wallsHeight * cosElevation) * areaAspect_;
-    const float binding = std::max(across, up);
+  if (framingArea && focal_ > 0 && halfAreaWidth_ > 0 && halfAreaHeight_ > 0 && width > 0 && depth > 0) {
+    // The least distance at which the model's box (its floor and its walls' height) seen from the
+    // start direction spans no more than `framingFill` of the area either way, and the shift of
+    // the view's centre that puts the box's middle on the area's: a corner q about the orbit
+    // centre at depth z + d lands focal x / (z + d) from the view's centre.
+    const Vector3 fwd = InitDirection() * -1.0f;
+    Vector3 right = Vector3::Cross(Vector3{0, 1, 0}, fwd);
+    right = right.sqrMagnitude() > 1e-8f ? right.normalized() : Vector3{1, 0, 0};
+    const Vector3 up = Vector3::Cross(fwd, right);
+    // The box kept from the area when it has these sizes, else one centred on the orbit centre.
+    const bool kept = std::fabs(boxMax_.x - boxMin_.x - width) < 1e-3f && std::fabs(boxMax_.y - boxMin_.y - depth) < 1e-3f;
+    const Vector2 lo = kept ? boxMin_ : Vector2{-width / 2, -depth / 2};
+    const Vector2 hi = kept ? boxMax_ : Vector2{width / 2, depth / 2};
+    struct Corner {
+      float x, y, z;
+    };
+    std::vector<Corner> corners;
+    float nearest = 0;
+    for (float x : {lo.x, hi.x})
+      for (float zc : {lo.y, hi.y})
+        for (float y : {0.0f, IPlanController::wallsHeight}) {
+          const Vector3 q{x, y, zc};
+          corners.push_back({Vector3::Dot(q, right), Vector3::Dot(q, up), Vector3::Dot(q, fwd)});
+          nearest = std::max(nearest, -corners.back().z);
+        }
+    struct Extent {
+      float x0, x1, y0, y1;
+    };
+    auto extent = [&](float d) {
+      Extent e{1e30f, -1e30f, 1e30f, -1e30f};
+      for (const Corner& c : corners) {
+        const float sx = focal_ * c.x / (c.z + d), sy = focal_ * c.y / (c.z + d);
+        e.x0 = std::min(e.x0, sx), e.x1 = std::max(e.x1, sx), e.y0 = std::min(e.y0, sy), e.y1 = std::max(e.y1, sy);
+      }
+      return e;
+    };
+    auto fits = [&](float d) {
+      const Extent e = extent(d);
+      return e.x1 - e.x0 <= 2 * halfAreaWidth_ && e.y1 - e.y0 <= 2 * halfAreaHeight_;
+    };
+    // The spans shrink as the camera backs away: bisect between a distance in front of the
+    // nearest corner and one that fits.
+    float near = nearest + 0.01f, far = near + 1;
+    while (!fits(far) && far < 1e6f) far *= 2;
+    for (int i = 0; i < 40; ++i) {
+      const float mid = (near + far) / 2;
+      (fits(mid) ? far : near) = mid;
+    }
+    const float need = far;
+    const Extent e = extent(need);
+    boxShift_ = {-(e.x0 + e.x1) / 2, -(e.y0 + e.y1) / 2};
+    const engine::ScreenInfo& screen = scene().screen;
+    if (engine::Camera* camera = gameObject().GetComponent<engine::Camera>(); camera && screen.width > 0 && screen.height > 0)
+      camera->lensShift = {(appliedArea_.center().x + boxShift_.x) / static_cast<float>(screen.width) - 0.5f,
+                           (appliedArea_.center().y + boxShift_.y) / static_cast<float>(screen.height) - 0.5f};
+    // The standard sizes that make the formula below give that distance: its binding extent a
+    // solves StandardDistance x ((a - 1) / kViewSpan + 1) = need.
+    const float standard = StandardDistanceLand;
+    const float binding = standard > 0 ? std::max(1e-3f, (need / standard - 1) * kViewSpan + 1) : 1.0f;
     StandardModelWidth = width / binding;
     StandardModelHeight = depth / binding;
   }
@@ -370,6 +426,7 @@ void FreeCamera::saveCurrentPosition() {
   savedPosition = cam().position();
   savedRoteCenter = cameraRoteCenter;
   savedRote = cam().rotation();
+  savedModelDistance_ = modelDistance;
 }
 
 void FreeCamera::applySavedPosition() {
@@ -377,7 +434,12 @@ void FreeCamera::applySavedPosition() {
   shootingStat_ = savedstate;
   cameraRoteCenter = savedRoteCenter;
   cam().SetRotation(savedRote);
-  MoveCameraWithAnim(savedPosition, 0, [this] { shootingStat_ = savedstate; });
+  // The pose keeps its zoom relative to the framing distance: the screen's free area may have
+  // changed since it was saved (the preview's hint and Save take room the dashboard gave).
+  Vector3 position = savedPosition;
+  if (savedstate == ShootingStat::Normal && savedModelDistance_ > 0 && modelDistance > 0)
+    position = savedRoteCenter + (savedPosition - savedRoteCenter) * (modelDistance / savedModelDistance_);
+  MoveCameraWithAnim(position, 0, [this] { shootingStat_ = savedstate; });
 }
 
 }  // namespace quill

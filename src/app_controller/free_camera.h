@@ -47,9 +47,8 @@ class FreeCamera final : public engine::Component, public IFreeCamera {
   // framed floor or room fills it: the formulas stay the same, only their settings follow the
   // area and the framed model's shape. Unset: the whole screen and the settings as they are.
   std::function<engine::Rect()> framingArea;
-  // The share of the area's binding side a framed model spans (across: its near edge, which the
-  // perspective draws widest); the rest is margin for the walls.
-  float framingFill = 0.85f;
+  // The share of the area's binding side a framed model's box (its floor and its walls) spans.
+  float framingFill = 0.9f;
 
   // ---- State
   engine::Vector3 cameraRoteCenter{};
@@ -127,14 +126,21 @@ class FreeCamera final : public engine::Component, public IFreeCamera {
   engine::Quaternion savedRote = engine::Quaternion::identity;
   engine::Vector3 savedPosition{}, savedRoteCenter{};
   ShootingStat savedstate = ShootingStat::Normal;
+  float savedModelDistance_ = 0;  // the framing distance when the pose was saved
   // The framing area the settings were last derived from, with its screen; the look-down scales
   // the scene gave (the area's scales are these times the screen's share the area leaves).
   engine::Rect appliedArea_{};
   int appliedWidth_ = 0, appliedHeight_ = 0;
   float baseLookDownScaleFloor_ = 0, baseLookDownScaleRoom_ = 0;
   // From the framing area (0 without one): metres of distance per metre of model across the
-  // area, the area's width over its height, and the sine of the start direction's elevation.
-  float acrossPerMetre_ = 0, areaAspect_ = 0, elevation_ = 0;
+  // area, the view's focal length in pixels and the half extents of the area the model fills.
+  float acrossPerMetre_ = 0, focal_ = 0, halfAreaWidth_ = 0, halfAreaHeight_ = 0;
+  // The framed model's box about the orbit centre on the floor plane (x, z), from the last area.
+  engine::Vector2 boxMin_{}, boxMax_{};
+  // Screen pixels the view's centre moves from the area's centre so that the framed box (seen
+  // from the start direction) stands in the area's middle: its far walls draw smaller than its
+  // near edge.
+  engine::Vector2 boxShift_{};
 };
 
 }  // namespace quill

@@ -192,8 +192,10 @@ TestFilter* AddDebugPanels(engine::Scene& scene, SceneObject& canvas) {
 // reaches, each piece kept 24 units away. "Largest" is by the rectangle's shorter side, which is
 // what a fitted plan's size follows, then by its area: on a landscape screen, controls in a corner
 // leave a tall column beside them rather than a thin strip above them.
+// `bands` are pieces that claim their whole row of the screen (a lone button centred at the
+// bottom): the view is framed above or below them, never in the strips beside them.
 engine::Rect FreeScreenArea(const engine::Scene& scene, const std::vector<engine::Ref<SceneObject>>& chrome,
-                            bool includeInactive = false) {
+                            bool includeInactive = false, const std::vector<engine::Ref<SceneObject>>& bands = {}) {
   const float sw = static_cast<float>(scene.screen.width), sh = static_cast<float>(scene.screen.height);
   // UI units to pixels: the canvases scale the screen's shorter side to the reference width.
   const float margin = 48 * std::min(sw, sh) / 1080;
@@ -202,17 +204,20 @@ engine::Rect FreeScreenArea(const engine::Scene& scene, const std::vector<engine
     float left, bottom, right, top;
   };
   std::vector<Box> boxes;
-  for (const auto& ref : chrome) {
+  auto add = [&](const engine::Ref<SceneObject>& ref, bool band) {
     SceneObject* o = ref.get();
     auto* r = o && (includeInactive || o->activeInHierarchy()) ? dynamic_cast<engine::RectTransform*>(&o->transform()) : nullptr;
-    if (!r) continue;
+    if (!r) return;
     const auto corners = r->WorldCorners();
     const float w = r->rect().width;
     const float gap = w > 0 ? 24 * (corners[2].x - corners[0].x) / w : 0;
-    const Box b{corners[0].x - gap, corners[0].y - gap, corners[2].x + gap, corners[2].y + gap};
-    if (b.right <= x0 || b.left >= x1 || b.top <= y0 || b.bottom >= y1) continue;
+    Box b{corners[0].x - gap, corners[0].y - gap, corners[2].x + gap, corners[2].y + gap};
+    if (b.right <= x0 || b.left >= x1 || b.top <= y0 || b.bottom >= y1) return;
+    if (band) b.left = 0, b.right = sw;
     boxes.push_back(b);
-  }
+  };
+  for (const auto& ref : chrome) add(ref, false);
+  for (const auto& ref : bands) add(ref, true);
   // Each edge of the best rectangle lies on the margin or on a piece's edge.
   std::vector<float> lefts{x0}, rights{x1}, bottoms{y0}, tops{y1};
   for (const Box& b : boxes) {
@@ -508,15 +513,19 @@ void QuillModuleScene::WireEditors() {
 void QuillModuleScene::FrameInFreeArea() {
   FreeCamera* free = freeCamera_.get();
   if (!free) return;
-  std::vector<engine::Ref<SceneObject>> chrome;
+  std::vector<engine::Ref<SceneObject>> chrome, bands;
   if (LeftSideMenuneMgr* menu = sideMenu_.get()) chrome.emplace_back(&menu->gameObject());
   for (Floor2DEditor* editor : {landscapeEditor_.get(), portraitEditor_.get()})
-    if (editor)
-      for (const engine::Ref<SceneObject>* part : {&editor->editBtn, &editor->navigationBar, &editor->leavePreviewBtn,
-                                                   &editor->previewTitle, &editor->previewSaveBtn})
+    if (editor) {
+      for (const engine::Ref<SceneObject>* part : {&editor->editBtn, &editor->navigationBar, &editor->leavePreviewBtn})
         chrome.push_back(*part);
+      // The preview's hint across the top and its Save centred at the bottom: the building is
+      // framed between them (beside the Save button it would stand off to one side).
+      bands.push_back(editor->previewTitle);
+      bands.push_back(editor->previewSaveBtn);
+    }
   engine::Scene* scene = &scene_;
-  free->framingArea = [scene, chrome] { return FreeScreenArea(*scene, chrome); };
+  free->framingArea = [scene, chrome, bands] { return FreeScreenArea(*scene, chrome, false, bands); };
 }
 
 void QuillModuleScene::FramePlanInFreeArea() {

@@ -205,22 +205,23 @@ TEST_F(FreeCameraTest, AFramingAreaCentresAndFitsModelsInIt) {
   for (const Row& row : rows) {
     fc->ResetModelParamForArea({-row.width / 2, -row.depth / 2, row.width / 2, row.depth / 2}, {}, fc->lookDownScaleFloor);
     fc->ResetCameraPosition(Vector3{0, 1, -1}.normalized(), false);
-    const Vector3 centre = camera.WorldToScreenPoint({});
-    EXPECT_NEAR(centre.x, area.center().x, 0.5f);
-    EXPECT_NEAR(centre.y, area.center().y, 0.5f);
-    float x0 = 1e9f, x1 = -1e9f;
+    // The model's box, its floor and its walls' tops, stands in the middle of the area, inside
+    // it, and fills most of it along the side that binds, whatever its size.
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
     for (float x : {-row.width / 2, row.width / 2})
-      for (float z : {-row.depth / 2, row.depth / 2}) {
-        const Vector3 s = camera.WorldToScreenPoint({x, 0, z});
-        EXPECT_GE(s.x, area.xMin()) << row.width << " x " << row.depth;
-        EXPECT_LE(s.x, area.xMax()) << row.width << " x " << row.depth;
-        EXPECT_GE(s.y, area.yMin()) << row.width << " x " << row.depth;
-        EXPECT_LE(s.y, area.yMax()) << row.width << " x " << row.depth;
-        x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
-      }
-    // The wider-than-deep ones fill most of the narrow side (a model of a metre or two a little
-    // less: the formula's distance keeps a constant part).
-    if (row.width > row.depth) EXPECT_GE((x1 - x0) / area.width, row.width >= 3 ? 0.8f : 0.7f) << row.width << " x " << row.depth;
+      for (float z : {-row.depth / 2, row.depth / 2})
+        for (float y : {0.0f, IPlanController::wallsHeight}) {
+          const Vector3 s = camera.WorldToScreenPoint({x, y, z});
+          EXPECT_GE(s.x, area.xMin()) << row.width << " x " << row.depth;
+          EXPECT_LE(s.x, area.xMax()) << row.width << " x " << row.depth;
+          EXPECT_GE(s.y, area.yMin()) << row.width << " x " << row.depth;
+          EXPECT_LE(s.y, area.yMax()) << row.width << " x " << row.depth;
+          x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
+          y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
+        }
+    EXPECT_GE(std::max((x1 - x0) / area.width, (y1 - y0) / area.height), 0.85f) << row.width << " x " << row.depth;
+    EXPECT_NEAR((x0 + x1) / 2, area.center().x, 0.5f) << row.width << " x " << row.depth;
+    EXPECT_NEAR((y0 + y1) / 2, area.center().y, 0.5f) << row.width << " x " << row.depth;
   }
   // The top-down view fits the area too.
   fc->ResetModelParamForArea({-6, -4.5f, 6, 4.5f}, {}, fc->lookDownScaleFloor);

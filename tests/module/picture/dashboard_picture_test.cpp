@@ -125,14 +125,15 @@ class DashboardPicture : public ModuleOnScreen<::testing::TestWithParam<ScreenSi
     ASSERT_EQ(module_->controller()->abstractLayer.buildingModel()->selectedFloorIndex, index);
   }
 
-  // Screen points of a room's floor outline.
+  // Screen points of a room as it stands: its floor outline and the same at its walls' tops.
   std::vector<Vector2> Outline(RoomController& room) {
     std::vector<Vector2> out;
     const Vector3 centre = View().FloorCenter;
-    for (Vector2 p : room.FloorPoints()) {
-      const Vector3 s = module_->camera3D()->WorldToScreenPoint({p.x - centre.x, 0, p.y - centre.z});
-      out.push_back({s.x, s.y});
-    }
+    for (float y : {0.0f, IPlanController::wallsHeight})
+      for (Vector2 p : room.FloorPoints()) {
+        const Vector3 s = module_->camera3D()->WorldToScreenPoint({p.x - centre.x, y, p.y - centre.z});
+        out.push_back({s.x, s.y});
+      }
     return out;
   }
   std::vector<Vector2> FloorOutlines() {
@@ -146,7 +147,7 @@ class DashboardPicture : public ModuleOnScreen<::testing::TestWithParam<ScreenSi
   }
 
   // The framed points span at least 80 % of the free area along its binding side, centred on it
-  // within 5 %, all inside it.
+  // within 5 %, all inside it (the walls' tops included: the model is framed as it stands).
   void ExpectFramed(const std::vector<Vector2>& points, const char* what) {
     ASSERT_FALSE(points.empty()) << what;
     const Rect area = FreeArea();
@@ -335,10 +336,42 @@ TEST_P(DashboardPicture, FloorsKeepTheirColoursThroughSwitchesAndPreview) {
   ExpectSameColours(groundBefore, RoomColours(), "ground floor in the preview");
 }
 
+// The framing on phones and landscape tablets: the dashboard's floor and a focused room, and both
+// previews, Preview's and Save's (whose hint across the top and Save at the bottom take room the
+// dashboard gave: the floor stands between them, not beside the button).
+class DashboardFraming : public DashboardPicture {};
+
+TEST_P(DashboardFraming, FloorRoomAndPreviewsFillTheFreeArea) {
+  ExpectFramed(FloorOutlines(), "the floor");
+  Floor2DEditor* editor = module_->currentEditor();
+  Tap(editor->editBtn.get());
+  Run(1);
+  ASSERT_EQ(AppController::CurrentPage(), Page::EditRoom);
+  Tap(editor->previewButton.get());
+  Run(1.5f);
+  ASSERT_EQ(AppController::CurrentPage(), Page::Preview);
+  Keep("preview");
+  ExpectFramed(FloorOutlines(), "the floor of Preview's preview");
+  Tap(editor->leavePreviewBtn.get());
+  Run(1);
+  ASSERT_EQ(AppController::CurrentPage(), Page::EditRoom);
+  Tap(&editor->saveButton->gameObject());
+  Run(1.5f);
+  ASSERT_EQ(AppController::CurrentPage(), Page::Preview);
+  Keep("save-preview");
+  ExpectFramed(FloorOutlines(), "the floor of Save's preview");
+}
+
+std::string SizeName(const ::testing::TestParamInfo<ScreenSize>& info) {
+  return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, DashboardPicture, ::testing::Values(ScreenSize{1080, 2340}, ScreenSize{540, 1170}),
-                         [](const ::testing::TestParamInfo<ScreenSize>& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+                         SizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, DashboardFraming,
+                         ::testing::Values(ScreenSize{1080, 2340}, ScreenSize{540, 1170}, ScreenSize{2560, 1600},
+                                           ScreenSize{2340, 1080}),
+                         SizeName);
 
 }  // namespace
 }  // namespace quill::testing
