@@ -2,16 +2,25 @@
 # Re-makes the guide clips in assets/clips/ from the module scene a user sees: each clip is a short
 # finger session of quill-desktop's default page (the module on the fake host) rendered headless
 # at 1080 x 2340, one screenshot per frame at 12 fps, the part of the screen the guide teaches cut
-# out (the full width, two thirds of it high) and scaled to JPEG frames of 540 x 360 with a soft
-# mark where the finger is, packed in the archive's frame-sequence format ("QFRAMES fps count",
-# then per frame its byte length and the JPEG). The "_Dark" twin of a clip is the same session in
-# the dark theme.
+# out (a 3:2 box chosen per clip) and scaled to JPEG frames of 540 x 360 with a soft mark where the
+# finger is, packed in the archive's frame-sequence format ("QFRAMES fps count", then per frame its
+# byte length and the JPEG). The "_Dark" twin of a clip is the same session in the dark theme.
 #
 #   scripts/make-clips.sh [path/to/quill-desktop] [CLIP...]
 #
 # Needs the quill_make_clip tool of the same build and sqlite3 (the sessions start with every
 # once-per-user guide marked as shown, so no guide page covers the screen being recorded). The
-# committed clips are assets: the build only packs them.
+# committed clips are assets: the build only packs them. KEEP_WORK=1 keeps the sessions (script,
+# log, screenshots and their .plan maps) for a look.
+#
+# The plan is framed in the screen area the chrome leaves free, so its rooms are not at fixed
+# screen points: taps and drags on rooms and walls are plan points ("tap plan X Z"), which the
+# session places where the plan draws them when the step plays, and a finger's mark at such a point
+# is put where the session's log says the step went. Where a screen point of a plan place is
+# needed before the run (a tile of the pick menu dragged onto the plan), `probe` plays the clip's
+# steps so far once and reads the plan map its last screenshot writes. The cuts' edges fall in the
+# gaps between the pick menu's tiles (measured on the first frames: tiles 168 pixels high every
+# 184), so no control is cut in half.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -333,7 +342,7 @@ failed=0
 # 2.5 times (room names readable in the frames) and moved with `look` so the rooms a clip shows sit
 # in its cut; the finger's steps on the plan are plan points, their marks where the session drew
 # them. Screen points (540 x 1170, from the bottom-left) are the pick menu's tiles, read off the
-# first frame of each session: its column at x 80, the tiles 92 high.
+# first frame of each session: its column at x 80, the tiles 92 apart.
 spread="pinch 346 645 2.5"
 empty_place="475 220"  # below the balcony on the spread plan, clear of Preview and undo
 
@@ -365,11 +374,11 @@ finish
 # into Room0.
 begin guide_add_things_to_room sample 23 181.5 513
 setup "tapui editDecorationToggle" "wait 0.5" "$spread" "wait 0.5"
-look 2.4 3 350 818 $empty_place
+look 2.4 2.6 350 818 $empty_place
 probe
 still 3
 press 80 781 7
-glide plan 2.2 2 9
+glide plan 2 1.5 9
 still 2
 lift
 still 6
