@@ -368,6 +368,13 @@ void ToolMenuHorizontal::LateUpdate() {
   if (!cue) return;
   const bool show = ScrollsFurther();
   if (cue->activeSelf() != show) cue->SetActive(show);
+  // While the cue shows, the row is seen only up to it: under its rounded corners the next
+  // button's label would show through.
+  if (engine::ScrollRect* scroll = scrollRect.get())
+    if (engine::RectTransform* view = scroll->viewport ? engine::AsRect(*scroll->viewport) : nullptr) {
+      const float right = show ? -kScrollCueWidth : 0.0f;
+      if (view->offsetMax().x != right) view->SetOffsetMax({right, view->offsetMax().y});
+    }
 }
 
 // ---- Breakpoint menu placement ----------------------------------------------------------------
