@@ -454,6 +454,8 @@ void DeviceElement::SetDeviceNameActive(bool isActive) {
     // Host text: tags in a nickname are shown as typed.
     label->richText = false;
     label->text = record() ? Name(*record()) : "";
+    // Read on the plan of the theme shown now (dark text on the dark plan would not).
+    label->color = ResourceManager::sharedInstance().normalTextColor();
   }
 }
 

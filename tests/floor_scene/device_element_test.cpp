@@ -10,8 +10,10 @@
 #include "host/multi_platform_api.h"
 #include "host/native_method_center.h"
 #include "model/device_model.h"
+#include "resources/resource_manager.h"
 #include "store/al_data_context.h"
 #include "support/temp_folder.h"
+#include "ui/gui_manager.h"
 
 namespace quill {
 namespace {
@@ -428,6 +430,21 @@ TEST_F(DeviceElementTest, NicknameTagsStayTextInTheLabel) {
   EXPECT_FALSE(e.nameLabel()->richText);
   ASSERT_EQ(e.nameLabel()->Runs().size(), 1u);
   EXPECT_EQ(e.nameLabel()->Runs()[0].text, "<color=#ff0000ff>Red</color> lamp");
+}
+
+// The name shown while a device is dragged reads on the plan of either theme.
+TEST_F(DeviceElementTest, NameLabelTakesTheThemesTextColour) {
+  auto& gui = scene.CreateObject("GUI").AddComponent<GUIManager>();
+  DeviceElement& e = MakeDevice(Record("t", DeviceType::Plug, DeviceState::ON));
+  for (bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    gui.SetSystemLuminanceMode(dark);
+    e.SetDeviceNameActive(true);
+    ASSERT_NE(e.nameLabel(), nullptr);
+    EXPECT_EQ(e.nameLabel()->color, ResourceManager::sharedInstance().normalTextColor());
+    EXPECT_EQ(e.nameLabel()->color.r > 0.5f, dark);
+    e.SetDeviceNameActive(false);
+  }
 }
 
 TEST_F(DeviceElementTest, PlacementIn2DAnd3D) {
