@@ -12,6 +12,7 @@ void DragToReorderController::Awake() {
 
 void DragToReorderController::OnBeginDrag(engine::PointerEventData& data) {
   if (data.clickCount != 1) return;
+  if (mayBegin && !mayBegin(data)) return;
   engine::SceneObject* content = mainContent.get();
   if (!content) return;
   dragging_ = true;
