@@ -325,10 +325,10 @@ bool SwitchFloorCell::ReorderMayBegin(const engine::PointerEventData& data) cons
 void SwitchFloorCell::OnBeginDrag(engine::PointerEventData& data) {
   // The row's reorder took the drag (edit mode).
   if (dragToReorder && dragToReorder->dragging()) return;
-  // A drag more across than along the list is a swipe (OnDrag); any other drag, and every drag
+  // A drag no more along the list than across it is a swipe (OnDrag); any other drag, and every drag
   // the row does not take, scrolls the list.
   const engine::Vector2 moved = data.position - data.pressPosition;
-  if (GesturesAllowed() && std::fabs(moved.x) > std::fabs(moved.y)) return;
+  if (GesturesAllowed() && std::fabs(moved.y) <= std::fabs(moved.x)) return;
   _clickStartTime = 0;
   engine::HandDragToParent(data, gameObject());
 }
