@@ -121,6 +121,12 @@ void SwitchFloorListController::OnReorderBegin() {
   if (listView) listView->SetEnabled(false);
 }
 
+bool SwitchFloorListController::reorderUnderWay() const {
+  for (SwitchFloorCell* cell : shownCells())
+    if (cell->dragToReorder && cell->dragToReorder->dragging()) return true;
+  return false;
+}
+
 bool SwitchFloorListController::scrolls() const {
   engine::ScrollRect* scroll = scrollView.get();
   engine::RectTransform* content = scroll ? scroll->contentRect() : nullptr;
@@ -317,14 +323,20 @@ void SwitchFloorCell::OpenDeletePopup() {
 }
 
 bool SwitchFloorCell::ReorderMayBegin(const engine::PointerEventData& data) const {
-  if (!_switchFloorListController || !_switchFloorListController->scrolls() || !inputField) return true;
+  if (!_switchFloorListController) return true;
+  // One row moves at a time: a second finger on another row leaves the first one's drag alone.
+  if (_switchFloorListController->reorderUnderWay()) return false;
+  if (!_switchFloorListController->scrolls() || !inputField) return true;
   const float nameRight = engine::UseRect(inputField->gameObject()).WorldCorners()[2].x;
   return data.pressPosition.x >= nameRight;
 }
 
 void SwitchFloorCell::OnBeginDrag(engine::PointerEventData& data) {
-  // The row's reorder took the drag (edit mode).
-  if (dragToReorder && dragToReorder->dragging()) return;
+  // The row's reorder took the drag (edit mode), or another finger moves a row: the list does
+  // not scroll under it.
+  const bool reordering = _switchFloorListController ? _switchFloorListController->reorderUnderWay()
+                                                    : dragToReorder && dragToReorder->dragging();
+  if (reordering) return;
   // A drag no more along the list than across it is a swipe (OnDrag); any other drag, and every drag
   // the row does not take, scrolls the list.
   const engine::Vector2 moved = data.position - data.pressPosition;

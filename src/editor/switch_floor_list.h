@@ -65,6 +65,8 @@ class SwitchFloorListController : public BasePopupControl {
   void OnReorderCompletion(const std::vector<engine::RectTransform*>& rects);
   // Whether the rows are taller than the scroll area (the list scrolls).
   bool scrolls() const;
+  // Whether a row's reorder drag is under way.
+  bool reorderUnderWay() const;
   // The row views shown now.
   std::vector<SwitchFloorCell*> shownCells() const;
   void EditButtonClicked();

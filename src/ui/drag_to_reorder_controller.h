@@ -5,7 +5,8 @@
 // Put it on the row; its parent is the list content. A drag begins only on a single click (a press
 // that counts as a second click in a row is refused); the drag and drag-end events of a refused
 // begin are ignored, so no reorder is reported for them. An owner may refuse a begin as well
-// (`mayBegin`), leaving the drag to another handler. Positions are world positions of a
+// (`mayBegin`), leaving the drag to another handler. One finger moves the row: while it does, the
+// events of any other finger are ignored. Positions are world positions of a
 // screen-space canvas, where pointer pixels and world units agree. Main thread only.
 #pragma once
 
@@ -51,6 +52,7 @@ class DragToReorderController : public engine::Component,
 
  private:
   bool dragging_ = false;
+  int pointerId_ = 0;  // the finger of the drag under way
 };
 
 }  // namespace quill
