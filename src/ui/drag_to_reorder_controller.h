@@ -6,8 +6,9 @@
 // that counts as a second click in a row is refused); the drag and drag-end events of a refused
 // begin are ignored, so no reorder is reported for them. An owner may refuse a begin as well
 // (`mayBegin`), leaving the drag to another handler. One finger moves the row: while it does, the
-// events of any other finger are ignored. Positions are world positions of a
-// screen-space canvas, where pointer pixels and world units agree. Main thread only.
+// events of any other finger are ignored. A row disabled or hidden mid-drag drops the drag
+// without a report. Positions are world positions of a screen-space canvas, where pointer pixels
+// and world units agree. Main thread only.
 #pragma once
 
 #include <functional>
@@ -49,6 +50,7 @@ class DragToReorderController : public engine::Component,
 
  protected:
   void Awake() override;
+  void OnDisable() override { dragging_ = false; }
 
  private:
   bool dragging_ = false;

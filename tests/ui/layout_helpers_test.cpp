@@ -246,6 +246,21 @@ TEST_F(ReorderTest, ASecondFingerNeitherRestartsNorMovesNorEndsTheDrag) {
   EXPECT_EQ(order, (std::vector<std::string>{"Row3", "Row2", "Row0", "Row1"}));
 }
 
+TEST_F(ReorderTest, ARowHiddenMidDragDropsTheDragAndTakesANewOne) {
+  DragToReorderController& drag = DragOf(0);
+  auto begin = At(1500);
+  drag.OnBeginDrag(begin);
+  rows[0]->gameObject().SetActive(false);  // the list recycled the row
+  Frame();
+  EXPECT_FALSE(drag.dragging());
+  rows[0]->gameObject().SetActive(true);
+  Frame();
+  auto again = At(1500);
+  drag.OnBeginDrag(again);
+  EXPECT_EQ(begins, 2);
+  EXPECT_TRUE(drag.dragging());
+}
+
 class FakeFloorCell : public engine::Component, public ISwitchFloorCell {
  public:
   void Delete() override { ++deletes; }
