@@ -1,6 +1,7 @@
 #include "editor/switch_floor_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/scene.h"
 #include "engine/widgets/scroll_rect.h"
@@ -92,6 +93,8 @@ void SwitchFloorListController::Reload(const std::vector<std::shared_ptr<SwitchF
     list->SetListItemCount(count);
     list->RefreshAllShownItem();
   }
+  // A reorder that never ended (its row went away) leaves the list placing its rows again.
+  if (listView) listView->SetEnabled(true);
   if (addFloorButton) addFloorButton->SetInteractable(FloorRules::AddButtonEnabled(_isEditting, count));
   if (scrollView) scrollView->vertical = count > 1;
   for (SwitchFloorCell* cell : shownCells()) cell->UpdateColor();
@@ -113,7 +116,26 @@ bool SwitchFloorListController::OnTouchedFloorItem(SwitchFloorCell& cell, bool i
   return true;
 }
 
+void SwitchFloorListController::OnReorderBegin() {
+  if (scrollView) scrollView->StopMovement();
+  if (listView) listView->SetEnabled(false);
+}
+
+bool SwitchFloorListController::reorderUnderWay() const {
+  for (SwitchFloorCell* cell : shownCells())
+    if (cell->dragToReorder && cell->dragToReorder->dragging()) return true;
+  return false;
+}
+
+bool SwitchFloorListController::scrolls() const {
+  engine::ScrollRect* scroll = scrollView.get();
+  engine::RectTransform* content = scroll ? scroll->contentRect() : nullptr;
+  return scroll && scroll->vertical && content && content->size().y > scroll->viewRect().size().y + 0.5f;
+}
+
 void SwitchFloorListController::OnReorderCompletion(const std::vector<engine::RectTransform*>& rects) {
+  // Until the editor reloads the rows, the list places them in their old order again.
+  if (listView) listView->SetEnabled(true);
   std::vector<std::shared_ptr<SwitchFloorListItem>> rows;
   for (engine::RectTransform* rect : rects) {
     if (!rect) continue;
@@ -157,6 +179,10 @@ void SwitchFloorCell::Init() {
     });
   }
   if (dragToReorder) {
+    dragToReorder->mayBegin = [this](const engine::PointerEventData& data) { return ReorderMayBegin(data); };
+    dragToReorder->onDragToReorderBegin.Add([this] {
+      if (_switchFloorListController) _switchFloorListController->OnReorderBegin();
+    });
     dragToReorder->onDragToReorderCompletion.Add([this](const std::vector<engine::RectTransform*>& rects) {
       if (_switchFloorListController) _switchFloorListController->OnReorderCompletion(rects);
     });
@@ -296,7 +322,28 @@ void SwitchFloorCell::OpenDeletePopup() {
   }
 }
 
-void SwitchFloorCell::OnBeginDrag(engine::PointerEventData&) {}
+bool SwitchFloorCell::ReorderMayBegin(const engine::PointerEventData& data) const {
+  if (!_switchFloorListController) return true;
+  // One row moves at a time: a second finger on another row leaves the first one's drag alone.
+  if (_switchFloorListController->reorderUnderWay()) return false;
+  if (!_switchFloorListController->scrolls() || !inputField) return true;
+  const float nameRight = engine::UseRect(inputField->gameObject()).WorldCorners()[2].x;
+  return data.pressPosition.x >= nameRight;
+}
+
+void SwitchFloorCell::OnBeginDrag(engine::PointerEventData& data) {
+  // The row's reorder took the drag (edit mode), or another finger moves a row: the list does
+  // not scroll under it.
+  const bool reordering = _switchFloorListController ? _switchFloorListController->reorderUnderWay()
+                                                    : dragToReorder && dragToReorder->dragging();
+  if (reordering) return;
+  // A drag no more along the list than across it is a swipe (OnDrag); any other drag, and every drag
+  // the row does not take, scrolls the list.
+  const engine::Vector2 moved = data.position - data.pressPosition;
+  if (GesturesAllowed() && std::fabs(moved.y) <= std::fabs(moved.x)) return;
+  _clickStartTime = 0;
+  engine::HandDragToParent(data, gameObject());
+}
 
 void SwitchFloorCell::OnDrag(engine::PointerEventData& data) {
   if (!GesturesAllowed()) return;

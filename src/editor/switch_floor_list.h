@@ -58,8 +58,15 @@ class SwitchFloorListController : public BasePopupControl {
   // Whether a touch on `cell` may go on: another open row is closed and refuses it; this row's
   // rename icon closes the row first.
   bool OnTouchedFloorItem(SwitchFloorCell& cell, bool isEditBtn);
+  // A row's reorder drag began: the list stops placing its rows until the drag ends, so the
+  // dragged row follows the finger and the rows it passes stay where they made way.
+  void OnReorderBegin();
   // A finished drag: the rows' models from the lowest row on screen up.
   void OnReorderCompletion(const std::vector<engine::RectTransform*>& rects);
+  // Whether the rows are taller than the scroll area (the list scrolls).
+  bool scrolls() const;
+  // Whether a row's reorder drag is under way.
+  bool reorderUnderWay() const;
   // The row views shown now.
   std::vector<SwitchFloorCell*> shownCells() const;
   void EditButtonClicked();
@@ -140,6 +147,9 @@ class SwitchFloorCell : public BaseCollectionViewCell,
 
  private:
   bool GesturesAllowed() const;
+  // In a list that scrolls only a press right of the name (on the drag handle) may reorder; a
+  // drag elsewhere on the row scrolls the list.
+  bool ReorderMayBegin(const engine::PointerEventData& data) const;
   void ApplyOffset();
   void OpenDeletePopup();
   double Now() const;

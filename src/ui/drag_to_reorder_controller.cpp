@@ -11,10 +11,12 @@ void DragToReorderController::Awake() {
 }
 
 void DragToReorderController::OnBeginDrag(engine::PointerEventData& data) {
-  if (data.clickCount != 1) return;
+  if (dragging_ || data.clickCount != 1) return;
+  if (mayBegin && !mayBegin(data)) return;
   engine::SceneObject* content = mainContent.get();
   if (!content) return;
   dragging_ = true;
+  pointerId_ = data.pointerId;
   emptyRowPosition = currentTransform->position();
   totalChild = content->childCount();
   gameObject().SetAsLastSibling();
@@ -26,7 +28,7 @@ void DragToReorderController::OnBeginDrag(engine::PointerEventData& data) {
 void DragToReorderController::OnDrag(engine::PointerEventData& data) {
   // A refused begin recorded nothing to work from: moving the row now would report a reorder the
   // user never made.
-  if (!dragging_) return;
+  if (!dragging_ || data.pointerId != pointerId_) return;
   engine::SceneObject* content = mainContent.get();
   if (!content) return;
   engine::Vector3 p = currentTransform->position();
@@ -45,8 +47,8 @@ void DragToReorderController::OnDrag(engine::PointerEventData& data) {
   }
 }
 
-void DragToReorderController::OnEndDrag(engine::PointerEventData&) {
-  if (!dragging_) return;
+void DragToReorderController::OnEndDrag(engine::PointerEventData& data) {
+  if (!dragging_ || data.pointerId != pointerId_) return;
   dragging_ = false;
   currentTransform->SetPosition(emptyRowPosition);
   std::vector<engine::RectTransform*> rows;

@@ -241,6 +241,119 @@ TEST_F(FloorsEditorTest, ReorderKeepsTheCurrentFloorAndIgnoresAShortReport) {
   EXPECT_FALSE(controller->floorObjects()[1]->activeSelf());
 }
 
+// A finger on the shown list, through the UI layer with frames between its moves: the list's own
+// row placement runs each frame and must not pull a dragged row back.
+class FloorListFingerTest : public FloorsEditorTest {
+ protected:
+  static engine::Vector2 Centre(engine::SceneObject& o) {
+    const auto c = engine::UseRect(o).WorldCorners();
+    return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+  }
+  float Y(const std::string& floorName) { return engine::UseRect(Cell(floorName)->gameObject()).position().y; }
+  float ScrollOffset() { return engine::UseRect(*List()->scrollView->content.get()).anchoredPosition().y; }
+  void Down(engine::Vector2 p) {
+    at = p;
+    engine::UiSystem::Of(scene).PointerDown(0, p);
+    Frame();
+  }
+  void MoveBy(float dy, float dx = 0) {
+    const engine::Vector2 to{at.x + dx, at.y + dy};
+    for (int i = 1; i <= 10; ++i) {
+      const float t = static_cast<float>(i) / 10;
+      engine::UiSystem::Of(scene).PointerMove(0, {at.x + dx * t, at.y + dy * t});
+      Frame();
+    }
+    at = to;
+  }
+  void Up() {
+    engine::UiSystem::Of(scene).PointerUp(0, at);
+    Frame();
+  }
+  engine::Vector2 at;
+};
+
+TEST_F(FloorListFingerTest, EditModeDragMovesTheRowAndReordersTheFloors) {
+  Enter({"A", "B", "C"}, 1);
+  OpenList();
+  List()->EditButtonClicked();
+  Frame();
+  // Top first: C, B, A. C's row dragged down past both others.
+  const float top = Y("C"), middle = Y("B"), bottom = Y("A");
+  const float pitch = top - middle;
+  ASSERT_GT(pitch, 0);
+  Down(Centre(Cell("C")->gameObject()));
+  MoveBy(-(pitch + 20));
+  // The row follows the finger (less the drag's start distance); B made way into the top slot.
+  EXPECT_LT(Y("C"), middle);
+  EXPECT_GT(Y("C"), bottom);
+  EXPECT_FLOAT_EQ(Y("B"), top);
+  EXPECT_EQ(FloorNames(), (std::vector<std::string>{"A", "B", "C"}));  // nothing reported yet
+  MoveBy(-pitch);
+  EXPECT_FLOAT_EQ(Y("A"), middle);
+  Up();
+  // Lowest row first: C is now the first floor; B stays current at its new place.
+  EXPECT_EQ(FloorNames(), (std::vector<std::string>{"C", "A", "B"}));
+  EXPECT_EQ(Current(), "B");
+  EXPECT_EQ(Building().selectedFloorIndex, 2);
+  ASSERT_NE(List(), nullptr);
+  EXPECT_TRUE(List()->gameObject().activeInHierarchy());
+  Frames(0.2f);
+  EXPECT_GT(Y("B"), Y("A"));
+  EXPECT_GT(Y("A"), Y("C"));
+  EXPECT_FLOAT_EQ(Y("B"), top);
+
+  // Outside edit mode the same drag reorders nothing (a short list does not scroll either).
+  List()->EditButtonClicked();
+  Frame();
+  Down(Centre(Cell("B")->gameObject()));
+  MoveBy(-2 * pitch);
+  Up();
+  Frames(1);
+  EXPECT_EQ(FloorNames(), (std::vector<std::string>{"C", "A", "B"}));
+  EXPECT_EQ(Current(), "B");
+  EXPECT_NEAR(Y("B"), top, 0.5f);
+}
+
+TEST_F(FloorListFingerTest, ALongListScrollsOffTheHandleAndReordersOnIt) {
+  Enter({"F1", "F2", "F3", "F4", "F5", "F6"}, 5);
+  OpenList();
+  ASSERT_TRUE(List()->scrolls());
+  const float pitch = Y("F6") - Y("F5");
+  // Outside edit mode a drag across a row swipes it open...
+  Down(Centre(Cell("F5")->gameObject()));
+  MoveBy(0, -300);
+  Up();
+  EXPECT_LT(Cell("F5")->offset(), 0);
+  EXPECT_FLOAT_EQ(ScrollOffset(), 0);
+  Cell("F5")->RestDragPosition();
+  // ...and one along the list scrolls it; the row neither switches floors nor swipes.
+  Down(Centre(Cell("F4")->gameObject()));
+  MoveBy(pitch);
+  EXPECT_GT(ScrollOffset(), pitch / 2);
+  Up();
+  Frames(1);
+  EXPECT_EQ(Current(), "F6");
+  EXPECT_TRUE(List()->gameObject().activeInHierarchy());
+  EXPECT_FLOAT_EQ(Cell("F4")->offset(), 0);
+
+  // Edit mode (the list back at its top): a drag on a row's name scrolls as well...
+  List()->EditButtonClicked();
+  Frame();
+  ASSERT_FLOAT_EQ(ScrollOffset(), 0);
+  Down(Centre(Cell("F3")->inputField->gameObject()));
+  MoveBy(pitch);
+  Up();
+  Frames(1);
+  EXPECT_GT(ScrollOffset(), pitch / 2);
+  EXPECT_EQ(FloorNames(), (std::vector<std::string>{"F1", "F2", "F3", "F4", "F5", "F6"}));
+  // ...and one on the handle reorders: F4 dragged below F3.
+  Down(Centre(*Cell("F4")->sortIconImage));
+  MoveBy(-(pitch + 20));
+  Up();
+  EXPECT_EQ(FloorNames(), (std::vector<std::string>{"F1", "F2", "F4", "F3", "F5", "F6"}));
+  EXPECT_EQ(Current(), "F6");
+}
+
 TEST_F(FloorsEditorTest, DeletePositions) {
   struct Case {
     int current;

@@ -226,6 +226,41 @@ TEST_F(ReorderTest, DragAfterARefusedBeginIsIgnored) {
   EXPECT_EQ(completions, 1);
 }
 
+TEST_F(ReorderTest, ASecondFingerNeitherRestartsNorMovesNorEndsTheDrag) {
+  DragToReorderController& drag = DragOf(0);
+  auto first = At(1500);
+  drag.OnBeginDrag(first);
+  auto other = At(1250);
+  other.pointerId = 1;
+  drag.OnBeginDrag(other);
+  drag.OnDrag(other);
+  drag.OnEndDrag(other);
+  EXPECT_EQ(begins, 1);
+  EXPECT_EQ(completions, 0);
+  EXPECT_FLOAT_EQ(rows[0]->position().y, 1500);
+  EXPECT_TRUE(drag.dragging());
+  auto move = At(1400);
+  drag.OnDrag(move);
+  drag.OnEndDrag(move);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(order, (std::vector<std::string>{"Row3", "Row2", "Row0", "Row1"}));
+}
+
+TEST_F(ReorderTest, ARowHiddenMidDragDropsTheDragAndTakesANewOne) {
+  DragToReorderController& drag = DragOf(0);
+  auto begin = At(1500);
+  drag.OnBeginDrag(begin);
+  rows[0]->gameObject().SetActive(false);  // the list recycled the row
+  Frame();
+  EXPECT_FALSE(drag.dragging());
+  rows[0]->gameObject().SetActive(true);
+  Frame();
+  auto again = At(1500);
+  drag.OnBeginDrag(again);
+  EXPECT_EQ(begins, 2);
+  EXPECT_TRUE(drag.dragging());
+}
+
 class FakeFloorCell : public engine::Component, public ISwitchFloorCell {
  public:
   void Delete() override { ++deletes; }

@@ -1,6 +1,7 @@
 // The floors journey's screenshots (desktop.FloorsAndRoomsJourney writes them), light and dark:
 // the floor list's current row in its select colour and the popup surface of the theme, the
-// edit mode's delete marks, the swiped row's red delete button, the add-floor panel's three
+// edit mode's delete marks, the current row dragged below the other and left there, the swiped
+// row's red delete button, the add-floor panel's three
 // grouped choices, the copy list's tick and done button, the name panel's selected custom row.
 #include <gtest/gtest.h>
 
@@ -57,6 +58,22 @@ TEST(FloorsShots, EditModeAndSwipedRow) {
     EXPECT_EQ(Count(edit, 0.6f, 0.13f, 0.85f, 0.23f, Danger), 0);
     // Swiped: the top row's delete button uncovered at the right.
     EXPECT_GT(Count(swiped, 0.66f, 0.14f, 0.84f, 0.18f, Danger), 300);
+  }
+}
+
+TEST(FloorsShots, TheCurrentRowDraggedBelowTheOther) {
+  for (const char* theme : {"light", "dark"}) {
+    SCOPED_TRACE(theme);
+    for (const char* stage : {"reordering", "reordered"}) {
+      SCOPED_TRACE(stage);
+      const Shot shot = Load(std::string("floor_list_") + stage + "_" + theme + ".png");
+      ASSERT_TRUE(shot.pixels);
+      // The current floor's blue name left the top row for the second (under the finger while
+      // the drag lasts, in the bottom slot once lifted); the other floor took the top row.
+      auto blueName = [](auto p) { return p[0] < 60 && p[2] > 180; };
+      EXPECT_EQ(Count(shot, 0.18f, 0.142f, 0.45f, 0.176f, blueName), 0);
+      EXPECT_GT(Count(shot, 0.18f, 0.186f, 0.45f, 0.22f, blueName), 20);
+    }
   }
 }
 
