@@ -2,16 +2,17 @@
 // home, its first floor in the main 3D view. Here are only the fake host, the console lines and
 // the script's steps; the scene itself is the module's (module/quill_module_scene.h).
 //
-// Script lines: "tapdevice ID" and "taproom NAME" (a
-// finger's tap on that device's icon or that room's middle where the 3D camera shows it), "tapwall
-// ROOM I" (on the middle of that room's wall I where the 2D camera shows it), "pinch D"
-// and "pinchend" (two fingers D pixels apart about the centre; lifted), "wheel N" (N wheel notches
-// as in the window: the plan's zoom in 2D), "mode 2d|3d", "host COMMAND JSON" (the host sends a command), "quality N"
-// (render quality level N; keys 0 to 6 in the window), "theme dark|light", "hostsaves ..." (how
-// the fake host answers the saves: see HostSaves), "pause",
-// "resume", "expect host|log TEXT" (TEXT must be in a host call, answer
-// or command line, or in a log record, seen so far; an unmet expectation fails the run); the plan's
-// read-only checks are in plan_checks.h, the screen's layout checks in layout_checks.h. Back on page Main leaves the module: pause, then teardown.
+// Script lines: "tapdevice ID" and "taproom NAME" (a finger's tap on that device's icon or that
+// room's middle where the 3D camera shows it), "tapwall ROOM I" (on the middle of that room's wall
+// I where the 2D camera shows it), "pinch D" and "pinchend" (two fingers D pixels apart about the
+// centre; lifted), "wheel N" (N wheel notches as in the window: the plan's zoom in 2D), "host
+// COMMAND JSON" (the host sends a command), "theme dark|light", "hostsaves ..." (how the fake host
+// answers the saves: see HostSaves), "pause", "resume", "expect host|log TEXT" (TEXT must be in a
+// host call, answer or command line, or in a log record, seen so far; an unmet expectation fails
+// the run); the plan's read-only checks are in plan_checks.h, the screen's layout checks in
+// layout_checks.h. Back on page Main leaves the module: pause, then teardown. In the window, keys
+// 0 to 6 choose the render quality level (a developer's shortcut; a user picks it in the side
+// menu's display-quality list).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -260,15 +261,6 @@ class DashboardPage final : public DesktopPage {
       return true;
     }
     if (verb == "pick") return PickMenuCommand(*controller(), words, failed_);
-    if (verb == "quality" && words.size() == 2) {
-      controller()->SetRenderQuality(static_cast<RenderQualityLevel>(std::atoi(words[1].c_str())), false);
-      return true;
-    }
-    if (verb == "mode" && words.size() == 2 && (words[1] == "2d" || words[1] == "3d")) {
-      controller()->SwitchToPreviewMode(words[1] == "2d" ? BuildingPreviewMode::Preview2D
-                                                         : BuildingPreviewMode::Preview3DInteractable);
-      return true;
-    }
     return false;
   }
 

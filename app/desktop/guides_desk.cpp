@@ -33,27 +33,8 @@ void GuidesDesk::Check(bool ok, const std::string& what) {
 }
 
 bool GuidesDesk::Command(const std::vector<std::string>& words) {
-  Floor2DEditor* e = editor();
-  AppController* controller = module_.controller();
-  if (words.empty() || !e || !controller) return false;
-  AppController& controller_ = *controller;
+  if (words.empty() || !editor() || !module_.controller()) return false;
   const std::string& verb = words[0];
-  ALDataContext& data = controller_.abstractLayer;
-  if (verb == "emptyfloor") {
-    data.AddNewFloor();
-    controller_.ReloadAllFloorDisplayers();
-    return true;
-  }
-  if (verb == "renderlist") {
-    e->ShowSwitchRenderList();
-    return true;
-  }
-  if (verb == "toast" && words.size() >= 2) {
-    std::string text;
-    for (size_t i = 1; i < words.size(); ++i) text += (i > 1 ? " " : "") + words[i];
-    e->ShowtopToastUserGuideBubble(text);
-    return true;
-  }
   if (verb == "theme" && words.size() == 2) {
     if (GUIManager* gui = GUIManager::instance()) gui->SetSystemLuminanceMode(words[1] == "dark");
     return true;

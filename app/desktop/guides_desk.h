@@ -1,11 +1,10 @@
 // The script lines of quill-desktop's dashboard page that drive the editor's guides and settings
 // (the module scene builds them).
 //
-// Script lines (the guides themselves are paged and closed by finger: their Next, back arrow and
-// rows): "emptyfloor" (adds a floor without rooms, so a save fails its check), "renderlist" (the
-// display-quality list, which the editor's screens offer no button for), "toast TEXT" (a top
-// toast), "theme dark|light", "expect key KEY VALUE" (the user's stored integer), "expect hint feet|metres" (the
-// plan's length hints), "expect guide N" (pages on screen), "expect toast TEXT".
+// Script lines (the guides, lists and toasts themselves are reached by finger: their buttons,
+// rows and the drags that raise them): "theme dark|light", "expect key KEY VALUE" (the user's
+// stored integer), "expect hint feet|metres" (the plan's length hints), "expect guide N" (pages on
+// screen), "expect checklist N" (the save check's list), "expect toast TEXT" (the top toast).
 #pragma once
 
 #include <string>

@@ -3,8 +3,8 @@
 // panel's values. N is one of the fake host's maps (0, 1, 2); FILE a map record (.json) or a grid
 // image (.png or .pgm, grey level = cell byte).
 //
-// Script lines: "robot-set FIELD VALUE" types into a panel field (FIELD as the panel names it, or
-// CheckBox with on/off); "robot-create" presses Create.
+// Scripts reach the panel by finger: "tapui FIELD" (as the panel names it), "type", "key", and
+// "tapui Create".
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -97,30 +97,6 @@ class RobotMapPage final : public DesktopPage {
     panel_ = panelObject_->GetComponent<TestRobotMapParser>();
     panel_->OnCreateBtnClickAction.Add([this] { reparse_ = true; });
     Parse();
-  }
-
-  bool Command(const std::vector<std::string>& words) override {
-    if (words.empty()) return false;
-    if (words[0] == "robot-create" && words.size() == 1) {
-      panel_->OnCreateBtnClick();
-      Reparse();
-      return true;
-    }
-    if (words[0] == "robot-set" && words.size() == 3) {
-      if (words[1] == "CheckBox") {
-        panel_->CheckBox->SetIsOn(words[2] == "on");
-        return true;
-      }
-      for (auto* field : {panel_->MIN_BUMP_WIDTH.get(), panel_->MIN_WALL_LEN.get(), panel_->MAX_ALIGN_OFFSET_OUT_WALL.get(),
-                          panel_->DECORATION_MAX_DISTANCE.get(), panel_->DECORATION_VALID_OVERLAP_PERCENT.get()})
-        if (field && field->gameObject().name() == words[1]) {
-          field->SetText(words[2]);
-          return true;
-        }
-      LogWarning("robot-map: no panel field " + words[1]);
-      return true;
-    }
-    return false;
   }
 
   void AppendUi(std::vector<UiCanvasDraw>&) override {

@@ -657,6 +657,7 @@ void DragDeviceListener::OnAddResult(RoomModel* newRoom, DeviceElement* deviceEl
     const auto& device = ours->device();
     if (device && subItemMap.count(device->deviceID())) {
       if (isAdded && newRoom) {
+        if (FloorDisplayer* view = View()) view->AddDeviceElement(ours);
         FloorDisplayer::AddDeviceModel(device, *newRoom);
         if (steps.refillDevices) steps.refillDevices();
       } else if (!isAdded) {

@@ -196,6 +196,9 @@ class FloorDisplayer final : public engine::Component {
   void ReLocateDeviceIcons(RoomModel& room, const std::vector<std::shared_ptr<DeviceModel>>& allDevices,
                            const std::vector<std::shared_ptr<DeviceModel>>& originalDevices);
   static void AddDeviceModel(const std::shared_ptr<DeviceModel>& device, RoomModel& room);
+  // An icon made outside the view's own builds (one brought in from the pick menu) joins the view's
+  // device elements, so later drags, the dust bin and rebuilds find it; once.
+  void AddDeviceElement(DeviceElement* element);
   DeviceElement* FindDeviceElement(const std::string& deviceId) const;
   void RemoveDevice(const std::string& deviceId);
   void RemoveDevice(DeviceElement* element);

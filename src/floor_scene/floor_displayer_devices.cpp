@@ -161,6 +161,13 @@ void FloorDisplayer::AddDeviceModel(const std::shared_ptr<DeviceModel>& device, 
   room.AddDevice(device);
 }
 
+void FloorDisplayer::AddDeviceElement(DeviceElement* element) {
+  if (!element || std::any_of(deviceElements_.begin(), deviceElements_.end(),
+                              [&](const engine::Ref<DeviceElement>& e) { return e.get() == element; }))
+    return;
+  deviceElements_.push_back(element);
+}
+
 DeviceElement* FloorDisplayer::FindDeviceElement(const std::string& deviceId) const {
   if (deviceId.empty()) return nullptr;
   for (const auto& e : deviceElements_)

@@ -400,6 +400,9 @@ TEST_F(DragToAddTest, DeviceOutcomes) {
   EXPECT_EQ(devices._dragObjectIn3D.get(), nullptr);
   ASSERT_EQ(Floor()->rooms[0]->GetDevices().size(), 1u);
   EXPECT_EQ(Floor()->rooms[0]->GetDevices()[0]->deviceID(), "sensor");
+  // The icon is the view's now: a later drag of it moves it (not a stray left by the menu).
+  const auto& icons = View()->deviceElements();
+  EXPECT_EQ(std::count_if(icons.begin(), icons.end(), [&](const auto& e) { return e.get() == element; }), 1);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"# Add Device", "# Kitchen", "[lamp]"}));
   EXPECT_EQ(UndoCount(), undo);
   // A late second report for the same drop does nothing.

@@ -1,7 +1,7 @@
 // The tap journey's screenshots (desktop.DeviceTapJourney writes them): the tapped lamp's icon
 // changes, the double-tapped hall shows its outline, a two-finger spread brings the camera closer,
-// the top-down view shows the floor from above, the plan at zoom 1 measures 140 px per metre and
-// the wheel zooms it.
+// the top-down view shows the floor from above, the editor's plan draws its walls where its camera
+// says and two fingers zoom it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "journey_shot.h"
@@ -129,40 +130,62 @@ TEST(DeviceTapShots, TheTopDownViewShowsTheWholeFloorFromAbove) {
   EXPECT_LT(tiltedRatio, downRatio * 0.85);
 }
 
-// The spacing of the wall lines down column x, in pixels; empty when fewer than two lines. A wall
-// line is a thin band darker than the plan 8 px above and below it (lit by lamps or not), below the
-// corner text.
-std::vector<int> WallLineSpacings(const Shot& plan, int x) {
+// Where a shot of the plan draws a plan point, as the journey kept it beside the shot (NAME.plan:
+// "A B C D E F", column A x + B z + C and row from the top D x + E z + F); no scale when missing.
+struct PlanMapping {
+  double a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
+  double scale() const { return std::hypot(a, d); }  // pixels per metre
+  int column(double x, double z) const { return static_cast<int>(std::lround(a * x + b * z + c)); }
+  int row(double x, double z) const { return static_cast<int>(std::lround(d * x + e * z + f)); }
+};
+PlanMapping MappingOf(const std::string& name) {
+  PlanMapping m;
+  if (const char* folder = std::getenv(kFolder)) std::ifstream(std::filesystem::path(folder) / name) >> m.a >> m.b >> m.c >> m.d >> m.e >> m.f;
+  return m;
+}
+
+// The rows of the wall lines down column x: a thin dark band (a wall's line, not the plan's pale
+// grid) between lighter plan 5 px above and below it.
+std::vector<int> WallLineRows(const Shot& plan, int x) {
   auto v = [&](int y) { return plan.at(x, y)[0] + plan.at(x, y)[1] + plan.at(x, y)[2]; };
   std::vector<int> lines;
   int runStart = -1;
   for (int y = 110; y < plan.height - 30; ++y) {
-    const bool wall = v(y) < v(y - 8) - 12 && v(y) < v(y + 8) - 12;
+    const bool wall = v(y) < 3 * 110 && v(y) < v(y - 5) - 150 && v(y) < v(y + 5) - 150;
     if (wall && runStart < 0) runStart = y;
     if (!wall && runStart >= 0) {
       lines.push_back((runStart + y - 1) / 2);
       runStart = -1;
     }
   }
-  std::vector<int> spacings;
-  for (size_t i = 1; i < lines.size(); ++i) spacings.push_back(lines[i] - lines[i - 1]);
-  return spacings;
+  return lines;
 }
 
-TEST(DeviceTapShots, ThePlanMeasures140PixelsPerMetreAtZoomOneAndTheWheelZooms) {
+TEST(DeviceTapShots, ThePlanDrawsWhereItsCameraSaysAndTwoFingersZoomIt) {
   const Shot plan = Load("plan_2d.png"), out = Load("plan_2d_out.png");
   ASSERT_TRUE(plan.pixels && out.pixels);
-  // Down a column right of the side menu, the pale wall lines of the plan's rooms cross at z = 6,
-  // 3 and 0 m: 3 m apart, 420 px at 140 px per metre.
-  const std::vector<int> atOne = WallLineSpacings(plan, 300);
-  ASSERT_GE(atOne.size(), 1u) << "no wall lines found";
-  for (int d : atOne) EXPECT_NEAR(d, 420, 6);
-  // Three notches out: zoom 1 / 1.1^3, the same 3 m now 316 px apart.
-  const std::vector<int> zoomedOut = WallLineSpacings(out, 300);
-  ASSERT_GE(zoomedOut.size(), 1u);
-  int matching = 0;
-  for (int d : zoomedOut) matching += std::abs(d - 316) <= 6;
-  EXPECT_GE(matching, 1) << ::testing::PrintToString(zoomedOut);
+  const PlanMapping atStart = MappingOf("plan_2d.plan"), pinched = MappingOf("plan_2d_out.plan");
+  ASSERT_GT(atStart.scale(), 0) << "no plan mapping beside the shot";
+  // Two fingers closing to 1 / 1.1^3 of their spread zoom the plan by as much.
+  EXPECT_NEAR(pinched.scale() / atStart.scale(), 1 / 1.331, 0.01);
+  // In both shots, down the column of x = 1.5 m, the home's walls at z = 0 and z = 6 are drawn
+  // where the camera puts them (6 m apart at the shot's scale) and no wall line lies between.
+  for (const auto& [shot, mapping, name] :
+       {std::tuple{&plan, atStart, "plan_2d"}, std::tuple{&out, pinched, "plan_2d_out"}}) {
+    SCOPED_TRACE(name);
+    const int x = mapping.column(1.5, 0);
+    ASSERT_GT(x, 0);
+    ASSERT_LT(x, shot->width);
+    const std::vector<int> rows = WallLineRows(*shot, x);
+    const int z0 = mapping.row(1.5, 0), z6 = mapping.row(1.5, 6);
+    auto lineNear = [&](int y) {
+      return std::any_of(rows.begin(), rows.end(), [y](int r) { return std::abs(r - y) <= 3; });
+    };
+    EXPECT_TRUE(lineNear(z0)) << "z = 0 at row " << z0 << ", lines at " << ::testing::PrintToString(rows);
+    EXPECT_TRUE(lineNear(z6)) << "z = 6 at row " << z6 << ", lines at " << ::testing::PrintToString(rows);
+    EXPECT_FALSE(std::any_of(rows.begin(), rows.end(), [&](int r) { return r > std::min(z0, z6) + 3 && r < std::max(z0, z6) - 3; }))
+        << ::testing::PrintToString(rows);
+  }
 }
 
 TEST(DeviceTapShots, TwoFingersSpreadingBringTheCameraCloser) {
