@@ -426,6 +426,8 @@ class AppController final : public engine::Component,
   float InverseTransformScreenSize(const engine::Transform& transform, float screenSize) override;
   float wall2DLineWidth() override;
   float floor2DScale() const override { return _floor2DScale; }
+  // The editing grid's background while the grid shows, else the plan's own background.
+  engine::Color planBackdropColor(bool isDark) const override;
   engine::Vector3 WallPanningAdsorbDelegate(RoomController* panRoomController, const std::shared_ptr<LinearWallModel>& wall,
                                             engine::Vector3 panDiff, FingerGestureState state) override;
   void MoveDecorationElement(DecorationElement* element, FingerGestureState state, engine::Vector3 panDiff) override;

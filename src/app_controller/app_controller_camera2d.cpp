@@ -17,6 +17,7 @@
 #include "floor_scene/room_controller.h"
 #include "model/building_model.h"
 #include "services/zent_logger.h"
+#include "ui/style.h"
 #include "ui/gui_manager.h"
 #include "ui/scene_object_extensions.h"
 
@@ -303,10 +304,21 @@ void AppController::SetupFullScreenGrid() {
   UpdateEditGridBgColor(CurrentThemeIsDark());
 }
 
+namespace {
+// The editing grid's background.
+engine::Color GridBackground(bool isDarkMode) { return engine::Color::FromRgb(isDarkMode ? 0x303033 : 0xF2F2F2); }
+}  // namespace
+
+engine::Color AppController::planBackdropColor(bool isDark) const {
+  const engine::SceneObject* grid = fullScreenGridPlane.get();
+  if (grid && grid->activeInHierarchy()) return GridBackground(isDark);
+  return style::ColorOf(style::Role::PlanBackground, isDark);
+}
+
 void AppController::UpdateEditGridBgColor(bool isDarkMode) {
   if (material) {
     material->SetFloat("_Thickness", isDarkMode ? 0.0004f : 0.0002f);
-    material->SetColor("_BackgroundColor", engine::Color::FromRgb(isDarkMode ? 0x303033 : 0xF2F2F2));
+    material->SetColor("_BackgroundColor", GridBackground(isDarkMode));
     material->SetColor("_SecondaryColor", engine::Color::FromRgb(isDarkMode ? 0x3B3B3B : 0xE6E6E6));
   }
   if (materialBg) {

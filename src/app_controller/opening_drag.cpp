@@ -105,15 +105,22 @@ void AppController::MoveOpeningElement(BaseActionElement* actionElement, FingerG
     return source;
   });
   const engine::Ref<OpeningElement> ref(element);
-  executor.awayAdsorbTranslateAction = [ref, opening](engine::Vector3 v) {
+  // Whether this step left the opening held in a wall (a stay or a snap) or free (pulled away, or
+  // no wall near): -1 until a wall answers.
+  ElementDragState& drag = elementDrag_;
+  drag.openingStepInWall = -1;
+  executor.awayAdsorbTranslateAction = [this, ref, opening](engine::Vector3 v) {
+    elementDrag_.openingStepInWall = 0;
     if (ref) ref->setIsAdsorb(false);
     if (v.magnitude() > 0) opening->Translate(v);
   };
-  executor.stayAdsorbTranslateAction = [opening](int side) {
+  executor.stayAdsorbTranslateAction = [this, opening](int side) {
+    elementDrag_.openingStepInWall = 1;
     if (side == 1 || side == -1) opening->SetIsFlipCrossDirection(side == -1);
   };
   executor.adsorbRemainTranslateAction = [opening](engine::Vector3 v) { opening->Translate(v); };
-  executor.doAdsorbTranslateAction = [ref, opening](engine::Vector3 v, const AdsorbingResult& result) {
+  executor.doAdsorbTranslateAction = [this, ref, opening](engine::Vector3 v, const AdsorbingResult& result) {
+    elementDrag_.openingStepInWall = 1;
     if (ref) ref->setIsAdsorb(true);
     // Whichever own segment matched, the opening's own direction is laid along the wall.
     if (const auto* matched = dynamic_cast<const SegmentAdsorbElement*>(result.matched.get())) {
@@ -128,6 +135,33 @@ void AppController::MoveOpeningElement(BaseActionElement* actionElement, FingerG
   // A drag ended with a held-back sum must not carry it into the next one.
   if (state == FingerGestureState::Began) executor.ResetAdsorbCaculators();
   if (RunsEngine(state)) executor.UpdateTranslate(panDiff, TranslateStateByGestureState(state), true, false);
+  // The snaps move the opening onto a wall (up to the tolerance away) without moving the finger:
+  // left alone, each would stay behind as an offset from the finger for the rest of the drag. So
+  // after every step the opening is put back under the point the finger's path has reached: a
+  // free opening onto it, one held in a wall along the wall only.
+  if (state == FingerGestureState::Began) {
+    drag.openingFollowed = engine::Ref<BaseActionElement>(element);
+    drag.openingFingerCentre = opening->center();
+  } else if (state == FingerGestureState::Executing && drag.openingFollowed.get() == element) {
+    drag.openingFingerCentre += engine::Vector3{panDiff.x, 0, panDiff.z};
+    const engine::Vector3 c = opening->center();
+    const engine::Vector3 off{drag.openingFingerCentre.x - c.x, 0, drag.openingFingerCentre.z - c.z};
+    const engine::Vector3 d = opening->direction();
+    // A finger that has gone the tolerance or more off the wall pulls the opening free, however
+    // far the wall's snap had taken it towards the wall.
+    const bool farOff = std::fabs(engine::Vector3::Dot(off, engine::Vector3{-d.z, 0, d.x})) >= executor.adsorbTolerance;
+    if (drag.openingStepInWall != 1 || farOff) {
+      if (drag.openingStepInWall == 1) {
+        element->setIsAdsorb(false);
+        executor.ResetAdsorbCaculators();
+      }
+      opening->Translate(off);
+    } else {
+      opening->Translate(d * engine::Vector3::Dot(off, d));
+    }
+  } else if (state == FingerGestureState::Ended && drag.openingFollowed.get() == element) {
+    drag.openingFollowed = {};
+  }
 
   IPlanEditor* plan = CurrentFloor2DEditor();
   if (state == FingerGestureState::Began) {

@@ -1,5 +1,6 @@
 #include "floor_scene/opening_element.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/scene.h"
@@ -12,6 +13,7 @@
 #include "resources/resource_getter.h"
 #include "resources/resource_manager.h"
 #include "services/zent_logger.h"
+#include "ui/style.h"
 
 namespace quill {
 
@@ -23,9 +25,50 @@ namespace {
 IPlanController* Ctrl() { return IPlanController::instance(); }
 float LineWidth() { return Ctrl() ? Ctrl()->wall2DLineWidth() : 0.02f; }
 
-// Depth of the images and the mask line on the canvas, and the arcs' lift.
-constexpr float kImageDepth = 0.8f;
+// Depth of the images on the canvas (the canvas faces down: a smaller depth lies higher, nearer
+// the plan's camera), and the arcs' lift. The images lie just above the walls' lines (drawn 0.1 to
+// 0.2 above the element's origin), so that a mask can hide the wall where the opening stands.
+constexpr float kImageDepth = -0.3f;
 constexpr float kArcLift = 1.2f;
+// The mask lies just behind the symbol, so the leaves, the band's lines and its end caps draw over it.
+constexpr float kMaskDepth = kImageDepth + 0.02f;
+// The least depth of a window's band on the screen: below it the band's two lines run into one
+// and into the wall's line.
+constexpr float kWindowLeastDepthPixels = 14;
+// The mask covers the wall's line with a little to spare for its soft edges.
+constexpr float kWindowMaskLineWidths = 1.6f;
+
+// What the mask takes: the plan's background under a room's floor tint, so that the wall's line
+// seems to stop where the opening stands in it.
+engine::Color MaskColor(bool isDark) {
+  const engine::Color back = Ctrl() ? Ctrl()->planBackdropColor(isDark) : style::ColorOf(style::Role::PlanBackground, isDark);
+  const engine::Color tint = ResourceManager::sharedInstance().FloorUnSelectedColor();
+  const float a = tint.a;
+  return {back.r + (tint.r - back.r) * a, back.g + (tint.g - back.g) * a, back.b + (tint.b - back.b) * a, 1};
+}
+
+// The walls' lines draw in the queue just above the blended one; the symbols' sprites (and their
+// masks) draw after them, and a window's dashed selection line after those.
+constexpr int kSymbolQueue = engine::render_queue::kTransparent + 101;
+constexpr int kWindowLineQueue = kSymbolQueue + 1;
+// The resize handles draw over all of it.
+constexpr int kHandleQueue = kSymbolQueue + 2;
+
+std::shared_ptr<engine::Material> BlendedInQueue(const char* name, int queue) {
+  auto m = std::make_shared<engine::Material>("Quill/Unlit");
+  m->name = name;
+  m->renderQueue = queue;
+  return m;
+}
+
+const std::shared_ptr<engine::Material>& SymbolMaterial() {
+  static const std::shared_ptr<engine::Material> material = BlendedInQueue("OpeningSymbol", kSymbolQueue);
+  return material;
+}
+
+void UseSymbolMaterial(engine::SpriteRenderer* r) {
+  if (r && r->sharedMaterial() != SymbolMaterial()) r->SetSharedMaterial(SymbolMaterial());
+}
 
 void Place(engine::SpriteRenderer* image, const SymbolRect& rect) {
   if (!image) return;
@@ -130,6 +173,8 @@ void OpeningElement::UpdateViewColor(bool isDark) {
     if (engine::SpriteRenderer* r = image.get()) r->color = color;
   for (BezierCurve* c : {curve_.get(), curve2_.get()})
     if (c && c->lineRenderer) c->lineRenderer->startColor = c->lineRenderer->endColor = color;
+  if (lineView)
+    if (auto* r = lineView->GetComponent<engine::SpriteRenderer>()) r->color = MaskColor(isDark);
 }
 
 void OpeningElement::clearCurve() {
@@ -153,6 +198,12 @@ void OpeningElement::Awake() {
   engine::SceneObject& line = scene().CreateObject("WindowLine", &gameObject());
   windowLine_ = &line;
   segmentsRenderer_ = &line.AddComponent<PolygonSegmentsRenderer>();
+  {
+    std::shared_ptr<engine::Material> dash = ResourceManager::sharedInstance().CreateDashLineMaterial();
+    if (!dash) dash = std::make_shared<engine::Material>(kDashLineShader);
+    dash->renderQueue = kWindowLineQueue;
+    segmentsRenderer_->dashLineMaterialTemplate = std::move(dash);
+  }
   line.SetActive(false);
 
   if (engine::SceneObject* canvas = gameObject().FindDescendant("SideCanvas")) {
@@ -182,7 +233,11 @@ void OpeningElement::Awake() {
   const float side = kZoomTouchPixels * sizeInWorldForScreenPerPixel;
   for (engine::SceneObject* h : {startPanIcon_.get(), endPanIcon_.get()}) {
     if (!h) continue;
-    if (auto* sprite = h->GetComponentInChildren<engine::SpriteRenderer>(true)) sprite->size = {side, side};
+    if (auto* sprite = h->GetComponentInChildren<engine::SpriteRenderer>(true)) {
+      sprite->size = {side, side};
+      static const std::shared_ptr<engine::Material> handles = BlendedInQueue("OpeningHandle", kHandleQueue);
+      sprite->SetSharedMaterial(handles);
+    }
     h->SetActive(false);
   }
   if (lineView) lineView->SetActive(_isAdsorb);
@@ -224,6 +279,8 @@ void OpeningElement::LayoutSymbol() {
 
   engine::SceneObject* canvas = _sideCanvas.get();
   if (canvas) canvas->SetActive(true);
+  for (const auto& image : _sideImages) UseSymbolMaterial(image.get());
+  if (lineView) UseSymbolMaterial(lineView->GetComponent<engine::SpriteRenderer>());
   UpdateViewColor(CurrentThemeIsDark());
   for (BezierCurve* arc : {curve_.get(), curve2_.get()})
     if (arc && arc->lineRenderer) arc->lineRenderer->startWidth = arc->lineRenderer->endWidth = w * 0.7f;
@@ -253,10 +310,13 @@ void OpeningElement::LayoutSymbol() {
       symbolShown_ = true;
     }
   }
-  const float H = A * kind.typeScale * IPlanController::BuildingSizeToWorld2D(1);
+  float H = A * kind.typeScale * IPlanController::BuildingSizeToWorld2D(1);
+  // A window's band keeps a least depth on the screen, so its double line reads at any zoom.
+  const bool isWindow = o.type() == OpeningType::Window;
+  if (isWindow && A > 0 && Ctrl()) H = std::max(H, Ctrl()->ScreenSizeToWorld2D(kWindowLeastDepthPixels));
   canvasRect_ = {{c.x, c.z}, {L, H}};
   if (canvas) canvas->transform().SetLocalPosition({c.x, 0, c.z});
-  if (lineView) lineView->transform().SetLocalPosition({0, 0, kImageDepth});
+  if (lineView) lineView->transform().SetLocalPosition({0, 0, kMaskDepth});
 
   float symbolHeight = H;
   const bool isDoor = id == "single_door" || id == "double_door";
@@ -306,12 +366,12 @@ void OpeningElement::LayoutSymbol() {
   }
   symbolHeight_ = symbolHeight;
 
-  if (o.type() == OpeningType::Door && lineView) {
-    lineViewRect_ = {{0, 0}, {L, w}};
+  if (lineView) {
+    // The mask hides the wall's line under the door or window: it takes the plan's background.
+    lineViewRect_ = {{0, 0}, {L, isWindow ? w * kWindowMaskLineWidths : w}};
     if (auto* r = lineView->GetComponent<engine::SpriteRenderer>()) {
       r->size = lineViewRect_.size;
-      // The mask hides the wall under the door: it takes the plan's background.
-      r->color = ResourceManager::sharedInstance().normalBackgroundColor();
+      r->color = MaskColor(CurrentThemeIsDark());
     }
   }
 

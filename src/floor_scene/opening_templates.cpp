@@ -117,7 +117,7 @@ OpeningSelectBox& BuildOpeningSelectBox(Scene& scene, SceneObject* parent) {
 }
 
 SceneObject* BuildOpening2D(Scene& scene, SceneObject* parent, const char* name, const SymbolImage* images,
-                            size_t count, int arcs, bool isDoor) {
+                            size_t count, int arcs) {
   SceneObject& root = scene.CreateObject(name, parent);
   SceneObject& canvas = scene.CreateObject("SideCanvas", &root);
   canvas.transform().SetLocalEulerAngles({90, 0, 0});
@@ -132,13 +132,11 @@ SceneObject* BuildOpening2D(Scene& scene, SceneObject* parent, const char* name,
   side.transform().SetLocalPosition({0, 0.3f, 0});
   SceneObject& other = scene.CreateObject("OtherSideObject", &canvas);
   other.transform().SetLocalPosition({0, -0.3f, 0});
-  SceneObject* mask = nullptr;
-  if (isDoor) {
-    engine::SpriteRenderer& line = AddSprite(scene, &canvas, "LineView", "plan_white");
-    line.color = Color::white;
-    mask = &line.gameObject();
-    mask->SetActive(false);
-  }
+  // The wall-mask line: it hides the wall's line where a door or window stands in the wall.
+  engine::SpriteRenderer& line = AddSprite(scene, &canvas, "LineView", "plan_white");
+  line.color = Color::white;
+  SceneObject* mask = &line.gameObject();
+  mask->SetActive(false);
   if (arcs >= 1) AddArc(scene, &root, "Curve");
   if (arcs >= 2) AddArc(scene, &root, "Curve2");
   for (const char* handleName : {"StartPanIconCanvas", "EndPanIconCanvas"}) {
@@ -309,17 +307,16 @@ void RegisterOpeningTemplates(engine::TemplateRegistry& registry) {
     const SymbolImage* images;
     size_t count;
     int arcs;
-    bool isDoor;
   };
   static const Entry entries[] = {
-      {"single_door_2d_template", singleLeaf, 1, 1, true}, {"double_door_2d_template", doubleLeaf, 2, 2, true},
-      {"sliding_door_2d_template", sliding, 2, 0, true},   {"archway_2d_template", archway, 1, 0, true},
-      {"bay_window_2d_template", bay, 1, 0, false},       {"blinds_2d_template", blinds, 1, 0, false},
-      {"casement_window_2d_template", casement, 3, 0, false}, {"OpeningWindowTemplate", window, 1, 0, false},
+      {"single_door_2d_template", singleLeaf, 1, 1}, {"double_door_2d_template", doubleLeaf, 2, 2},
+      {"sliding_door_2d_template", sliding, 2, 0},   {"archway_2d_template", archway, 1, 0},
+      {"bay_window_2d_template", bay, 1, 0},       {"blinds_2d_template", blinds, 1, 0},
+      {"casement_window_2d_template", casement, 3, 0}, {"OpeningWindowTemplate", window, 1, 0},
   };
   for (const Entry& e : entries) {
     registry.Register(e.name, [e](Scene& scene, SceneObject* parent) {
-      return BuildOpening2D(scene, parent, e.name, e.images, e.count, e.arcs, e.isDoor);
+      return BuildOpening2D(scene, parent, e.name, e.images, e.count, e.arcs);
     });
   }
   registry.Register("single_door", [](Scene& s, SceneObject* p) { return BuildSingleDoor3D(s, p); });

@@ -221,6 +221,8 @@ class IPlanController : public IUiController {
 
   // The current 2D zoom (1 at start).
   virtual float floor2DScale() const = 0;
+  // The colour the plan is drawn over in that theme (what shows outside the rooms).
+  virtual engine::Color planBackdropColor(bool isDark) const { return isDark ? engine::Color{0, 0, 0, 1} : engine::Color{1, 1, 1, 1}; }
   virtual RenderQualityLevel QualityLevel() const = 0;
 
   // Modes.

@@ -132,6 +132,39 @@ TEST_F(OpeningDragTest, StaySideFlipsTheSwing) {
   EXPECT_NEAR(door.opening()->start().z, 0, 1e-4);
 }
 
+// A finger moving in long steps (a fast drag, or a phone's large screen) crosses walls between two
+// steps: each snap on the way must not stay behind as an offset, so the opening ends under the
+// finger, on the wall there when the finger stops on or near one.
+TEST_F(OpeningDragTest, AFastDragEndsUnderTheFinger) {
+  const float tol = AppController::openingShouldAdsorbTolerance();
+  ASSERT_GT(tol, 0);
+  ASSERT_LT(tol, 1.0f);  // the kitchen is several tolerances wide
+  const struct {
+    const char* name;
+    engine::Vector3 finger;  // where the finger stops
+    engine::Vector3 want;    // the opening's centre then
+  } cases[] = {
+      {"on the far wall", {4, 0, 3}, {4, 0, 3}},
+      {"just inside the far wall: snapped onto it", {4 - 0.3f * tol, 0, 3}, {4, 0, 3}},
+      {"in the middle of the room, past the near wall", {2, 0, 3}, {2, 0, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A window lying across the drag, well left of the kitchen.
+    LoadKitchen({Opening(-3, 1.6f, -3, 2.4f, "", "casement_window", OpeningType::Window)});
+    OpeningElement& window = OpeningAt(0);
+    const engine::Vector3 start = window.opening()->center();
+    // Steps of about 0.9 tolerances across the walls and a little along them.
+    const engine::Vector3 path = engine::Vector3{c.finger.x, start.y, c.finger.z} - start;
+    const int steps = static_cast<int>(std::ceil(path.magnitude() / (0.9f * tol)));
+    controller->MoveOpeningElement(&window, FingerGestureState::Began, {});
+    for (int i = 0; i < steps; ++i) controller->MoveOpeningElement(&window, FingerGestureState::Executing, path / static_cast<float>(steps));
+    controller->MoveOpeningElement(&window, FingerGestureState::Ended, {});
+    EXPECT_NEAR(window.opening()->center().x, c.want.x, 1e-3f);
+    EXPECT_NEAR(window.opening()->center().z, c.want.z, 1e-3f);
+  }
+}
+
 TEST_F(OpeningDragTest, DragBeganSelectsAndHidesTheMenuEndedShowsIt) {
   LoadKitchen({Opening(1, 0, 2, 0, "loc-1")});
   OpeningElement& door = OpeningAt(0);

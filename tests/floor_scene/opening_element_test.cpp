@@ -109,6 +109,8 @@ TEST_F(OpeningElementTest, SymbolSizesFromTheSpritesPerKind) {
     Vector2 drawn0;  // the first image's drawn size
   };
   const float L = 1.92f;
+  // Zoomed in, every band is deeper on the screen than a window's least depth.
+  controller.SetZoom(2);
   const Case cases[] = {
       {"sliding_door", OpeningType::Door, 1.2f * 24 / 192, {{{-L / 4, 0}, {L / 2, 0.15f}}, {{L / 4, 0}, {L / 2, 0.15f}}}, {L / 2, 0.15f}},
       {"casement_window", OpeningType::Window, 1.5f * 32 / 192,
@@ -131,6 +133,41 @@ TEST_F(OpeningElementTest, SymbolSizesFromTheSpritesPerKind) {
     }
     EXPECT_NEAR(e.sideImage(0)->size.x, c.drawn0.x, 1e-5f);
     EXPECT_NEAR(e.sideImage(0)->size.y, c.drawn0.y, 1e-5f);
+  }
+}
+
+TEST_F(OpeningElementTest, AWindowBandKeepsItsLeastDepthOnTheScreenAndMasksTheWall) {
+  const float L = 0.8f;
+  struct Case {
+    const char* id;
+    OpeningType type;
+    float zoom;
+    float H;  // the canvas height: the sprites' band, or 14 pixels when that is deeper
+  };
+  const Case cases[] = {
+      // Zoomed out a band of 0.133 m is a few pixels: it is drawn 14 pixels deep.
+      {"blinds", OpeningType::Window, 0.25f, 14 * 0.01f / 0.25f},
+      {"floor_to_ceiling_window", OpeningType::Window, 0.5f, 14 * 0.01f / 0.5f},
+      // Zoomed in the band is deeper than that and keeps its own depth.
+      {"blinds", OpeningType::Window, 4, 0.8f / 6},
+      // A door keeps its sprites' depth at every zoom.
+      {"sliding_door", OpeningType::Door, 0.25f, 1.2f * 24 / 192},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.id << " at zoom " << c.zoom);
+    controller.SetZoom(c.zoom);
+    OpeningElement& e = MakeOpening(c.id, c.type, {0, 0, 0}, {L, 0, 0});
+    EXPECT_NEAR(e.sideCanvasRect().size.y, c.H, 1e-5f);
+    EXPECT_NEAR(e.sideImageRect(0).size.y, c.H, 1e-5f);
+    // The mask runs the opening's length, over the wall's line.
+    ASSERT_NE(e.lineView, nullptr);
+    EXPECT_NEAR(e.lineViewRect().size.x, L, 1e-5f);
+    EXPECT_GE(e.lineViewRect().size.y, w - 1e-6f);
+    EXPECT_FALSE(e.lineView->activeSelf());
+    e.setIsAdsorb(true);
+    EXPECT_TRUE(e.lineView->activeSelf());
+    e.setIsAdsorb(false);
+    EXPECT_FALSE(e.lineView->activeSelf());
   }
 }
 
@@ -216,12 +253,11 @@ TEST_F(OpeningElementTest, EveryTemplateCarriesItsNamedParts) {
   struct Case {
     const char* name;
     int images, arcs;
-    bool mask;
   };
-  for (const Case& c : {Case{"single_door_2d_template", 1, 1, true}, Case{"double_door_2d_template", 2, 2, true},
-                        Case{"sliding_door_2d_template", 2, 0, true}, Case{"archway_2d_template", 1, 0, true},
-                        Case{"bay_window_2d_template", 1, 0, false}, Case{"blinds_2d_template", 1, 0, false},
-                        Case{"casement_window_2d_template", 3, 0, false}, Case{"OpeningWindowTemplate", 1, 0, false}}) {
+  for (const Case& c : {Case{"single_door_2d_template", 1, 1}, Case{"double_door_2d_template", 2, 2},
+                        Case{"sliding_door_2d_template", 2, 0}, Case{"archway_2d_template", 1, 0},
+                        Case{"bay_window_2d_template", 1, 0}, Case{"blinds_2d_template", 1, 0},
+                        Case{"casement_window_2d_template", 3, 0}, Case{"OpeningWindowTemplate", 1, 0}}) {
     SCOPED_TRACE(c.name);
     engine::SceneObject* o = Make(c.name);
     ASSERT_NE(o, nullptr);
@@ -231,7 +267,8 @@ TEST_F(OpeningElementTest, EveryTemplateCarriesItsNamedParts) {
     for (int i = 0; i < c.images; ++i) EXPECT_NE(e->sideImage(i)->sprite, nullptr) << i;
     EXPECT_EQ(e->curve(0) != nullptr, c.arcs >= 1);
     EXPECT_EQ(e->curve(1) != nullptr, c.arcs >= 2);
-    EXPECT_EQ(e->lineView != nullptr, c.mask);
+    // Doors and windows alike hide the wall's line where they stand in it.
+    EXPECT_NE(e->lineView, nullptr);
     EXPECT_NE(e->sideCanvasObject(), nullptr);
     EXPECT_NE(e->otherSideObject(), nullptr);
     EXPECT_NE(e->_selectBox, nullptr);
