@@ -117,6 +117,17 @@ class DashboardPicture : public ModuleOnScreen<::testing::TestWithParam<ScreenSi
     fingers_->Up(finger);
     scene_->Step(kFrame);
   }
+  // Edit, then the editor's Preview button, by finger.
+  void EditThenPreview() {
+    Floor2DEditor* editor = module_->currentEditor();
+    ASSERT_NE(editor, nullptr);
+    Tap(editor->editBtn.get());
+    Run(1);
+    ASSERT_EQ(AppController::CurrentPage(), Page::EditRoom);
+    Tap(editor->previewButton.get());
+    Run(1.5f);
+    ASSERT_EQ(AppController::CurrentPage(), Page::Preview);
+  }
   // The side menu's item of floor `index`.
   void ChooseFloor(int index) {
     for (FloorMenueItem* item : module_->sideMenu()->floorItems())
@@ -324,13 +335,8 @@ TEST_P(DashboardPicture, FloorsKeepTheirColoursThroughSwitchesAndPreview) {
   ChooseFloor(0);
   ExpectSameColours(groundBefore, RoomColours(), "ground floor after four switches");
 
-  Floor2DEditor* editor = module_->currentEditor();
-  Tap(editor->editBtn.get());
-  Run(1);
-  ASSERT_EQ(AppController::CurrentPage(), Page::EditRoom);
-  Tap(editor->previewButton.get());
-  Run(1.5f);
-  ASSERT_EQ(AppController::CurrentPage(), Page::Preview);
+  EditThenPreview();
+  ASSERT_FALSE(HasFatalFailure());
   Keep("preview");
   ExpectFramed(FloorOutlines(), "the preview's floor");
   ExpectSameColours(groundBefore, RoomColours(), "ground floor in the preview");
@@ -343,13 +349,9 @@ class DashboardFraming : public DashboardPicture {};
 
 TEST_P(DashboardFraming, FloorRoomAndPreviewsFillTheFreeArea) {
   ExpectFramed(FloorOutlines(), "the floor");
+  EditThenPreview();
+  ASSERT_FALSE(HasFatalFailure());
   Floor2DEditor* editor = module_->currentEditor();
-  Tap(editor->editBtn.get());
-  Run(1);
-  ASSERT_EQ(AppController::CurrentPage(), Page::EditRoom);
-  Tap(editor->previewButton.get());
-  Run(1.5f);
-  ASSERT_EQ(AppController::CurrentPage(), Page::Preview);
   Keep("preview");
   ExpectFramed(FloorOutlines(), "the floor of Preview's preview");
   Tap(editor->leavePreviewBtn.get());
