@@ -1,6 +1,7 @@
 #include "app_controller/free_camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app_controller/room_focus.h"
@@ -132,6 +133,14 @@ void FreeCamera::CheckOrientation() {
 
 // ---- Framing area --------------------------------------------------------------------------------
 
+void FreeCamera::ShiftViewTo(const engine::Rect& area) {
+  const engine::ScreenInfo& s = scene().screen;
+  engine::Camera* camera = gameObject().GetComponent<engine::Camera>();
+  if (!camera || s.width <= 0 || s.height <= 0) return;
+  camera->lensShift = {(area.center().x + boxShift_.x) / static_cast<float>(s.width) - 0.5f,
+                       (area.center().y + boxShift_.y) / static_cast<float>(s.height) - 0.5f};
+}
+
 void FreeCamera::ApplyFramingArea() {
   if (!framingArea) return;
   const engine::ScreenInfo& s = scene().screen;
@@ -143,8 +152,7 @@ void FreeCamera::ApplyFramingArea() {
                                   std::clamp(area.xMax(), 0.0f, sw), std::clamp(area.yMax(), 0.0f, sh));
   // Less than a tenth of the screen either way is no place to frame in: the whole screen.
   if (area.width < sw * 0.1f || area.height < sh * 0.1f) area = whole;
-  if (engine::Camera* camera = gameObject().GetComponent<engine::Camera>())
-    camera->lensShift = {(area.center().x + boxShift_.x) / sw - 0.5f, (area.center().y + boxShift_.y) / sh - 0.5f};
+  ShiftViewTo(area);
   const bool sameScreen = appliedWidth_ == s.width && appliedHeight_ == s.height;
   if (sameScreen && std::fabs(area.x - appliedArea_.x) < 0.5f && std::fabs(area.y - appliedArea_.y) < 0.5f &&
       std::fabs(area.width - appliedArea_.width) < 0.5f && std::fabs(area.height - appliedArea_.height) < 0.5f)
@@ -242,14 +250,15 @@ void FreeCamera::SetModelDistances(float width, float depth) {
     struct Corner {
       float x, y, z;
     };
-    std::vector<Corner> corners;
+    std::array<Corner, 8> corners{};
+    size_t n = 0;
     float nearest = 0;
     for (float x : {lo.x, hi.x})
       for (float zc : {lo.y, hi.y})
         for (float y : {0.0f, IPlanController::wallsHeight}) {
           const Vector3 q{x, y, zc};
-          corners.push_back({Vector3::Dot(q, right), Vector3::Dot(q, up), Vector3::Dot(q, fwd)});
-          nearest = std::max(nearest, -corners.back().z);
+          corners[n] = {Vector3::Dot(q, right), Vector3::Dot(q, up), Vector3::Dot(q, fwd)};
+          nearest = std::max(nearest, -corners[n++].z);
         }
     struct Extent {
       float x0, x1, y0, y1;
@@ -277,10 +286,7 @@ void FreeCamera::SetModelDistances(float width, float depth) {
     const float need = far;
     const Extent e = extent(need);
     boxShift_ = {-(e.x0 + e.x1) / 2, -(e.y0 + e.y1) / 2};
-    const engine::ScreenInfo& screen = scene().screen;
-    if (engine::Camera* camera = gameObject().GetComponent<engine::Camera>(); camera && screen.width > 0 && screen.height > 0)
-      camera->lensShift = {(appliedArea_.center().x + boxShift_.x) / static_cast<float>(screen.width) - 0.5f,
-                           (appliedArea_.center().y + boxShift_.y) / static_cast<float>(screen.height) - 0.5f};
+    ShiftViewTo(appliedArea_);
     // The standard sizes that make the formula below give that distance: its binding extent a
     // solves StandardDistance x ((a - 1) / kViewSpan + 1) = need.
     const float standard = StandardDistanceLand;

@@ -107,6 +107,8 @@ class FreeCamera final : public engine::Component, public IFreeCamera {
   void OnDestroy() override;
 
  private:
+  // Centres the projection on `area` (screen pixels), shifted by `boxShift_`.
+  void ShiftViewTo(const engine::Rect& area);
   engine::Transform& cam() { return transform(); }
   engine::Vector3 InitDirection() const;
   void RaiseChange() { CameraChangeAction.Invoke(); }

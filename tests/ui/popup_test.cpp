@@ -279,10 +279,11 @@ TEST_F(PopupTest, ContentIsPlacedBesideItsTargetAndKeptOnScreen) {
     EXPECT_NEAR(r.anchoredPosition().x, c.centre.x, 1e-3) << c.name;
     EXPECT_NEAR(r.anchoredPosition().y, c.centre.y, 1e-3) << c.name;
     // The arrow still points at the button's centre along its edge.
-    if (c.edge == RectEdge::Bottom)
+    if (c.edge == RectEdge::Bottom) {
       EXPECT_NEAR(engine::AsRect(*popup.horizontalArrowRect)->position().x, button.position().x, 1e-3) << c.name;
-    else if (std::abs(c.target.y) < 1000)
+    } else if (std::abs(c.target.y) < 1000) {
       EXPECT_NEAR(engine::AsRect(*popup.verticalArrowRect)->position().y, button.position().y, 1e-3) << c.name;
+    }
     engine::DestroyUniversal(&popup.gameObject());
     engine::DestroyUniversal(&button.gameObject());
     Frame();

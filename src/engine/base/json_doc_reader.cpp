@@ -435,39 +435,38 @@ static void CloseContainer(Cursor& c, bool& more) {
   more = false;
 }
 
-bool DocReader::NextItemAnyForm(bool& more) {
-  Cursor& c = c_;
-  State& s = *s_;
-  if (!c.ok || c.depth == 0 || c.object[c.depth - 1] || !PassUnread(c, s)) return Fail(c);
+// A container's step to its next member, any white space and order of checks: -1 a fault (not in
+// a container of that kind, or no comma after a member), 0 the container's end (`more` false),
+// 1 a member comes next at `at` (`more` true).
+static int NextMember(Cursor& c, State& s, bool object, bool& more) {
+  if (!c.ok || c.depth == 0 || c.object[c.depth - 1] != object || !PassUnread(c, s)) return -1;
   const char next = *Token(c);
-  if (next == ']') {
+  if (next == (object ? '}' : ']')) {
     CloseContainer(c, more);
-    return true;
+    return 0;
   }
-  if (c.value != nullptr) {  // after an element
-    if (next != ',') return Fail(c);
+  if (c.value != nullptr) {  // after a member
+    if (next != ',') return -1;
     ++c.at;
   }
   more = true;
-  c.value = c.at;
+  return 1;
+}
+
+bool DocReader::NextItemAnyForm(bool& more) {
+  Cursor& c = c_;
+  const int step = NextMember(c, *s_, false, more);
+  if (step < 0) return Fail(c);
+  if (step > 0) c.value = c.at;
   return true;
 }
 
 bool DocReader::NextKeyAnyForm(std::string_view& key, bool& more, std::string_view expected) {
   Cursor& c = c_;
-  State& s = *s_;
-  if (!c.ok || c.depth == 0 || !c.object[c.depth - 1] || !PassUnread(c, s)) return Fail(c);
-  const char next = *Token(c);
-  if (next == '}') {
-    CloseContainer(c, more);
-    return true;
-  }
-  if (c.value != nullptr) {  // after a field
-    if (next != ',') return Fail(c);
-    ++c.at;
-  }
-  more = true;
-  const std::string_view found = Key(c, s, expected);
+  const int step = NextMember(c, *s_, true, more);
+  if (step < 0) return Fail(c);
+  if (step == 0) return true;
+  const std::string_view found = Key(c, *s_, expected);
   if (found.data() == nullptr) return Fail(c);
   key = found;
   return true;

@@ -127,16 +127,7 @@ class DocReader {
   // A string value, in place of what `out` held.
   bool String(std::string& out);
   // An array: BeginArray, then NextItem before each element; `more` false at the end.
-  [[gnu::always_inline]] bool BeginArray() {
-    if (c_.ok && c_.text[*c_.at] == '[' && c_.depth < kMaxDepth) {
-      c_.object[c_.depth++] = false;
-      ++c_.at;
-      c_.value = nullptr;
-      return true;
-    }
-    c_.ok = false;
-    return false;
-  }
+  [[gnu::always_inline]] bool BeginArray() { return BeginContainer('[', false); }
   [[gnu::always_inline]] bool NextItem(bool& more) {
     const uint32_t* at = c_.at;
     if (c_.ok && at != c_.value && c_.depth > 0 && !c_.object[c_.depth - 1]) {
@@ -159,16 +150,7 @@ class DocReader {
   }
   // An object: BeginObject, then NextKey before each field; the key view lasts as long as the
   // reader; `more` false at the end.
-  [[gnu::always_inline]] bool BeginObject() {
-    if (c_.ok && c_.text[*c_.at] == '{' && c_.depth < kMaxDepth) {
-      c_.object[c_.depth++] = true;
-      ++c_.at;
-      c_.value = nullptr;
-      return true;
-    }
-    c_.ok = false;
-    return false;
-  }
+  [[gnu::always_inline]] bool BeginObject() { return BeginContainer('{', true); }
   bool NextKey(std::string_view& key, bool& more) { return NextKey(key, more, {}); }
   // As NextKey, with the key most likely to come next: when the field's key is `expected` as it
   // stands in the text (no escapes), `key` is `expected` itself (the same view), found without
@@ -241,6 +223,16 @@ class DocReader {
   }
 
  private:
+  [[gnu::always_inline]] bool BeginContainer(char open, bool object) {
+    if (c_.ok && c_.text[*c_.at] == open && c_.depth < kMaxDepth) {
+      c_.object[c_.depth++] = object;
+      ++c_.at;
+      c_.value = nullptr;
+      return true;
+    }
+    c_.ok = false;
+    return false;
+  }
   bool NextKeyAnyForm(std::string_view& key, bool& more, std::string_view expected);
   bool NextItemAnyForm(bool& more);
   bool DoubleAnyForm(double& out);

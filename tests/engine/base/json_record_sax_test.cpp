@@ -544,7 +544,9 @@ TEST(JsonRecordSax, NumbersAtTheBordersOfTheExactReadReadAsTheParseTreeReadsThem
     for (const char* key : {"d", "f", "ubig", "big"}) {
       const std::string text = std::string("{\"") + key + "\":" + number + ",\"count\":1}";
       ExpectSame<Sample>(text, Sentinel());
-      if (std::string_view(key) == "d") EXPECT_TRUE(DirectReads(text)) << text;
+      if (std::string_view(key) == "d") {
+        EXPECT_TRUE(DirectReads(text)) << text;
+      }
     }
   }
   ExpectSame<Sample>(R"({"d":1.7976931348623159e308})", Sentinel());
